@@ -1,0 +1,558 @@
+#include "KvsUiHelper.h"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace {
+
+constexpr int kNoObject = -1;
+
+bool inKeySet(QChar key, const TKvsByteSet &keys)
+{
+    const char16_t code = key.unicode();
+    return code < keys.size() && keys.test(code);
+}
+
+QList<QWidget *> directChildWidgets(const QWidget *container)
+{
+    QList<QWidget *> result;
+    for (QWidget *child : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) {
+            result.append(child);
+        }
+    }
+    return result;
+}
+
+// The control's own visibility flag: a child of a window not yet shown still counts as visible
+// unless it was hidden on purpose.
+bool isShown(const QWidget *control)
+{
+    return !control->isHidden();
+}
+
+void setShown(QWidget *control, bool shown)
+{
+    if (isShown(control) != shown) {
+        control->setVisible(shown);
+    }
+}
+
+void setLeft(QWidget *control, int left)
+{
+    if (control->x() != left) {
+        control->move(left, control->y());
+    }
+}
+
+void setTop(QWidget *control, int top)
+{
+    if (control->y() != top) {
+        control->move(control->x(), top);
+    }
+}
+
+void setWidth(QWidget *control, int width)
+{
+    if (control->width() != width) {
+        control->resize(width, control->height());
+    }
+}
+
+void setHeight(QWidget *control, int height)
+{
+    if (control->height() != height) {
+        control->resize(control->width(), height);
+    }
+}
+
+// One axis of the placing and stretching routines.
+struct Axis
+{
+    int (*start)(const QWidget *);
+    int (*extent)(const QWidget *);
+    int (*minimum)(const QWidget *);
+    void (*setStart)(QWidget *, int);
+    void (*setExtent)(QWidget *, int);
+    int (*farEdge)(const QWidget *, int);
+};
+
+const Axis kHorizontal{[](const QWidget *w) { return w->x(); },
+                       [](const QWidget *w) { return w->width(); },
+                       [](const QWidget *w) { return w->minimumWidth(); },
+                       setLeft,
+                       setWidth,
+                       ControlRightEdge};
+
+const Axis kVertical{[](const QWidget *w) { return w->y(); },
+                     [](const QWidget *w) { return w->height(); },
+                     [](const QWidget *w) { return w->minimumHeight(); },
+                     setTop,
+                     setHeight,
+                     ControlBottomEdge};
+
+void stretchToParent(const Axis &axis, QWidget *control, std::uint8_t margin, std::uint8_t options)
+{
+    if (control == nullptr || control->parentWidget() == nullptr) {
+        return;
+    }
+    const int start = std::max(0, axis.start(control));
+    const int extent = axis.extent(control->parentWidget()) - start - margin;
+    if (extent < 1 || extent == axis.extent(control)) {
+        return;
+    }
+    axis.setExtent(control, extent);
+    const int minimum = axis.minimum(control);
+    if ((options & kLayoutHideBelowMin) != 0 && minimum >= 1) {
+        // Too narrow a control is hidden rather than squeezed, and comes back when there is room.
+        setShown(control, extent >= minimum);
+    }
+}
+
+void placeBeside(const Axis &axis, const QWidget *reference, QWidget *control, std::uint8_t gap,
+                 std::uint8_t options)
+{
+    if (reference == nullptr || control == nullptr) {
+        return;
+    }
+    int newStart = 0;
+    if (!isShown(reference) && (options & kLayoutTakeHiddenPlace) != 0) {
+        newStart = axis.start(reference);
+    } else if (axis.start(reference) <= axis.start(control) || (options & kLayoutAlwaysAfter) != 0) {
+        newStart = axis.farEdge(reference, gap);
+    } else {
+        newStart = axis.start(reference) - axis.extent(control) - gap;
+    }
+    axis.setStart(control, newStart);
+}
+
+template <typename Place> void chain(const QList<QWidget *> &controls, Place place)
+{
+    for (qsizetype i = 0; i + 1 < controls.size(); ++i) {
+        if (controls[i] == nullptr || controls[i + 1] == nullptr) {
+            return;
+        }
+        place(controls[i], controls[i + 1]);
+    }
+}
+
+bool selectPageFrom(QTabWidget *pageControl, int step)
+{
+    const int active = pageControl->currentIndex();
+    for (int i = active + step; i >= 0 && i < pageControl->count(); i += step) {
+        if (pageControl->widget(i) == nullptr) {
+            return false;
+        }
+        if (pageControl->isTabVisible(i)) {
+            if (i != active) {
+                pageControl->setCurrentIndex(i);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- File-dialog filter ----
+
+void BuildFilterText(const QString &Description, const TKvsStringArray &Extensions, QString &Filter)
+{
+    Filter.clear();
+    QStringList patterns;
+    for (const QString &extension : Extensions) {
+        if (!extension.isEmpty()) {
+            patterns.append(QStringLiteral("*.") + extension);
+        }
+    }
+    if (patterns.isEmpty()) {
+        return;
+    }
+    const QString joined = patterns.join(QLatin1Char(';'));
+    Filter = Description;
+    if (!Description.isEmpty()) {
+        Filter += QLatin1Char(' ');
+    }
+    Filter += QLatin1Char('(') + joined + QStringLiteral(")|") + joined + QLatin1Char('|');
+}
+
+QStringList nameFiltersFromFilterText(const QString &filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    // Pairs of description and pattern list; a trailing "|" leaves one empty part.
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString &description = parts[i];
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (patterns.isEmpty()) {
+            continue;
+        }
+        const QString blankSeparated = patterns.join(QLatin1Char(' '));
+        QString label = description;
+        const qsizetype open = label.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && label.endsWith(QLatin1Char(')'))) {
+            label = label.left(open).trimmed();
+        }
+        result.append(label.isEmpty() ? QLatin1Char('(') + blankSeparated + QLatin1Char(')')
+                                      : label + QStringLiteral(" (") + blankSeparated + QLatin1Char(')'));
+    }
+    return result;
+}
+
+// ---- Combo boxes ----
+
+void ComboAddItem(QComboBox *Combo, const QString &Text, int Obj)
+{
+    if (Combo == nullptr || Obj == kNoObject) {
+        return;
+    }
+    Combo->addItem(Text, Obj);
+}
+
+bool ComboIndexValid(const QComboBox *Combo, int Index)
+{
+    return Combo != nullptr && Index >= 0 && Index < Combo->count();
+}
+
+int ComboObjectAt(const QComboBox *Combo, int Index)
+{
+    if (!ComboIndexValid(Combo, Index)) {
+        return 0;
+    }
+    return Combo->itemData(Index).toInt();
+}
+
+int ComboObjectAtDef(const QComboBox *Combo, int Index, int Default)
+{
+    if (!ComboIndexValid(Combo, Index)) {
+        return Default;
+    }
+    const int obj = ComboObjectAt(Combo, Index);
+    return obj == kNoObject ? Default : obj;
+}
+
+int ComboSelectedObject(const QComboBox *Combo, int Default)
+{
+    if (Combo == nullptr || Combo->currentIndex() < 0) {
+        return Default;
+    }
+    return ComboObjectAtDef(Combo, Combo->currentIndex(), Default);
+}
+
+int ComboIndexOfObject(const QComboBox *Combo, int Obj)
+{
+    if (Combo == nullptr || Obj == kNoObject) {
+        return -1;
+    }
+    for (int i = 0; i < Combo->count(); ++i) {
+        if (ComboObjectAtDef(Combo, i, kNoObject) == Obj) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void ComboTextAt(const QComboBox *Combo, int Index, const QString &Default, QString &Text)
+{
+    Text = Default;
+    if (ComboIndexValid(Combo, Index)) {
+        Text = Combo->itemText(Index);
+    }
+}
+
+void ComboTextOfObject(const QComboBox *Combo, int Obj, const QString &Default, QString &Text)
+{
+    Text = Default;
+    ComboTextAt(Combo, ComboIndexOfObject(Combo, Obj), Default, Text);
+}
+
+bool ComboSelectIndex(QComboBox *Combo, int Index)
+{
+    if (!ComboIndexValid(Combo, Index)) {
+        return false;
+    }
+    if (Combo->currentIndex() != Index) {
+        Combo->setCurrentIndex(Index);
+    }
+    return Combo->currentIndex() == Index;
+}
+
+bool ComboSelectObject(QComboBox *Combo, int Obj)
+{
+    return ComboSelectIndex(Combo, ComboIndexOfObject(Combo, Obj));
+}
+
+void ComboSetTextAt(QComboBox *Combo, int Index, const QString &Text)
+{
+    if (ComboIndexValid(Combo, Index)) {
+        Combo->setItemText(Index, Text);
+    }
+}
+
+void ComboSetTextOfObject(QComboBox *Combo, int Obj, const QString &Text)
+{
+    if (Combo == nullptr) {
+        return;
+    }
+    const int selected = Combo->currentIndex();
+    ComboSetTextAt(Combo, ComboIndexOfObject(Combo, Obj), Text);
+    (void)ComboSelectIndex(Combo, selected);
+}
+
+void SelectIndexInAllCombos(QWidget *Container, bool Recurse, int Index)
+{
+    if (Container == nullptr || Index < 0) {
+        return;
+    }
+    for (QWidget *child : directChildWidgets(Container)) {
+        if (auto *combo = qobject_cast<QComboBox *>(child)) {
+            (void)ComboSelectIndex(combo, Index);
+        } else if (Recurse && !directChildWidgets(child).isEmpty()) {
+            SelectIndexInAllCombos(child, Recurse, Index);
+        }
+    }
+}
+
+// ---- Tab pages ----
+
+void SelectNextVisiblePage(QTabWidget *PageControl)
+{
+    if (PageControl == nullptr || PageControl->currentIndex() < 0) {
+        return;
+    }
+    (void)selectPageFrom(PageControl, +1);
+}
+
+void SelectPrevVisiblePage(QTabWidget *PageControl)
+{
+    if (PageControl == nullptr || PageControl->currentIndex() < 0 ||
+        PageControl->currentIndex() >= PageControl->count()) {
+        return;
+    }
+    (void)selectPageFrom(PageControl, -1);
+}
+
+bool SelectVisiblePage(QTabWidget *PageControl, int Index)
+{
+    if (PageControl == nullptr || Index < 0 || Index >= PageControl->count() ||
+        PageControl->widget(Index) == nullptr || !PageControl->isTabVisible(Index)) {
+        return false;
+    }
+    if (PageControl->currentIndex() != Index) {
+        PageControl->setCurrentIndex(Index);
+    }
+    return true;
+}
+
+// ---- Key filters ----
+
+bool RejectKeyInSet(QChar &Key, const TKvsByteSet &Keys)
+{
+    if (inKeySet(Key, Keys)) {
+        Key = QChar(0);
+        return true;
+    }
+    return false;
+}
+
+bool AllowOnlyKeyInSet(QChar &Key, const TKvsByteSet &Keys)
+{
+    if (!inKeySet(Key, Keys)) {
+        Key = QChar(0);
+        return false;
+    }
+    return true;
+}
+
+TKvsByteSet keySetOf(const QString &characters)
+{
+    TKvsByteSet keys;
+    for (const QChar c : characters) {
+        if (c.unicode() < keys.size()) {
+            keys.set(c.unicode());
+        }
+    }
+    return keys;
+}
+
+KvsKeyFilterValidator::KvsKeyFilterValidator(KeyFilterMode mode, const TKvsByteSet &keys, int maxLength,
+                                             QObject *parent)
+    : QValidator(parent), m_mode(mode), m_keys(keys), m_maxLength(maxLength)
+{
+}
+
+QValidator::State KvsKeyFilterValidator::validate(QString &input, int &pos) const
+{
+    Q_UNUSED(pos)
+    if (m_maxLength >= 0 && input.size() > m_maxLength) {
+        return Invalid;
+    }
+    const bool wantInSet = m_mode == KeyFilterMode::AllowOnly;
+    const bool allPass =
+        std::all_of(input.cbegin(), input.cend(), [&](QChar c) { return inKeySet(c, m_keys) == wantInSet; });
+    return allPass ? Acceptable : Invalid;
+}
+
+KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, const TKvsByteSet &keys,
+                                        int maxLength)
+{
+    if (edit == nullptr) {
+        return nullptr;
+    }
+    const QValidator *previous = edit->validator();
+    auto *validator = new KvsKeyFilterValidator(mode, keys, maxLength, edit);
+    edit->setValidator(validator);
+    if (previous != nullptr && previous->parent() == edit) {
+        delete previous;
+    }
+    return validator;
+}
+
+// ---- Edits and pictures ----
+
+bool MakeEditLookLikeLabel(QLineEdit *Edit)
+{
+    if (Edit == nullptr || Edit->isReadOnly()) {
+        return false;
+    }
+    Edit->setFrame(false);
+    Edit->setCursor(Qt::ArrowCursor);
+    Edit->setEnabled(false);
+    QPalette palette = Edit->palette();
+    const QColor parentColour = Edit->parentWidget() != nullptr
+                                    ? Edit->parentWidget()->palette().color(QPalette::Window)
+                                    : palette.color(QPalette::Window);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, parentColour);
+    }
+    Edit->setPalette(palette);
+    Edit->setReadOnly(true);
+    Edit->setToolTip(QString());
+    Edit->setFocusPolicy(Qt::NoFocus);
+    return true;
+}
+
+void SetAllEditTexts(QWidget *Container, const QString &Text)
+{
+    if (Container == nullptr) {
+        return;
+    }
+    for (QWidget *child : directChildWidgets(Container)) {
+        if (auto *edit = qobject_cast<QLineEdit *>(child)) {
+            edit->setText(Text);
+        }
+    }
+}
+
+void LoadImageFromImageList(QLabel *Image, const QList<QPixmap> &Images, int Index)
+{
+    if (Image == nullptr || Index < 0 || Index >= Images.size()) {
+        return;
+    }
+    Image->clear();
+    Image->setPixmap(Images[Index]);
+}
+
+// ---- Geometry ----
+
+int ControlBottomEdge(const QWidget *Control, int Gap)
+{
+    return Control == nullptr ? 0 : Control->y() + Control->height() + Gap;
+}
+
+int ControlRightEdge(const QWidget *Control, int Gap)
+{
+    return Control == nullptr ? 0 : Control->x() + Control->width() + Gap;
+}
+
+void FitHeightToChildren(QWidget *Container, std::uint8_t Margin)
+{
+    if (Container == nullptr) {
+        return;
+    }
+    const QList<QWidget *> children = directChildWidgets(Container);
+    if (children.isEmpty()) {
+        return;
+    }
+    int bottom = 0;
+    for (const QWidget *child : children) {
+        if (isShown(child)) {
+            bottom = std::max(bottom, ControlBottomEdge(child, 0));
+        }
+    }
+    if (bottom < 1) {
+        return;
+    }
+    setHeight(Container, Margin + bottom);
+}
+
+void FitHeightAndMatch(QWidget *Container, std::uint8_t Margin, QWidget *Follower)
+{
+    if (Container == nullptr || Follower == nullptr) {
+        return;
+    }
+    // The follower may be a child of the container: keep it out of the measurement.
+    setShown(Follower, false);
+    FitHeightToChildren(Container, Margin);
+    setHeight(Follower, Container->height());
+    setShown(Follower, true);
+}
+
+void StretchWidthToParent(QWidget *Control, std::uint8_t Margin, std::uint8_t Options)
+{
+    stretchToParent(kHorizontal, Control, Margin, Options);
+}
+
+void StretchHeightToParent(QWidget *Control, std::uint8_t Margin, std::uint8_t Options)
+{
+    stretchToParent(kVertical, Control, Margin, Options);
+}
+
+void PlaceBesideHorizontally(const QWidget *Reference, QWidget *Control, std::uint8_t Gap,
+                             std::uint8_t Options)
+{
+    placeBeside(kHorizontal, Reference, Control, Gap, Options);
+}
+
+void PlaceBesideVertically(const QWidget *Reference, QWidget *Control, std::uint8_t Gap, std::uint8_t Options)
+{
+    placeBeside(kVertical, Reference, Control, Gap, Options);
+}
+
+void ChainHorizontally(const QList<QWidget *> &Controls, std::uint8_t Gap, std::uint8_t Options)
+{
+    chain(Controls, [&](QWidget *ref, QWidget *ctl) { PlaceBesideHorizontally(ref, ctl, Gap, Options); });
+}
+
+void ChainVertically(const QList<QWidget *> &Controls, std::uint8_t Gap, std::uint8_t Options)
+{
+    chain(Controls, [&](QWidget *ref, QWidget *ctl) { PlaceBesideVertically(ref, ctl, Gap, Options); });
+}
+
+void FlowPlace(const QWidget *Reference, QWidget *Control, std::uint8_t HGap, std::uint8_t VGap,
+               std::uint8_t Options)
+{
+    if (Reference == nullptr || Control == nullptr || Reference->parentWidget() == nullptr ||
+        Reference->parentWidget() != Control->parentWidget()) {
+        return;
+    }
+    setTop(Control, Reference->y());
+    PlaceBesideHorizontally(Reference, Control, HGap, Options);
+    if (Control->x() + Control->width() > Control->parentWidget()->width()) {
+        // Wrap to the first column of the next row; the row is as tall as the reference.
+        setLeft(Control, HGap);
+        PlaceBesideVertically(Reference, Control, VGap, Options);
+    }
+}
+
+void FlowChain(const QList<QWidget *> &Controls, std::uint8_t HGap, std::uint8_t VGap, std::uint8_t Options)
+{
+    chain(Controls, [&](QWidget *ref, QWidget *ctl) { FlowPlace(ref, ctl, HGap, VGap, Options); });
+}

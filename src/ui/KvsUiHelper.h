@@ -1,0 +1,133 @@
+#pragma once
+
+// Small, stateless chores on controls that every window repeats: dialog filters, combo boxes whose
+// items carry an integer, stepping through visible tabs, key filters, read-only edits and the
+// run-time layout routines that place, chain, wrap, fit and stretch controls.
+//
+// Every routine accepts a null control (or list, container, reference) and then does nothing and
+// returns its neutral result; an index outside the items or pages is never an error. Positions,
+// sizes, visibility and active pages are written only when the new value differs.
+
+#include <cstdint>
+
+#include <QChar>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QValidator>
+
+#include "KvsShared.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QWidget;
+
+// Layout option bits (one byte).
+inline constexpr std::uint8_t kLayoutAlwaysAfter = 2;     // placing: always after the reference
+inline constexpr std::uint8_t kLayoutHideBelowMin = 2;    // stretching: hide below the minimum size
+inline constexpr std::uint8_t kLayoutTakeHiddenPlace = 4; // placing: take a hidden reference's place
+
+// ---- File-dialog filter ----
+
+// "Description (*.a;*.b)|*.a;*.b|" from the non-empty extensions; empty when there are none.
+void BuildFilterText(const QString &Description, const TKvsStringArray &Extensions, QString &Filter);
+
+// The same filter as name filters for a Qt file dialog ("Description (*.a *.b)"): Qt separates the
+// patterns of one filter by blanks, not by ";".
+[[nodiscard]] QStringList nameFiltersFromFilterText(const QString &filter);
+
+// ---- Combo boxes: every item's object slot holds an int; -1 means "no object" ----
+
+void ComboAddItem(QComboBox *Combo, const QString &Text, int Obj);
+[[nodiscard]] bool ComboIndexValid(const QComboBox *Combo, int Index);
+[[nodiscard]] int ComboObjectAt(const QComboBox *Combo, int Index);
+[[nodiscard]] int ComboObjectAtDef(const QComboBox *Combo, int Index, int Default);
+[[nodiscard]] int ComboSelectedObject(const QComboBox *Combo, int Default);
+[[nodiscard]] int ComboIndexOfObject(const QComboBox *Combo, int Obj);
+void ComboTextAt(const QComboBox *Combo, int Index, const QString &Default, QString &Text);
+void ComboTextOfObject(const QComboBox *Combo, int Obj, const QString &Default, QString &Text);
+// Selection by code: emits currentIndexChanged but never activated, so user-change handlers
+// (connected to activated) are not re-entered.
+bool ComboSelectIndex(QComboBox *Combo, int Index);
+bool ComboSelectObject(QComboBox *Combo, int Obj);
+void ComboSetTextAt(QComboBox *Combo, int Index, const QString &Text);
+void ComboSetTextOfObject(QComboBox *Combo, int Obj, const QString &Text);
+void SelectIndexInAllCombos(QWidget *Container, bool Recurse, int Index);
+// The editor's label combos are the same Qt combo box.
+[[nodiscard]] inline bool CxComboIndexValid(const QComboBox *Combo, int Index)
+{
+    return ComboIndexValid(Combo, Index);
+}
+inline bool CxComboSelectIndex(QComboBox *Combo, int Index)
+{
+    return ComboSelectIndex(Combo, Index);
+}
+
+// ---- Tab pages: a page counts only while its tab is visible ----
+
+void SelectNextVisiblePage(QTabWidget *PageControl);
+void SelectPrevVisiblePage(QTabWidget *PageControl);
+bool SelectVisiblePage(QTabWidget *PageControl, int Index);
+
+// ---- Key filters ----
+
+// For a single typed character; a character above 255 is never in a set.
+bool RejectKeyInSet(QChar &Key, const TKvsByteSet &Keys);
+bool AllowOnlyKeyInSet(QChar &Key, const TKvsByteSet &Keys);
+
+[[nodiscard]] TKvsByteSet keySetOf(const QString &characters);
+
+enum class KeyFilterMode { AllowOnly, Reject };
+
+// The key filter as a validator, so that it holds however text arrives (typing, pasting,
+// dropping). It also carries the edit's maximum length: QLineEdit::setMaxLength would cut text
+// the program itself sets ("1,000.00" would become "1,000."), the validator only refuses input.
+class KvsKeyFilterValidator final : public QValidator
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KvsKeyFilterValidator)
+public:
+    // maxLength < 0: no limit.
+    KvsKeyFilterValidator(KeyFilterMode mode, const TKvsByteSet &keys, int maxLength, QObject *parent);
+    State validate(QString &input, int &pos) const override;
+
+    [[nodiscard]] KeyFilterMode mode() const { return m_mode; }
+    [[nodiscard]] int maxLength() const { return m_maxLength; }
+
+private:
+    KeyFilterMode m_mode;
+    TKvsByteSet m_keys;
+    int m_maxLength;
+};
+
+// Installs a key-filter validator (owned by the edit) in place of any earlier validator;
+// returns it, or null for a null edit.
+KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, const TKvsByteSet &keys,
+                                        int maxLength = -1);
+
+// ---- Edits and pictures ----
+
+bool MakeEditLookLikeLabel(QLineEdit *Edit);
+void SetAllEditTexts(QWidget *Container, const QString &Text);
+void LoadImageFromImageList(QLabel *Image, const QList<QPixmap> &Images, int Index);
+
+// ---- Geometry (positions relative to the parent) ----
+
+[[nodiscard]] int ControlBottomEdge(const QWidget *Control, int Gap);
+[[nodiscard]] int ControlRightEdge(const QWidget *Control, int Gap);
+void FitHeightToChildren(QWidget *Container, std::uint8_t Margin);
+void FitHeightAndMatch(QWidget *Container, std::uint8_t Margin, QWidget *Follower);
+void StretchWidthToParent(QWidget *Control, std::uint8_t Margin, std::uint8_t Options);
+void StretchHeightToParent(QWidget *Control, std::uint8_t Margin, std::uint8_t Options);
+void PlaceBesideHorizontally(const QWidget *Reference, QWidget *Control, std::uint8_t Gap,
+                             std::uint8_t Options);
+void PlaceBesideVertically(const QWidget *Reference, QWidget *Control, std::uint8_t Gap,
+                           std::uint8_t Options);
+void ChainHorizontally(const QList<QWidget *> &Controls, std::uint8_t Gap, std::uint8_t Options);
+void ChainVertically(const QList<QWidget *> &Controls, std::uint8_t Gap, std::uint8_t Options);
+void FlowPlace(const QWidget *Reference, QWidget *Control, std::uint8_t HGap, std::uint8_t VGap,
+               std::uint8_t Options);
+void FlowChain(const QList<QWidget *> &Controls, std::uint8_t HGap, std::uint8_t VGap, std::uint8_t Options);
