@@ -240,6 +240,7 @@ private:
     };
 
     [[nodiscard]] bool isInitialized() const { return m_bcsClassState == TKvsClassState::Initialized; }
+    void create(bool &success);
     // Setter rule for Singles: refuse negative and NaN values, then the common rule.
     void setSingle(float &field, float value, TKvsEnergySystemValue code);
     template <typename T> void setValue(T &field, const T &value, TKvsEnergySystemValue code);
