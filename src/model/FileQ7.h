@@ -1,0 +1,202 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+// Project files: the writer, the line parser and the two-pass loader.
+//
+// A project file is 8-bit Windows-1252 text with CR LF line ends: a header, the project sections
+// ("[NAME]" followed by one value line) and one item per system ("[SYSTEM ITEM START]", forty
+// "KEY=value" lines, "[SYSTEM ITEM END]"). The reader also understands two older generations
+// (a "QWD ENERGY FILE" header, the sections "APPLICATION", "INFO" and "DATA PELLWICK").
+
+// ---- Line parser ---------------------------------------------------------------------------------
+
+// Conversions switched on by the file-type line of the oldest generation.
+struct FileQ7LegacyFlags
+{
+    bool reverseLists = false;            // duty-point lists run from point 10 down to point 1
+    bool motorEfficiencyTimes100 = false; // motor efficiency stored as a fraction
+    bool rebateKeySwap = false;           // URB/URI and UMR/UMI meant the other rebate
+    void setAll(bool on) { reverseLists = motorEfficiencyTimes100 = rebateKeySwap = on; }
+    [[nodiscard]] bool any() const { return reverseLists || motorEfficiencyTimes100 || rebateKeySwap; }
+};
+
+// The parameter limits and features the value checks need, taken once per pass so that a line
+// costs no look-up in the parameter store. Indexed by parameter number 1..97 (index 0 unused).
+struct FileQ7Limits
+{
+    static constexpr int kParameterCount = 97;
+    std::array<float, kParameterCount + 1> maximum{};            // GetPrmMaximum
+    std::array<int32_t, kParameterCount + 1> minimumTruncated{}; // GetPrmMinimumTruncated
+    std::array<int32_t, kParameterCount + 1> maximumTruncated{}; // GetPrmMaximumTruncated
+    // The motor power maximum (parameter 8) holds in the project's power unit, but the file
+    // always carries horsepower: in a kW file the limit is the kW maximum converted to hp.
+    float motorPowerMaximumHpOfKwLimit = 0.0F; // hp
+    bool multiSystemProjectsEnabled = true;    // feature 26
+
+    // The live parameter store and feature set.
+    [[nodiscard]] static FileQ7Limits fromParameterStore();
+    // The parameter table's own limits (what the store holds after start), for tools and tests.
+    [[nodiscard]] static FileQ7Limits fromDefinitionTable();
+};
+
+namespace fileq7 {
+// Result codes of ParseProjectLine.
+inline constexpr uint8_t kIgnored = 0;
+inline constexpr uint8_t kSectionLine = 1;
+inline constexpr uint8_t kFirstErrorCode = 2;
+inline constexpr uint8_t kLastErrorCode = 46;
+inline constexpr uint8_t kFirstKeyCode = 47; // 47 + position of the key, 47 APP .. 86 URT
+inline constexpr uint8_t kLastKeyCode = 86;
+inline constexpr uint8_t kFirstProjectCode = 87;
+inline constexpr uint8_t kLastProjectCode = 130;
+inline constexpr int kKeyCount = 40;
+inline constexpr int kSectionCount = 42;
+inline constexpr int kListSize = 10;
+
+// Section codes used by the loader.
+inline constexpr uint8_t kSectionSystemItemEnd = 36;
+inline constexpr uint8_t kSectionSystemItemStart = 37;
+
+// The key names in file order ("APP", "ATP", ... "URT").
+[[nodiscard]] QString keyName(int position);
+// The section names in code order (code 1 "ADDRESS" .. 42 "ZIP").
+[[nodiscard]] QString sectionName(uint8_t code);
+// The field title an error code stands for ("Flow Time" for 17); empty outside 2..46.
+[[nodiscard]] QString fieldTitle(uint8_t errorCode);
+} // namespace fileq7
+
+// Classifies one line of a project file and checks its value. Keeps the current section between
+// calls; leaves the value of the code just returned in the slots below. Never fails: a refused
+// value is an error code (2..46), an unknown line code 0.
+class FileQ7LineParser
+{
+public:
+    explicit FileQ7LineParser(const FileQ7Limits &limits) : m_limits(limits) {}
+
+    // Start of a pass: no section, outside any item, no INFO line seen, hp until a POWER line.
+    void reset();
+    [[nodiscard]] uint8_t ParseProjectLine(const QString &line, FileQ7LegacyFlags &LegacyFlags);
+
+    // Reader state.
+    uint8_t SectionCode = 0;
+    bool InsideItem = false;
+    int32_t InfoLineCount = 0;
+
+    // Value slots (1-based duty points stored at index 0..9).
+    QString ValueText;
+    double ValueNumber = 0.0;
+    int32_t ValueInteger = 0;
+    std::array<int32_t, fileq7::kListSize> IntegerSlots{};
+    std::array<uint8_t, fileq7::kListSize> FlagSlots{};
+    std::array<QString, fileq7::kListSize> LabelSlots;
+    std::array<QString, fileq7::kListSize> CurveSlots;
+    QString OriginalLineText;
+
+private:
+    [[nodiscard]] uint8_t parseKeyLine(QString prepared, const QString &trimmed,
+                                       const FileQ7LegacyFlags &legacy);
+    [[nodiscard]] uint8_t ParseCurveLine(const QString &text, uint8_t errorCode, uint8_t okCode);
+    [[nodiscard]] uint8_t ParsePellwickLine(const QString &text);
+    [[nodiscard]] uint8_t parseFileInfoLine(const QString &prepared, FileQ7LegacyFlags &legacy) const;
+    [[nodiscard]] uint8_t parseInfoLine();
+
+    const FileQ7Limits &m_limits;
+    bool m_powerInKw = false; // the file's POWER section said KW
+};
+
+// Splits a list value: drops the first Count characters, removes every ";", splits at "," and
+// (with Trim) drops the blanks around each element; empty elements are kept.
+[[nodiscard]] std::vector<QString> SplitKeyList(int Count, const QString &Text, bool Trim);
+
+// ---- Seams to the windows ------------------------------------------------------------------------
+
+// What the writer takes from the system editor's controls at the moment of saving.
+struct FileQ7EditorFields
+{
+    QString ProjectName;
+    QString ContactFor;
+    QString CompanyFor;
+    QString TitleFor;
+    QString AddressFor;
+    QString CityFor;
+    QString StateFor;
+    QString ZipFor;
+    QString CountryFor;
+    QString AreaCodeFor;
+    QString TelFor;
+    QString FaxFor;
+    QString EmailFor;
+    int32_t KvaKwIndex = 0;          // item index of the `KvaKw` combo: 0 kW, 1 kVA
+    bool Incentive02Checked = false; // the "Yearly" incentive interval is chosen
+    QString UtilityName;
+    // The numbers in the edits of parameters 4, 5, 6 and 7 (ReadPrmEdit (n, 0)).
+    float UtilityRate = 0.0F;   // money per kWh
+    float AlternateRate = 0.0F; // money per kWh
+    float DemandCharge = 0.0F;  // money per kW and month
+    float UtilityRebate = 0.0F; // money
+};
+
+// The system editor implements this; without one the writer takes the project record.
+class IFileQ7EditorSource
+{
+public:
+    virtual ~IFileQ7EditorSource() = default;
+    [[nodiscard]] virtual FileQ7EditorFields editorFields() const = 0;
+    // System numbers in the order of the project tree (BuildSystemOrder); at least SystemCount.
+    [[nodiscard]] virtual std::vector<int> systemOrder() const = 0;
+};
+
+// The program setup dialog implements this; the loader's second pass writes the file's options
+// into its controls and then lets it save them into the globals and the project analysis.
+class IFileQ7ProgramSetup
+{
+public:
+    virtual ~IFileQ7ProgramSetup() = default;
+    virtual void setParameterEdit(int prmNumber, float value) = 0;                  // UpdatePrmEdit
+    virtual void setCustomTitles(const QString &title1, const QString &title2) = 0; // CustomTitle1/2
+    virtual void setCustomSelected(int method, bool selected) = 0; // Cust1Select, Cust2Select
+    virtual void setPowerUnitKw(bool kw) = 0;                      // Kw, Hp
+    virtual void setMetricUnits(bool metric) = 0;                  // Metric, English
+    virtual void setCurrencyMode(int32_t mode) = 0;                // Cur001 .. Cur004
+    virtual void setCustomCurrency(const QString &text) = 0;       // CurrCustom
+    virtual void setCarbonMode(int32_t mode) = 0;                  // Cfp01 .. Cfp04
+    virtual void setCarbonTitle(const QString &title) = 0;         // CfpDes
+    virtual void saveOptions() = 0;                                // Save_Opt
+};
+
+// Registration of the two windows (not owned; pass nullptr when a window goes away).
+void SetProjectFileEditorSource(const IFileQ7EditorSource *source);
+void SetProjectFileProgramSetup(IFileQ7ProgramSetup *setup);
+
+// ---- Writer ----------------------------------------------------------------------------------------
+
+// The editor's fields as the project record holds them (used when no editor is registered).
+[[nodiscard]] FileQ7EditorFields EditorFieldsFromCustomerInfo();
+
+// The whole file as text (CR LF line ends), before conversion to Windows-1252.
+[[nodiscard]] QString BuildProjectFileText(const FileQ7EditorFields &fields, const std::vector<int> &order);
+
+// Writes the project to FileName atomically: on any failure the old file stays as it was,
+// "File Error." is shown and the result is false.
+[[nodiscard]] bool SaveProjectFile(const QString &FileName);
+
+// ---- Loader ----------------------------------------------------------------------------------------
+
+namespace fileq7 {
+inline constexpr qint64 kMaximumFileBytes = 4 * 1024 * 1024; // a 250-system file is ~400 KB
+inline constexpr int kMaximumLineLength = 4096;              // characters
+inline constexpr int kMaximumSystems = 250;
+inline constexpr int kMaximumAppliedFields = 40;
+} // namespace fileq7
+
+// One pass over a project file: Pass 0 checks, Pass 1 loads. True when the pass ended without
+// an error; every refusal has shown its message.
+[[nodiscard]] bool LoadProjectFile(const QString &FileName, uint16_t Pass);
+// The same pass over bytes already read (the file's content).
+[[nodiscard]] bool LoadProjectData(const QByteArray &Data, uint16_t Pass);

@@ -1,0 +1,672 @@
+// The line classifier and value checks of project files.
+
+#include "FileQ7.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <QStringList>
+
+#include "KvsShared.h"
+
+namespace {
+
+constexpr uint8_t kInvariant = 1; // bit 0 of the number helpers' flags: file form
+
+// Field titles of the error codes 2..46; an empty title is a code nothing returns.
+const std::array<const char *, 47> kFieldTitles = {
+    "",                                 // 0
+    "",                                 // 1
+    "Application Type",                 // 2
+    "Auto Search Changed",              // 3
+    "Auto Search Drive",                // 4
+    "Bypass Required",                  // 5
+    "CFP Ratio",                        // 6
+    "Custom 1 Efficiency",              // 7
+    "Custom 2 Efficiency",              // 8
+    "Data Pellwick",                    // 9
+    "Drive Installation Cost",          // 10
+    "Drive: Motor Efficiency",          // 11
+    "Drive: Price",                     // 12
+    "Is Peak",                          // 13
+    "Minimum Head",                     // 14
+    "Flow Percent",                     // 15
+    "Flow Percent Label",               // 16
+    "Flow Time",                        // 17
+    "Flow Type",                        // 18
+    "Motor Efficiency",                 // 19
+    "Motor Efficiency Lost Per Rewind", // 20
+    "Motor: FLA",                       // 21
+    "Number of Times Rewound",          // 22
+    "Motor: Power",                     // 23
+    "Motor Price",                      // 24
+    "Motor: RPM",                       // 25
+    "Motor: Voltage",                   // 26
+    "Number of Systems",                // 27
+    "Inlet Vane Efficiency",            // 28
+    "kW/kVA",                           // 29
+    "Days per Week",                    // 30
+    "Hours per Day",                    // 31
+    "Hours per Year",                   // 32
+    "Hours Selection",                  // 33
+    "Weeks per Year",                   // 34
+    "Outlet Damper Efficiency",         // 35
+    "Project Type",                     // 36
+    "Throttling Valve Efficiency",      // 37
+    "Utility Alternate Rate",           // 38
+    "Demand Charge",                    // 39
+    "Demand Charge Rebate",             // 40
+    "Incentive Rebate",                 // 41
+    "Incentive Rebate Interval",        // 42
+    "Motor Power Rebate",               // 43
+    "Motor Power Rebate Interval",      // 44
+    "Motor Power Rebate Per",           // 45
+    "Utility Rate",                     // 46
+};
+
+// Section names in code order; code = index + 1.
+const std::array<const char *, fileq7::kSectionCount> kSectionNames = {
+    "ADDRESS",                     // 1
+    "APPLICATION",                 // 2
+    "CARBON FOOTPRINT MODE",       // 3
+    "CARBON FOOTPRINT TITLE",      // 4
+    "CARBON FOOTPRINT WEIGHT",     // 5
+    "CFP01",                       // 6
+    "CFP02",                       // 7
+    "CFP03",                       // 8
+    "CFPC1",                       // 9
+    "CITY",                        // 10
+    "COMPANY",                     // 11
+    "CONTACT",                     // 12
+    "COUNTRY",                     // 13
+    "CURRENCY MODE",               // 14
+    "CUSTOM1 EFFICIENCY",          // 15
+    "CUSTOM1 EFFICIENCY SELECTED", // 16
+    "CUSTOM1 TITLE",               // 17
+    "CUSTOM2 EFFICIENCY",          // 18
+    "CUSTOM2 EFFICIENCY SELECTED", // 19
+    "CUSTOM2 TITLE",               // 20
+    "CUSTOM CURRENCY",             // 21
+    "DATA PELLWICK",               // 22
+    "DIMENSION MODE",              // 23
+    "DRIVE EFFICIENCY",            // 24
+    "EMAIL",                       // 25
+    "FAXNUM",                      // 26
+    "FILE INFO",                   // 27
+    "INCENTIVE",                   // 28
+    "INFO",                        // 29
+    "INLET VANE EFFICIENCY",       // 30
+    "OUTLET DAMPER EFFICIENCY",    // 31
+    "POWER",                       // 32
+    "PROJECT",                     // 33
+    "PROJECT-TYPE",                // 34
+    "STATE",                       // 35
+    "SYSTEM ITEM END",             // 36
+    "SYSTEM ITEM START",           // 37
+    "TELNUM",                      // 38
+    "TEL-AREA",                    // 39
+    "THROTTLING VALVE EFFICIENCY", // 40
+    "TITLE",                       // 41
+    "ZIP",                         // 42
+};
+
+enum class KeyCheck {
+    Text,            // no check, the value in the case as written
+    IntegerRange,    // an integer within [low, high]
+    IntegerPrmRange, // an integer within the truncated limits of a parameter
+    NumberUpToMax,   // a number not above a parameter's maximum
+    FlagList,        // ten integers, each 0 or 1
+    IntegerList,     // ten integers, each 0 .. a parameter's truncated maximum
+    TextList,        // ten texts
+};
+
+struct KeyRule
+{
+    const char *key;
+    KeyCheck check;
+    uint8_t errorCode;
+    int parameter; // for the parameter checks
+    int32_t low;
+    int32_t high;
+};
+
+// The forty keys in file order; the code of a key is 47 + its position.
+const std::array<KeyRule, fileq7::kKeyCount> kKeyRules = {{
+    {"APP", KeyCheck::Text, 0, 0, 0, 0},
+    {"ATP", KeyCheck::IntegerRange, 2, 0, 0, 2},
+    {"ASC", KeyCheck::IntegerRange, 3, 0, 0, 1},
+    {"ASD", KeyCheck::IntegerRange, 4, 0, 0, 1},
+    {"BYR", KeyCheck::IntegerRange, 5, 0, 0, 1},
+    {"CAT", KeyCheck::Text, 0, 0, 0, 0},
+    {"INC", KeyCheck::NumberUpToMax, 10, 14, 0, 0},
+    {"DME", KeyCheck::NumberUpToMax, 11, 93, 0, 0},
+    {"SPR", KeyCheck::NumberUpToMax, 12, 12, 0, 0},
+    {"PRS", KeyCheck::FlagList, 13, 0, 0, 1},
+    {"MHR", KeyCheck::NumberUpToMax, 14, 36, 0, 0},
+    {"FTC", KeyCheck::IntegerList, 15, 26, 0, 0},
+    {"FPL", KeyCheck::TextList, 16, 0, 0, 0},
+    {"DTC", KeyCheck::IntegerList, 17, 16, 0, 0},
+    {"FLW", KeyCheck::IntegerRange, 18, 0, 0, 4},
+    {"CHU", KeyCheck::IntegerRange, 29, 0, 0, 1},
+    {"MEF", KeyCheck::NumberUpToMax, 19, 10, 0, 0},
+    {"MEL", KeyCheck::NumberUpToMax, 20, 97, 0, 0},
+    {"MFL", KeyCheck::NumberUpToMax, 21, 9, 0, 0},
+    {"MNR", KeyCheck::NumberUpToMax, 22, 94, 0, 0},
+    {"MHP", KeyCheck::NumberUpToMax, 23, 8, 0, 0},
+    {"MPR", KeyCheck::NumberUpToMax, 24, 95, 0, 0},
+    {"MRM", KeyCheck::IntegerPrmRange, 25, 96, 0, 0},
+    {"MVL", KeyCheck::IntegerRange, 26, 0, 0, 2},
+    {"NSY", KeyCheck::IntegerRange, 27, 0, 0, 250},
+    {"DPW", KeyCheck::IntegerPrmRange, 30, 2, 0, 0},
+    {"HPD", KeyCheck::IntegerPrmRange, 31, 1, 0, 0},
+    {"HPY", KeyCheck::IntegerPrmRange, 32, 37, 0, 0},
+    {"HSL", KeyCheck::IntegerRange, 33, 0, 0, 1},
+    {"WPY", KeyCheck::IntegerPrmRange, 34, 3, 0, 0},
+    {"ART", KeyCheck::NumberUpToMax, 38, 5, 0, 0},
+    {"DCH", KeyCheck::NumberUpToMax, 39, 6, 0, 0},
+    {"DMR", KeyCheck::NumberUpToMax, 40, 13, 0, 0},
+    {"URB", KeyCheck::NumberUpToMax, 41, 7, 0, 0},
+    {"URI", KeyCheck::IntegerRange, 42, 0, 0, 1},
+    {"UMR", KeyCheck::NumberUpToMax, 43, 92, 0, 0},
+    {"UMI", KeyCheck::IntegerRange, 44, 0, 0, 1},
+    {"URP", KeyCheck::IntegerRange, 45, 0, 0, 1},
+    {"UNM", KeyCheck::Text, 0, 0, 0, 0},
+    {"URT", KeyCheck::NumberUpToMax, 46, 4, 0, 0},
+}};
+
+constexpr int kMotorPowerPosition = 20;      // MHP
+constexpr int kMotorEfficiencyPosition = 16; // MEF
+
+constexpr uint8_t keyCode(int position)
+{
+    return static_cast<uint8_t>(fileq7::kFirstKeyCode + position);
+}
+
+// Blanks (character 32 only) off both ends; tabs stay.
+QString trimBlanks(const QString &s)
+{
+    qsizetype first = 0;
+    qsizetype last = s.size();
+    while (first < last && s.at(first) == u' ')
+        ++first;
+    while (last > first && s.at(last - 1) == u' ')
+        --last;
+    return s.mid(first, last - first);
+}
+
+// Upper case of "a".."z" only, so that every other character keeps its place and value.
+QString upperAscii(QString s)
+{
+    for (QChar &c : s) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return s;
+}
+
+// Invariant readers: a text that is not wholly a number reads as 0, which is then checked.
+double readNumber(const QString &text)
+{
+    return TextToExtended(text, kInvariant, 0.0);
+}
+int32_t readInteger(const QString &text)
+{
+    return TextToInteger(text, 0, kInvariant);
+}
+
+bool isNumberCharacter(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+}
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+// ---- Names and titles -----------------------------------------------------------------------------
+
+QString fileq7::keyName(int position)
+{
+    if (position < 0 || position >= kKeyCount)
+        return {};
+    return QString::fromLatin1(kKeyRules[static_cast<size_t>(position)].key);
+}
+
+QString fileq7::sectionName(uint8_t code)
+{
+    if (code < 1 || code > kSectionCount)
+        return {};
+    return QString::fromLatin1(kSectionNames[code - 1U]);
+}
+
+QString fileq7::fieldTitle(uint8_t errorCode)
+{
+    if (errorCode < kFirstErrorCode || errorCode > kLastErrorCode)
+        return {};
+    return QString::fromLatin1(kFieldTitles[errorCode]);
+}
+
+std::vector<QString> SplitKeyList(int Count, const QString &Text, bool Trim)
+{
+    QString rest = Text.mid(std::max(Count, 0));
+    rest.remove(u';');
+    std::vector<QString> elements;
+    for (const QString &element : rest.split(u',')) {
+        elements.push_back(Trim ? trimBlanks(element) : element);
+    }
+    return elements;
+}
+
+// ---- Parser ----------------------------------------------------------------------------------------
+
+void FileQ7LineParser::reset()
+{
+    SectionCode = 0;
+    InsideItem = false;
+    InfoLineCount = 0;
+    m_powerInKw = false;
+}
+
+uint8_t FileQ7LineParser::ParseProjectLine(const QString &line, FileQ7LegacyFlags &LegacyFlags)
+{
+    using namespace fileq7;
+    OriginalLineText = line;
+    const QString trimmed = trimBlanks(line);
+    const QString prepared = upperAscii(trimmed);
+
+    // Section lines are recognised in every state, also inside an item.
+    if (prepared.size() >= 3 && prepared.front() == u'[' && prepared.back() == u']') {
+        const QString name = prepared.mid(1, prepared.size() - 2);
+        for (uint8_t code = 1; code <= kSectionCount; ++code) {
+            if (name == QLatin1String(kSectionNames[code - 1U])) {
+                SectionCode = code;
+                if (code == kSectionSystemItemEnd)
+                    InsideItem = false;
+                else if (code == kSectionSystemItemStart)
+                    InsideItem = true;
+                return kSectionLine;
+            }
+        }
+    }
+
+    const bool empty = prepared.isEmpty();
+    auto text = [empty](uint8_t code) { return empty ? kIgnored : code; };
+    auto oneOf = [&prepared](std::initializer_list<const char *> choices, uint8_t firstCode) -> uint8_t {
+        uint8_t code = firstCode;
+        for (const char *choice : choices) {
+            if (prepared == QLatin1String(choice))
+                return code;
+            ++code;
+        }
+        return kIgnored;
+    };
+    auto carbonFactor = [&](uint8_t okCode) -> uint8_t {
+        if (empty)
+            return kIgnored;
+        ValueNumber = readNumber(prepared);
+        // The CO2 factors have no lower limit here; 3.0 is the file's own ceiling.
+        return ValueNumber <= 3.0 ? okCode : uint8_t{6};
+    };
+
+    switch (SectionCode) {
+    case 0:
+        return kIgnored;
+    case 1:
+        return text(87);
+    case 2: // APPLICATION: the legacy application type, delivered as an ATP key
+        if (empty)
+            return kIgnored;
+        for (int32_t type = 0; type < 3; ++type) {
+            static const std::array<const char *, 3> kNames = {"FAN", "PUMP", "COOLING TOWER"};
+            if (prepared == QLatin1String(kNames[static_cast<size_t>(type)])) {
+                ValueInteger = type;
+                ValueText = QString::number(type);
+                return keyCode(1);
+            }
+        }
+        return 2;
+    case 3:
+        return oneOf({"0", "1", "2", "3"}, 88);
+    case 4:
+        return text(92);
+    case 5:
+        return kIgnored;
+    case 6:
+        return carbonFactor(93);
+    case 7:
+        return carbonFactor(94);
+    case 8:
+        return carbonFactor(95);
+    case 9:
+        return carbonFactor(96);
+    case 10:
+        return text(97);
+    case 11:
+        return text(98);
+    case 12:
+        return text(99);
+    case 13:
+        return text(100);
+    case 14:
+        return oneOf({"0", "1", "2", "3"}, 101);
+    case 15:
+        return ParseCurveLine(prepared, 7, 105);
+    case 16:
+        return oneOf({"0", "1"}, 106);
+    case 17:
+        return text(108);
+    case 18:
+        return ParseCurveLine(prepared, 8, 109);
+    case 19:
+        return oneOf({"0", "1"}, 110);
+    case 20:
+        return text(112);
+    case 21:
+        return text(113);
+    case 22:
+        return ParsePellwickLine(prepared);
+    case 23:
+        return oneOf({"0", "1"}, 114);
+    case 24:
+        if (empty)
+            return kIgnored;
+        ValueNumber = readNumber(prepared);
+        return 116;
+    case 25:
+        return text(117);
+    case 26:
+        return text(118);
+    case 27:
+        return parseFileInfoLine(prepared, LegacyFlags);
+    case 28:
+        return kIgnored;
+    case 29:
+        return parseInfoLine();
+    case 30:
+        return ParseCurveLine(prepared, 28, 119);
+    case 31:
+        return ParseCurveLine(prepared, 35, 120);
+    case 32: {
+        const uint8_t code = oneOf({"HP", "KW"}, 121);
+        if (code != kIgnored)
+            m_powerInKw = code == 122;
+        return code;
+    }
+    case 33:
+        return text(123);
+    case 34: {
+        if (empty)
+            return kIgnored;
+        const int32_t value = readInteger(prepared);
+        if (!isDigit(prepared.front()) || value > 1 || (value == 1 && !m_limits.multiSystemProjectsEnabled))
+            return 36;
+        ValueInteger = value;
+        return 124;
+    }
+    case 35:
+        return text(125);
+    case 36:
+        return kIgnored;
+    case 37:
+        return parseKeyLine(prepared, trimmed, LegacyFlags);
+    case 38:
+        return text(126);
+    case 39:
+        return text(127);
+    case 40:
+        return ParseCurveLine(prepared, 37, 128);
+    case 41:
+        return text(129);
+    case 42:
+        return text(130);
+    default:
+        return kIgnored;
+    }
+}
+
+uint8_t FileQ7LineParser::parseFileInfoLine(const QString &prepared, FileQ7LegacyFlags &legacy) const
+{
+    QStringList parts;
+    for (const QString &part : prepared.split(u':')) {
+        const QString t = trimBlanks(part);
+        if (!t.isEmpty())
+            parts.append(t);
+    }
+    if (parts.size() >= 2 && parts.at(0).compare(QLatin1String("FILE TYPE"), Qt::CaseInsensitive) == 0 &&
+        parts.at(1).startsWith(QLatin1String("QWD ENERGY FILE"), Qt::CaseInsensitive)) {
+        legacy.setAll(true);
+    }
+    return fileq7::kIgnored;
+}
+
+uint8_t FileQ7LineParser::parseInfoLine()
+{
+    // The legacy contact block: its first twelve lines by position, empty lines included.
+    static const std::array<uint8_t, 12> kCodes = {99, 129, 98, 87, 130, 100, 126, 118, 117, 123, 108, 112};
+    if (InfoLineCount >= 12)
+        return fileq7::kIgnored;
+    ++InfoLineCount;
+    return kCodes[static_cast<size_t>(InfoLineCount - 1)];
+}
+
+uint8_t FileQ7LineParser::parseKeyLine(QString prepared, const QString &trimmed,
+                                       const FileQ7LegacyFlags &legacy)
+{
+    using namespace fileq7;
+    if (legacy.rebateKeySwap) {
+        // The oldest files stored the two rebates under each other's keys; a line is rewritten
+        // at most once so that the two pairs trade places.
+        static const std::array<std::pair<const char *, const char *>, 4> kSwaps = {
+            {{"URB=", "UMR="}, {"URI=", "UMI="}, {"UMR=", "URB="}, {"UMI=", "URI="}}};
+        for (const auto &[from, to] : kSwaps) {
+            if (prepared.startsWith(QLatin1String(from))) {
+                prepared.replace(QLatin1String(from), QLatin1String(to));
+                break;
+            }
+        }
+    }
+
+    int position = -1;
+    for (int i = 0; i < kKeyCount; ++i) {
+        const char *key = kKeyRules[static_cast<size_t>(i)].key;
+        if (prepared.size() >= 4 && prepared.at(3) == u'=' && prepared.startsWith(QLatin1String(key))) {
+            position = i;
+            break;
+        }
+    }
+    if (position < 0)
+        return kIgnored;
+
+    const KeyRule &rule = kKeyRules[static_cast<size_t>(position)];
+    const uint8_t okCode = keyCode(position);
+    const QString value = prepared.mid(4);
+
+    switch (rule.check) {
+    case KeyCheck::Text:
+        ValueText = trimmed.mid(4);
+        return okCode;
+    case KeyCheck::IntegerRange:
+    case KeyCheck::IntegerPrmRange: {
+        if (value.isEmpty())
+            return kIgnored;
+        const int32_t low =
+            rule.check == KeyCheck::IntegerRange ? rule.low : m_limits.minimumTruncated.at(rule.parameter);
+        const int32_t high =
+            rule.check == KeyCheck::IntegerRange ? rule.high : m_limits.maximumTruncated.at(rule.parameter);
+        ValueInteger = readInteger(value);
+        return (ValueInteger >= low && ValueInteger <= high) ? okCode : rule.errorCode;
+    }
+    case KeyCheck::NumberUpToMax: {
+        if (value.isEmpty())
+            return kIgnored;
+        ValueNumber = readNumber(value);
+        double maximum = m_limits.maximum.at(rule.parameter);
+        if (position == kMotorPowerPosition && m_powerInKw)
+            maximum = m_limits.motorPowerMaximumHpOfKwLimit;
+        if (!(ValueNumber <= maximum))
+            return rule.errorCode;
+        if (position == kMotorEfficiencyPosition && legacy.motorEfficiencyTimes100)
+            ValueNumber *= 100.0;
+        return okCode;
+    }
+    case KeyCheck::FlagList:
+    case KeyCheck::IntegerList:
+    case KeyCheck::TextList: {
+        // Labels keep the case they were written in; the other lists read the prepared line.
+        const std::vector<QString> elements =
+            SplitKeyList(4, rule.check == KeyCheck::TextList ? trimmed : prepared, true);
+        if (elements.size() != static_cast<size_t>(kListSize))
+            return rule.errorCode;
+        int32_t total = 0;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            if (rule.check == KeyCheck::TextList) {
+                LabelSlots[i] = elements[i];
+                continue;
+            }
+            const int32_t number = readInteger(elements[i]);
+            if (rule.check == KeyCheck::FlagList) {
+                if (number < 0 || number > 1)
+                    return rule.errorCode;
+                FlagSlots[i] = static_cast<uint8_t>(number);
+            } else {
+                // A Word slot: a negative number would wrap around to a huge percentage.
+                if (number < 0 || number > m_limits.maximumTruncated.at(rule.parameter))
+                    return rule.errorCode;
+                IntegerSlots[i] = number;
+                total += number;
+            }
+        }
+        if (legacy.reverseLists) {
+            std::reverse(IntegerSlots.begin(), IntegerSlots.end());
+            std::reverse(FlagSlots.begin(), FlagSlots.end());
+            std::reverse(LabelSlots.begin(), LabelSlots.end());
+        }
+        if (rule.errorCode == 17 && total > 100)
+            return rule.errorCode;
+        return okCode;
+    }
+    }
+    return kIgnored;
+}
+
+uint8_t FileQ7LineParser::ParseCurveLine(const QString &text, uint8_t errorCode, uint8_t okCode)
+{
+    if (text.isEmpty())
+        return fileq7::kIgnored;
+    for (QString &slot : CurveSlots)
+        slot.clear();
+    int field = 1;
+    QString current;
+    for (const QChar c : text) {
+        if (c == u',') {
+            if (current.isEmpty() || field + 1 > fileq7::kListSize)
+                return errorCode;
+            CurveSlots[static_cast<size_t>(field - 1)] = current;
+            current.clear();
+            ++field;
+        } else if (isNumberCharacter(c)) {
+            current.append(c);
+        } else {
+            return errorCode;
+        }
+    }
+    if (field != fileq7::kListSize)
+        return errorCode;
+    CurveSlots[fileq7::kListSize - 1] = current; // may be empty: read as 0
+    return okCode;
+}
+
+uint8_t FileQ7LineParser::ParsePellwickLine(const QString &text)
+{
+    // "Pnnn=A1-dd=value;" of the oldest files: nnn selects the value, dd is not used.
+    constexpr uint8_t kError = 9;
+    if (text.isEmpty())
+        return fileq7::kIgnored;
+    if (text.size() < 13 || text.at(0) != u'P' || !isDigit(text.at(1)) || !isDigit(text.at(2)) ||
+        !isDigit(text.at(3)) || text.at(4) != u'=' || text.at(5) != u'A' || text.at(6) != u'1' ||
+        text.at(7) != u'-' || !isDigit(text.at(8)) || !isDigit(text.at(9)) || text.at(10) != u'=')
+        return kError;
+    qsizetype end = text.indexOf(u';', 11);
+    if (end < 0)
+        end = text.size();
+    const QString value = text.mid(11, end - 11);
+    if (value.isEmpty() || !std::all_of(value.begin(), value.end(), isNumberCharacter))
+        return kError;
+    const int number = text.mid(1, 3).toInt();
+    if (number == 0 || number > 78)
+        return kError;
+
+    // Values bound for Word inputs (hours, days, weeks, flow times, an interval) must fit one;
+    // a negative number would otherwise wrap around to 65535 and below.
+    auto wordValue = [&](uint8_t okCode) -> uint8_t {
+        ValueInteger = readInteger(value);
+        if (ValueInteger < 0 || ValueInteger > std::numeric_limits<uint16_t>::max())
+            return kError;
+        return okCode;
+    };
+    auto numberValue = [&](uint8_t okCode, double scale) -> uint8_t {
+        ValueNumber = readNumber(value) * scale;
+        return okCode;
+    };
+
+    switch (number) {
+    case 1:
+        return wordValue(keyCode(26)); // HPD
+    case 2:
+        return wordValue(keyCode(25)); // DPW
+    case 3:
+        return wordValue(keyCode(29)); // WPY
+    case 4:
+        return numberValue(keyCode(39), 0.01); // URT, stored in cents
+    case 5:
+        return numberValue(keyCode(20), 1.0); // MHP
+    case 6:
+        return numberValue(keyCode(16), 1.0); // MEF
+    case 7:
+    case 20:
+        return numberValue(116, 1.0); // DRIVE EFFICIENCY
+    case 8:
+        return numberValue(keyCode(35), 1.0); // UMR
+    case 9:
+        return numberValue(keyCode(8), 1.0); // SPR
+    case 71:
+    case 72: {
+        const uint8_t base = number == 71 ? 106 : 110;
+        if (value == QLatin1String("0"))
+            return base;
+        if (value == QLatin1String("1"))
+            return static_cast<uint8_t>(base + 1);
+        return kError;
+    }
+    case 73:
+        return wordValue(keyCode(36)); // UMI
+    case 74:
+        return numberValue(96, 1.0); // CFPC1
+    case 75:
+        return fileq7::kIgnored;
+    case 76:
+        return numberValue(93, 1.0); // CFP01
+    case 77:
+        return numberValue(94, 1.0); // CFP02
+    case 78:
+        return numberValue(95, 1.0); // CFP03
+    default:
+        break;
+    }
+    if (number >= 10 && number <= 19) {
+        // Flow times of points 1..10; the group's code comes with its tenth line.
+        const uint8_t code = wordValue(number == 19 ? keyCode(13) : fileq7::kIgnored);
+        if (code == kError)
+            return kError;
+        IntegerSlots[static_cast<size_t>(number - 10)] = ValueInteger;
+        return code;
+    }
+    // 21..70: five curves of ten values, from 100 % flow down to 10 %.
+    static const std::array<uint8_t, 5> kCurveCodes = {120, 119, 128, 105, 109};
+    const int group = (number - 21) / 10;
+    const int index = (number - 21) % 10;
+    CurveSlots[static_cast<size_t>(index)] = value;
+    return index == 9 ? kCurveCodes[static_cast<size_t>(group)] : fileq7::kIgnored;
+}
