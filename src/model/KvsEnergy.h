@@ -101,8 +101,8 @@ using TKvsEnergySystemChangeEvent =
 
 // Where the motor power is read and written in kW instead of hp. The project analysis owns that
 // switch; it installs its own answer here when it is created. Without one, hp is used.
-void setPowerKwSelectedSource(std::function<bool()> source);
-[[nodiscard]] bool powerKwSelected();
+void SetPowerKwSelectedSource(std::function<bool()> source);
+[[nodiscard]] bool PowerKwSelected();
 
 // ---- TKvsEnergySystem: the inputs of one fan, pump or cooling-tower system ---------------------
 //
@@ -603,6 +603,7 @@ private:
     {
         return m_bepParameters.FlowControl[static_cast<size_t>(FlowControlIndex - 1)];
     }
+    void create(bool &success);
     void SystemValueChanged(TKvsEnergySystem *Sender, TKvsEnergySystemValue ValueChanged);
     void emptyCache() const { m_savCalculatedValues.reset(); }
 
