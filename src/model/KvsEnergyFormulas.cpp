@@ -1,8 +1,9 @@
 #include "KvsEnergyFormulas.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "KvsUnitConversion.h"
 
 namespace energyformulas {
 
@@ -44,7 +45,12 @@ double computeEfficiencyFactor(const EfficiencyRow &row, const EfficiencyFactorI
     const double flow = in.flowPct;
     if (in.mode == TKvsCompatibilityMode::bcmKorvane) {
         // Round the flow up to the next tenth: 95 % uses the 100 % entry, 5 % and 0 % the 10 % one.
-        const double tenths = std::clamp(std::ceil(flow / 10.0), 1.0, 10.0);
+        double tenths = std::ceil(flow / 10.0);
+        if (!(tenths > 1.0)) {
+            tenths = 1.0; // also a NaN flow, which must not reach the integer conversion
+        } else if (tenths > 10.0) {
+            tenths = 10.0;
+        }
         return row[10 - static_cast<int>(tenths)];
     }
     if (flow == 100.0) {
@@ -138,10 +144,7 @@ double computeDemandBase(const DemandInput &in)
     if (!in.billedPerKva) {
         return in.savedPowerMinimumKw;
     }
-    if (in.kvaConversion == 0.0 || std::isnan(in.kvaConversion)) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    return in.savedPowerMinimumKw / in.kvaConversion;
+    return SafeDivide(in.savedPowerMinimumKw, in.kvaConversion);
 }
 
 double computeEquipmentCost(const EquipmentCostInput &in)
