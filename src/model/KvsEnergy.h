@@ -590,6 +590,8 @@ protected:
     {
         return m_bepParameters.Settings;
     }
+    // The dump of DebugLog into a given file (appended to).
+    void debugLogTo(const QString &fileName) const;
 
 private:
     [[nodiscard]] bool isAnalysisInitialized() const
