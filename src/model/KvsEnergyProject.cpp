@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "KvsDebugLog.h"
 #include "VarQ7.h"
 
 namespace {
@@ -340,7 +341,7 @@ bool TKvsEnergyProjectAnalysis::systemSettings(const TKvsEnergySystemAnalysis &s
     return true;
 }
 
-void TKvsEnergyProjectAnalysis::initializeSystem(bool &Success, int32_t SystemIndex, bool storeAllRows)
+void TKvsEnergyProjectAnalysis::initializeSystem(bool &Success, int32_t SystemIndex)
 {
     Success = false;
     if (!isInitialized() || !IsValidSystemIndex(SystemIndex)) {
@@ -351,22 +352,12 @@ void TKvsEnergyProjectAnalysis::initializeSystem(bool &Success, int32_t SystemIn
     if (!systemSettings(system, settings)) {
         return;
     }
-    if (storeAllRows) {
-        // A system compares only the rows of slots that do not run across the line at this moment,
-        // so after the across-the-line state changed it could keep rows stored under the old
-        // state. Zero settings first make every row count as changed.
-        TKvsEnergySystemAnalysisSettings cleared;
-        bool clearedOk = false;
-        TKvsEnergySystemAnalysis::Clear(clearedOk, cleared);
-        bool reset = false;
-        system.Initialize(reset, cleared);
-    }
     system.Initialize(Success, settings);
 }
 
 void TKvsEnergyProjectAnalysis::Initialize(bool &Success, const TKvsEnergyProjectAnalysisSettings &Settings)
 {
-    initializeSystem(Success, Settings.SystemIndex, false);
+    initializeSystem(Success, Settings.SystemIndex);
 }
 
 void TKvsEnergyProjectAnalysis::InitializeAll(bool &Success)
@@ -380,7 +371,7 @@ void TKvsEnergyProjectAnalysis::InitializeAll(bool &Success)
     bool allInitialized = true;
     for (int32_t index = 1; index <= SystemCount; ++index) {
         bool initialized = false;
-        initializeSystem(initialized, index, false);
+        initializeSystem(initialized, index);
         allInitialized = allInitialized && initialized;
     }
     Success = allInitialized;
@@ -392,8 +383,8 @@ void TKvsEnergyProjectAnalysis::SystemChanged(TKvsEnergySystem *Sender, TKvsEner
         return;
     }
     // A new application or flow-control type needs that type's efficiency rows. A change of the
-    // across-the-line state needs every row stored afresh: the rows of slots that run across the
-    // line are stored as 1.0.
+    // across-the-line state changes which rows hold 1.0; whichever of the two changes comes last,
+    // the system then computes with the rows of its new state.
     const bool typeChanged = ValueChanged == TKvsEnergySystemValue::esvApplication_Type ||
                              ValueChanged == TKvsEnergySystemValue::esvFlow_Type;
     const bool acrossTheLineChanged = ValueChanged == TKvsEnergySystemValue::esvFlow_IsAcrossTheLine;
@@ -405,7 +396,7 @@ void TKvsEnergyProjectAnalysis::SystemChanged(TKvsEnergySystem *Sender, TKvsEner
     for (int32_t index = 1; index <= count; ++index) {
         if (m_bsaSystemAnalysis[static_cast<size_t>(index) - 1].get() == Sender) {
             bool initialized = false;
-            initializeSystem(initialized, index, acrossTheLineChanged);
+            initializeSystem(initialized, index);
             return;
         }
     }
@@ -707,4 +698,59 @@ void TKvsEnergyProjectAnalysis::PaybackPerYear_PaybackTotal_AsArray(TFlowControl
         Values[static_cast<size_t>(c) - 1] =
             static_cast<float>(PaybackPerYear_PaybackTotal(FlowControlIndex, c));
     }
+}
+
+void TKvsEnergyProjectAnalysis::DebugLog() const
+{
+    bool created = false;
+    TKvsDebugLog log(created, TKvsDebugLogSettings{.Append = true, .FileName = defaultDebugLogFileName()});
+    if (!created) {
+        return;
+    }
+    constexpr int kLoggedSlots = 3;
+    const auto perSlot = [&](const QString &name, double (TKvsEnergyProjectAnalysis::*total)(int) const) {
+        for (int s = 1; s <= kLoggedSlots; ++s) {
+            log.LogValue((this->*total)(s), name, s, -1);
+        }
+    };
+    const auto perColumn = [&](const QString &name,
+                               double (TKvsEnergyProjectAnalysis::*total)(int, int) const) {
+        for (int s = 1; s <= kLoggedSlots; ++s) {
+            for (int c = 1; c <= kPaybackYearCount; ++c) {
+                log.LogValue((this->*total)(s, c), name, s, c);
+            }
+        }
+    };
+    using P = TKvsEnergyProjectAnalysis;
+
+    log.LogValue(QStringLiteral("---sta---"), QString(), -1, -1);
+    log.LogValue(static_cast<int32_t>(m_wrdUtility_IncentiveRebateInterval),
+                 QStringLiteral("Utility_IncentiveRebateInterval"), -1, -1);
+    log.LogValue(static_cast<double>(m_sngUtility_IncentiveRebate), QStringLiteral("Utility_Rebate"), -1, -1);
+    perSlot(QStringLiteral("FlowControl_OperatingPowerPerYearTotal"),
+            &P::FlowControl_OperatingPowerPerYearTotal);
+    perSlot(QStringLiteral("FlowControl_SavedOperatingPowerPerYearTotal"),
+            &P::FlowControl_SavedOperatingPowerPerYearTotal);
+    perSlot(QStringLiteral("FlowControl_SavedCostPerYearTotal"), &P::FlowControl_SavedCostPerYearTotal);
+    perColumn(QStringLiteral("PaybackPerYear_SavedOperatingCostTotal"),
+              &P::PaybackPerYear_SavedOperatingCostTotal);
+    perColumn(QStringLiteral("PaybackPerYear_SavedCostTotal"), &P::PaybackPerYear_SavedCostTotal);
+    perColumn(QStringLiteral("PaybackPerYear_SavedUtilityDemandChargeTotal"),
+              &P::PaybackPerYear_SavedUtilityDemandChargeTotal);
+    perColumn(QStringLiteral("PaybackPerYear_EquipmentCostTotal"), &P::PaybackPerYear_EquipmentCostTotal);
+    perColumn(QStringLiteral("PaybackPerYear_InstallationCostTotal"),
+              &P::PaybackPerYear_InstallationCostTotal);
+    perColumn(QStringLiteral("PaybackPerYear_UtilityIncentiveTotal"),
+              &P::PaybackPerYear_UtilityIncentiveTotal);
+    perColumn(QStringLiteral("PaybackPerYear_UtilityRebateTotal"), &P::PaybackPerYear_UtilityRebateTotal);
+    perColumn(QStringLiteral("PaybackPerYear_PaybackTotal"), &P::PaybackPerYear_PaybackTotal);
+    perColumn(QStringLiteral("PaybackPerYear_CumulativePaybackTotal"),
+              &P::PaybackPerYear_CumulativePaybackTotal);
+    perSlot(QStringLiteral("FlowControl_SavedOperatingCostPerYearTotal"),
+            &P::FlowControl_SavedOperatingCostPerYearTotal);
+    perSlot(QStringLiteral("FlowControl_PaybackTime"), &P::FlowControl_PaybackTime);
+    perSlot(QStringLiteral("FlowControl_Co2WeightPerYearTotal"), &P::FlowControl_Co2WeightPerYearTotal);
+    perSlot(QStringLiteral("FlowControl_SavedCo2WeightPerYearTotal"),
+            &P::FlowControl_SavedCo2WeightPerYearTotal);
+    log.LogValue(QStringLiteral("---stp---"), QString(), -1, -1);
 }

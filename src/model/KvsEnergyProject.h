@@ -181,6 +181,10 @@ public:
     void PaybackPerYear_PaybackTotal_AsArray(TFlowControlRange FlowControlIndex,
                                              TPaybackYearArray_Single &Values) const;
 
+    // The project totals of slots 1..3 to the developer log, one line per value (the expenses
+    // total is not logged).
+    void DebugLog() const;
+
 private:
     using SlotField = double TKvsEnergyProjectAnalysisSlotTotals::*;
     using ColumnField = double TKvsEnergyProjectAnalysisPaybackTotals::*;
@@ -199,7 +203,7 @@ private:
     // outside the tables.
     [[nodiscard]] bool systemSettings(const TKvsEnergySystemAnalysis &system,
                                       TKvsEnergySystemAnalysisSettings &settings) const;
-    void initializeSystem(bool &Success, int32_t SystemIndex, bool storeAllRows);
+    void initializeSystem(bool &Success, int32_t SystemIndex);
     void setAndInitializeAll(double &field, double value);
     void emptyTotals() const { m_pavCalculatedValues.reset(); }
 
