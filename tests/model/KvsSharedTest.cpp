@@ -511,7 +511,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // An empty delimiter would match everywhere without consuming anything.
                       TokenCase{"EmptyDelimiter", "", "abc", true, false, "", "abc"},
                       // A blank delimiter at the front is not trimmed away.
-                      TokenCase{"BlankDelimiterKept", " ", " a b", true, true, "", "a b"}),
+                      TokenCase{"BlankDelimiterKept", " ", " a b", true, true, "", "a b"},
+                      // ... and neither is one at the end.
+                      TokenCase{"BlankDelimiterAtEnd", " ", "a ", true, true, "a", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct SplitCase
