@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "KvsEnergy.h"
+#include "KvsEnergyAnalysisScenario.h"
+#include "KvsEnergyFeatures.h"
 #include "KvsEnergyFormulas.h"
 
 using namespace energyformulas;
@@ -279,5 +282,375 @@ TEST(SlotWidePeak, FollowsTheFirstFullFlowPointOfAnAcrossTheLineSlot)
         EXPECT_EQ(computeSlotWidePeak(c.acrossTheLine, c.flowPct, c.isPeak), c.expected);
     }
 }
+
+// ---- The chain inside the system analysis -----------------------------------------------------
+
+using namespace scenario;
+
+// Relative agreement with the hand calculation: inputs are the same numbers, only the order of
+// the double operations may differ.
+void expectClose(double actual, double expected, const char *name)
+{
+    EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::abs(expected))) << name;
+}
+
+void initialize(TKvsEnergySystemAnalysis &analysis, const TKvsEnergySystemAnalysisSettings &settings)
+{
+    bool success = false;
+    analysis.Initialize(success, settings);
+    ASSERT_TRUE(success);
+}
+
+// The worked fan of KvsEnergyAnalysisScenario.h under the program's feature set.
+class FanAnalysis : public ::testing::Test
+{
+protected:
+    explicit FanAnalysis(const TKvsFeatureSet &features = programFeatureSet()) : m_features(features) {}
+
+    void SetUp() override
+    {
+        applyFanInputs(m_analysis);
+        initialize(m_analysis, fanSettings());
+    }
+
+    KvsFeatureSetOverride m_features;
+    TKvsEnergySystemAnalysis m_analysis;
+};
+
+using Reader = double (*)(const TKvsEnergySystemAnalysis &);
+
+struct ResultCase
+{
+    const char *name;
+    Reader read;
+    double expected;
+};
+
+class FanChain : public FanAnalysis, public ::testing::WithParamInterface<ResultCase>
+{
+};
+
+TEST_P(FanChain, MatchesTheHandCalculation)
+{
+    const ResultCase &c = GetParam();
+    expectClose(c.read(m_analysis), c.expected, c.name);
+}
+
+#define READ(expression) [](const TKvsEnergySystemAnalysis &a) -> double { return a.expression; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FanChain,
+    ::testing::Values(
+        ResultCase{"HoursPerYear", READ(OperatingTimePerYear()), 8760},
+        ResultCase{"HoursPerYearOfBothSystems", READ(OperatingTimePerYearTotal()), 2 * 8760},
+        // Time shares: slot 2 runs all year in its first point.
+        ResultCase{"AcrossTimeAtPoint1", READ(FlowPercent_FlowTime(2, 1)), 100},
+        ResultCase{"AcrossTimeAtPoint2", READ(FlowPercent_FlowTime(2, 2)), 0},
+        ResultCase{"DamperTimeAtPoint2", READ(FlowPercent_FlowTime(3, 2)), 30},
+        ResultCase{"DriveTimeAtPoint3", READ(FlowPercent_FlowTime(1, 3)), 50},
+        // Flows: across the line runs at 100 % everywhere.
+        ResultCase{"DriveFlowAtPoint2", READ(FlowPercent_FlowPercent(1, 2)), 80},
+        ResultCase{"AcrossFlowAtPoint3", READ(FlowPercent_FlowPercent(2, 3)), 100},
+        ResultCase{"DamperFlowAtPoint3", READ(FlowPercent_FlowPercent(3, 3)), 50},
+        ResultCase{"DamperFlowAtUnusedPoint", READ(FlowPercent_FlowPercent(3, 4)), 0},
+        // Efficiency entries: 80 % → entry 3, 50 % → entry 6, 0 % → entry 10; slot 2 stores 1.0.
+        ResultCase{"DriveEntryAt80", READ(FlowPercent_Efficiency(1, 2)), 95},
+        ResultCase{"DamperEntryAt100", READ(FlowPercent_Efficiency(3, 1)), 0.8},
+        ResultCase{"DamperEntryAt50", READ(FlowPercent_Efficiency(3, 3)), 0.25},
+        ResultCase{"DamperEntryAt0", READ(FlowPercent_Efficiency(3, 4)), 0.2},
+        ResultCase{"AcrossEntry", READ(FlowPercent_Efficiency(2, 3)), 1.0},
+        ResultCase{"HiddenSlotEntry", READ(FlowPercent_Efficiency(5, 1)), 0.0},
+        // Shaft power.
+        ResultCase{"DriveShaftAt100", READ(FlowPercent_ShaftPower(1, 1)), kShaftDrive1},
+        ResultCase{"DriveShaftAt80", READ(FlowPercent_ShaftPower(1, 2)), kShaftDrive2},
+        ResultCase{"DriveShaftAt50", READ(FlowPercent_ShaftPower(1, 3)), kShaftDrive3},
+        ResultCase{"DriveShaftAt0", READ(FlowPercent_ShaftPower(1, 4)), 0},
+        ResultCase{"DamperShaftAt100", READ(FlowPercent_ShaftPower(3, 1)), kShaftDamper1},
+        ResultCase{"DamperShaftAt80", READ(FlowPercent_ShaftPower(3, 2)), kShaftDamper2},
+        ResultCase{"DamperShaftAt50", READ(FlowPercent_ShaftPower(3, 3)), kShaftDamper3},
+        ResultCase{"AcrossShaftAnyPoint", READ(FlowPercent_ShaftPower(2, 5)), 10},
+        // Slots 4..7 have zero entries: no divisor, no power.
+        ResultCase{"HiddenSlotShaft", READ(FlowPercent_ShaftPower(4, 1)), 0},
+        // Power required.
+        ResultCase{"DrivePowerAt100", READ(FlowPercent_OperatingPowerRequired(1, 1)), kPowerDrive1},
+        ResultCase{"DrivePowerAt80", READ(FlowPercent_OperatingPowerRequired(1, 2)), kPowerDrive2},
+        ResultCase{"DrivePowerAt50", READ(FlowPercent_OperatingPowerRequired(1, 3)), kPowerDrive3},
+        ResultCase{"DamperPowerAt100", READ(FlowPercent_OperatingPowerRequired(3, 1)), kPowerDamper1},
+        ResultCase{"DamperPowerAt80", READ(FlowPercent_OperatingPowerRequired(3, 2)), kPowerDamper2},
+        ResultCase{"DamperPowerAt50", READ(FlowPercent_OperatingPowerRequired(3, 3)), kPowerDamper3},
+        ResultCase{"AcrossPowerAtPoint1", READ(FlowPercent_OperatingPowerRequired(2, 1)), kPowerFullFlow},
+        ResultCase{"HiddenSlotPower", READ(FlowPercent_OperatingPowerRequired(6, 2)), 0},
+        // Cost per hour: point 2 is billed at the peak rate in every slot (slot 2's first point
+        // is not peak, so it has no slot-wide flag).
+        ResultCase{"DriveCostPerHourAt100", READ(FlowPercent_OperatingCostPerHour(1, 1)),
+                   0.125 * kPowerDrive1},
+        ResultCase{"DriveCostPerHourPeak", READ(FlowPercent_OperatingCostPerHour(1, 2)), 0.25 * kPowerDrive2},
+        ResultCase{"DamperCostPerHourPeak", READ(FlowPercent_OperatingCostPerHour(3, 2)),
+                   0.25 * kPowerDamper2},
+        ResultCase{"AcrossCostPerHourAt1", READ(FlowPercent_OperatingCostPerHour(2, 1)),
+                   0.125 * kPowerFullFlow},
+        ResultCase{"AcrossCostPerHourOwnPeak", READ(FlowPercent_OperatingCostPerHour(2, 2)),
+                   0.25 * kPowerFullFlow},
+        // Hours at the points.
+        ResultCase{"DriveHoursAtPoint1", READ(FlowPercent_OperatingTimePerYear(1, 1)), kHours1},
+        ResultCase{"DamperHoursAtPoint3", READ(FlowPercent_OperatingTimePerYear(3, 3)), kHours3},
+        ResultCase{"AcrossHoursAtPoint1", READ(FlowPercent_OperatingTimePerYear(2, 1)), 8760},
+        ResultCase{"AcrossHoursAtPoint2", READ(FlowPercent_OperatingTimePerYear(2, 2)), 0},
+        // Cost and energy per year at a point.
+        ResultCase{"DriveCostPerYearPeak", READ(FlowPercent_OperatingCostPerYear(1, 2)),
+                   0.25 * kPowerDrive2 *kHours2},
+        ResultCase{"AcrossCostPerYearIdlePoint", READ(FlowPercent_OperatingCostPerYear(2, 2)), 0},
+        ResultCase{"DamperEnergyAt50", READ(FlowPercent_OperatingPowerPerYear(3, 3)), kPowerDamper3 *kHours3},
+        // Slot sums.
+        ResultCase{"DriveCostPerYear", READ(FlowControl_OperatingCostPerYear(1)), kCostDrive},
+        ResultCase{"AcrossCostPerYear", READ(FlowControl_OperatingCostPerYear(2)), kCostAcross},
+        ResultCase{"DamperCostPerYear", READ(FlowControl_OperatingCostPerYear(3)), kCostDamper},
+        ResultCase{"HiddenSlotCostPerYear", READ(FlowControl_OperatingCostPerYear(7)), 0},
+        ResultCase{"DriveEnergyPerYear", READ(FlowControl_OperatingPowerPerYear(1)), kEnergyDrive},
+        // Slot 2's energy is its full-flow power × the operating hours.
+        ResultCase{"AcrossEnergyPerYear", READ(FlowControl_OperatingPowerPerYear(2)), kEnergyAcross},
+        ResultCase{"DamperEnergyPerYear", READ(FlowControl_OperatingPowerPerYear(3)), kEnergyDamper},
+        // Totals of the two identical systems.
+        ResultCase{"DamperPowerTotal", READ(FlowPercent_OperatingPowerRequiredTotal(3, 1)),
+                   2 * kPowerDamper1},
+        ResultCase{"DriveEnergyAtPointTotal", READ(FlowPercent_OperatingPowerPerYearTotal(1, 3)),
+                   2 * kPowerDrive3 *kHours3},
+        ResultCase{"DamperEnergyTotal", READ(FlowControl_OperatingPowerPerYearTotal(3)), 2 * kEnergyDamper}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FanAnalysis, AnswersZeroOutsideTheSlotAndPointRanges)
+{
+    const struct
+    {
+        const char *name;
+        Reader read;
+    } cases[] = {
+        {"Slot0", READ(FlowPercent_ShaftPower(0, 1))},
+        {"Slot8", READ(FlowPercent_OperatingPowerRequired(8, 1))},
+        {"Point0", READ(FlowPercent_FlowTime(1, 0))},
+        {"Point11", READ(FlowPercent_OperatingCostPerHour(1, 11))},
+        {"EfficiencyPoint11", READ(FlowPercent_Efficiency(3, 11))},
+        {"SlotSum0", READ(FlowControl_OperatingCostPerYear(0))},
+        {"SlotSum8", READ(FlowControl_OperatingPowerPerYear(8))},
+        {"Total8", READ(FlowControl_OperatingPowerPerYearTotal(8))},
+        {"AcrossTheLine0", READ(FlowControl_IsAcrossTheLine(0))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.read(m_analysis), 0.0);
+    }
+}
+
+TEST_F(FanAnalysis, RecomputesAfterAnInputChanges)
+{
+    expectClose(m_analysis.FlowControl_OperatingCostPerYear(1), kCostDrive, "before");
+    // Doubling both rates doubles the cost; the energy stays.
+    m_analysis.SetUtility_Rate(0.25F);
+    m_analysis.SetAlternate_Rate(0.5F);
+    expectClose(m_analysis.FlowControl_OperatingCostPerYear(1), 2 * kCostDrive, "after the rates");
+    expectClose(m_analysis.FlowControl_OperatingPowerPerYear(1), kEnergyDrive, "energy");
+    // No identical system: every total is 0, the system's own figures stay.
+    m_analysis.SetSystems(0);
+    EXPECT_EQ(m_analysis.FlowControl_OperatingPowerPerYearTotal(1), 0.0);
+    EXPECT_EQ(m_analysis.OperatingTimePerYearTotal(), 0.0);
+    expectClose(m_analysis.FlowControl_OperatingPowerPerYear(1), kEnergyDrive, "energy without systems");
+}
+
+// ---- Operating hours through the analysis ----------------------------------------------------
+
+struct AnalysisHoursCase
+{
+    const char *name;
+    bool fullWeeksAsYear; // feature 28
+    uint16_t hoursSelect;
+    uint16_t hoursPerYear;
+    int32_t expectedHours;
+};
+
+class FanHours : public ::testing::TestWithParam<AnalysisHoursCase>
+{
+};
+
+TEST_P(FanHours, FeedTheHoursAtEveryPoint)
+{
+    const AnalysisHoursCase &c = GetParam();
+    TKvsFeatureSet features = programFeatureSet();
+    features.set(28, !c.fullWeeksAsYear);
+    KvsFeatureSetOverride useFeatures(features);
+    TKvsEnergySystemAnalysis analysis;
+    applyFanInputs(analysis);
+    analysis.SetHoursSelect(c.hoursSelect);
+    analysis.SetHours_PerYear(c.hoursPerYear);
+    initialize(analysis, fanSettings());
+
+    EXPECT_EQ(analysis.OperatingTimePerYear(), c.expectedHours) << c.name;
+    // Point 1 runs 20 % of the time.
+    expectClose(analysis.FlowPercent_OperatingTimePerYear(1, 1), 0.2 * c.expectedHours, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FanHours,
+                         ::testing::Values(
+                             // 24 × 7 × 52 = 8736, counted as 8760 only with feature 28.
+                             AnalysisHoursCase{"FullYear", true, 0, 4000, 8760},
+                             AnalysisHoursCase{"FullWeeks", false, 0, 4000, 8736},
+                             // Selection 1 takes the hours per year whatever the weekly figures.
+                             AnalysisHoursCase{"GivenHours", true, 1, 4000, 4000},
+                             AnalysisHoursCase{"GivenZeroHours", true, 1, 0, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Motor efficiency: rewinds and a new motor with the drive ----------------------------------
+
+TEST_F(FanAnalysis, MotorEfficiencyFollowsRewindsAndTheDrivesNewMotor)
+{
+    const struct
+    {
+        const char *name;
+        float timesRewound;
+        float lostPerRewind;
+        float driveMotorEfficiency;
+        double driveEfficiency;  // of slot 1 at 100 %, before the drive's 0.97
+        double damperEfficiency; // of slot 3
+    } cases[] = {
+        // No rewind: the loss per rewind does not matter.
+        {"NotRewound", 0.0F, 5.0F, 0.0F, 0.95, 0.95},
+        // Two rewinds of 1.5 points: 0.95 − 0.03 = 0.92 in both slots.
+        {"Rewound", 2.0F, 1.5F, 0.0F, 0.92, 0.92},
+        // A 96 % motor comes with the drive; the present method keeps the rewound one.
+        {"NewMotorWithDrive", 2.0F, 1.5F, 96.0F, 0.96, 0.92},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_analysis.SetMotor_NumberOfTimesRewound(c.timesRewound);
+        m_analysis.SetMotor_EfficiencyLostPerRewind(c.lostPerRewind);
+        m_analysis.SetDrive_MotorEfficiency(c.driveMotorEfficiency);
+        // 10 hp × 0.7457 at 100 % flow; the damper needs 12.5 hp there.
+        expectClose(m_analysis.FlowPercent_OperatingPowerRequired(1, 1), 7.457 / (c.driveEfficiency * 0.97),
+                    "drive");
+        expectClose(m_analysis.FlowPercent_OperatingPowerRequired(3, 1), 9.32125 / c.damperEfficiency,
+                    "damper");
+    }
+}
+
+TEST_F(FanAnalysis, ZeroCurveEntryGivesNoPowerWhereItIsUsed)
+{
+    TKvsEnergySystemAnalysisSettings settings = fanSettings();
+    settings.Efficiency[2][5] = 0.0; // the damper's 50 % entry
+    initialize(m_analysis, settings);
+    EXPECT_EQ(m_analysis.FlowPercent_ShaftPower(3, 3), 0.0);
+    EXPECT_EQ(m_analysis.FlowPercent_OperatingPowerRequired(3, 3), 0.0);
+    expectClose(m_analysis.FlowPercent_ShaftPower(3, 1), kShaftDamper1, "other points keep theirs");
+}
+
+// ---- Peak billing of an across-the-line present method ------------------------------------------
+
+TEST_F(FanAnalysis, AcrossTheLineSlotIsBilledLikeItsFirstFullFlowPoint)
+{
+    m_analysis.SetFlow_IsAcrossTheLine(true);
+    initialize(m_analysis, fanSettings()); // slots 3..7 now store 1.0
+    const struct
+    {
+        const char *name;
+        uint16_t point1Flow;
+        bool point1Peak;
+        double damperRateAt1;
+        double damperRateAt2;
+        double damperRateAt3;
+    } cases[] = {
+        // Point 1 (100 %) is peak: every point of slots 2..7 is billed at 0.25.
+        {"FirstFullFlowPointPeak", 100, true, 0.25, 0.25, 0.25},
+        // Point 1 (100 %) is not peak: each point keeps its own flag (point 2 is peak).
+        {"FirstFullFlowPointNotPeak", 100, false, 0.125, 0.25, 0.125},
+        // No point at 100 %: each point keeps its own flag even though point 1 is peak.
+        {"NoFullFlowPoint", 90, true, 0.25, 0.25, 0.125},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_analysis.SetFlow_Percent(1, c.point1Flow);
+        m_analysis.SetPeak_Select(1, c.point1Peak);
+        // Across the line the damper slot runs 10 hp at every point.
+        expectClose(m_analysis.FlowPercent_OperatingCostPerHour(3, 1), c.damperRateAt1 * kPowerFullFlow,
+                    "point 1");
+        expectClose(m_analysis.FlowPercent_OperatingCostPerHour(3, 2), c.damperRateAt2 * kPowerFullFlow,
+                    "point 2");
+        expectClose(m_analysis.FlowPercent_OperatingCostPerHour(3, 3), c.damperRateAt3 * kPowerFullFlow,
+                    "point 3");
+        // Slot 2 follows the same rule.
+        expectClose(m_analysis.FlowPercent_OperatingCostPerHour(2, 3), c.damperRateAt3 * kPowerFullFlow,
+                    "slot 2");
+        // The drive never has a slot-wide flag: its point 3 stays at 0.125.
+        const double drivePower3 = m_analysis.FlowPercent_OperatingPowerRequired(1, 3);
+        expectClose(m_analysis.FlowPercent_OperatingCostPerHour(1, 3), 0.125 * drivePower3, "drive");
+    }
+}
+
+// ---- The interpolating variant ---------------------------------------------------------------
+
+// Shares of full-load power: the drive needs 1.04 at 100 % (its own losses), 0.55 at 80 % and
+// between 0.15 (40 %) and 0.2 (50 %) lower down; the damper 1.0, 0.9 at 80 %, 0.7 to 0.75.
+constexpr std::array<double, 10> kDriveShares{1.04, 0.75, 0.55, 0.4, 0.3, 0.2, 0.15, 0.1, 0.1, 0.1};
+constexpr std::array<double, 10> kDamperShares{1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7, 0.65, 0.6, 0.55};
+
+struct LinearCase
+{
+    const char *name;
+    bool bypassFeature; // feature 36
+    uint16_t bypassRequired;
+    Reader read;
+    double expected;
+};
+
+class FanLinear : public ::testing::TestWithParam<LinearCase>
+{
+};
+
+TEST_P(FanLinear, InterpolatesSharesOfFullLoad)
+{
+    const LinearCase &c = GetParam();
+    TKvsFeatureSet features = programFeatureSet();
+    features.set(36, !c.bypassFeature);
+    KvsFeatureSetOverride useFeatures(features);
+    TKvsEnergySystemAnalysis analysis;
+    applyFanInputs(analysis);
+    analysis.SetFlow_Percent(3, 45); // between two table entries
+    analysis.SetBypass_Required(c.bypassRequired);
+    TKvsEnergySystemAnalysisSettings settings = fanSettings(TKvsCompatibilityMode::bcmDravell);
+    settings.Efficiency[0] = kDriveShares;
+    settings.Efficiency[2] = kDamperShares;
+    initialize(analysis, settings);
+    expectClose(c.read(analysis), c.expected, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FanLinear,
+    ::testing::Values(LinearCase{"DriveShareAt100", false, 1, READ(FlowPercent_Efficiency(1, 1)), 1.04},
+                      LinearCase{"DriveShareAt80", false, 0, READ(FlowPercent_Efficiency(1, 2)), 0.55},
+                      // 45 %: 0.15 + (0.2 − 0.15) / 10 × 5 = 0.175.
+                      LinearCase{"DriveShareAt45", false, 0, READ(FlowPercent_Efficiency(1, 3)), 0.175},
+                      // 0 %: E(10) − (E(9) − E(10)) / 10 × 0 = 0.1.
+                      LinearCase{"DriveShareAt0", false, 0, READ(FlowPercent_Efficiency(1, 4)), 0.1},
+                      // 45 %: 0.7 + (0.75 − 0.7) / 10 × 5 = 0.725.
+                      LinearCase{"DamperShareAt45", false, 0, READ(FlowPercent_Efficiency(3, 3)), 0.725},
+                      // Shaft power = 10 hp × share, whatever the flow.
+                      LinearCase{"DriveShaftAt100", false, 0, READ(FlowPercent_ShaftPower(1, 1)), 10.4},
+                      LinearCase{"DriveShaftAt45", false, 0, READ(FlowPercent_ShaftPower(1, 3)), 1.75},
+                      LinearCase{"DriveShaftAt0", false, 0, READ(FlowPercent_ShaftPower(1, 4)), 1.0},
+                      LinearCase{"DamperShaftAt45", false, 0, READ(FlowPercent_ShaftPower(3, 3)), 7.25},
+                      LinearCase{"AcrossShaft", false, 0, READ(FlowPercent_ShaftPower(2, 1)), 10.0},
+                      // The bypass carries full flow at 1.0, only with feature 36 and only for the drive.
+                      LinearCase{"BypassAt100", true, 1, READ(FlowPercent_ShaftPower(1, 1)), 10.0},
+                      LinearCase{"BypassFeatureOff", false, 1, READ(FlowPercent_ShaftPower(1, 1)), 10.4},
+                      LinearCase{"NoBypassRequired", true, 0, READ(FlowPercent_ShaftPower(1, 1)), 10.4},
+                      LinearCase{"BypassNotBelow100", true, 1, READ(FlowPercent_ShaftPower(1, 2)), 5.5},
+                      // kW = hp × 0.746 (this variant's factor) / the motor's 0.95; no drive efficiency.
+                      LinearCase{"DrivePowerAt80", false, 0, READ(FlowPercent_OperatingPowerRequired(1, 2)),
+                                 5.5 * 0.746 / 0.95},
+                      LinearCase{"DamperPowerAt45", false, 0, READ(FlowPercent_OperatingPowerRequired(3, 3)),
+                                 7.25 * 0.746 / 0.95},
+                      // Energy of the drive: 10.4 hp × 20 %, 5.5 hp × 30 %, 1.75 hp × 50 % of 8760 h.
+                      LinearCase{"DriveEnergy", false, 0, READ(FlowControl_OperatingPowerPerYear(1)),
+                                 (10.4 * 1752 + 5.5 * 2628 + 1.75 * 4380) * 0.746 / 0.95}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+#undef READ
 
 } // namespace
