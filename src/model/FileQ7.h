@@ -41,8 +41,6 @@ struct FileQ7Limits
 
     // The live parameter store and feature set.
     [[nodiscard]] static FileQ7Limits fromParameterStore();
-    // The parameter table's own limits (what the store holds after start), for tools and tests.
-    [[nodiscard]] static FileQ7Limits fromDefinitionTable();
 };
 
 namespace fileq7 {

@@ -1,0 +1,664 @@
+// The two-pass project file loader.
+
+#include "FileQ7.h"
+
+#include <cmath>
+
+#include <QFile>
+
+#include "Default.h"
+#include "KvsCodepage.h"
+#include "KvsEnergy.h"
+#include "KvsEnergyFeatures.h"
+#include "KvsEnergyProject.h"
+#include "KvsMessages.h"
+#include "KvsShared.h"
+#include "KvsUnitConversion.h"
+#include "VarQ7.h"
+
+namespace {
+
+IFileQ7ProgramSetup *g_programSetup = nullptr;
+
+using Curve = std::array<float, fileq7::kListSize>;
+
+// Options of the file bound for the program setup, each with its own given flag.
+struct ProjectFileStaging
+{
+    int32_t carbonMode = 0;
+    bool carbonModeGiven = false;
+    QString carbonTitle;
+    bool carbonTitleGiven = false;
+    std::array<float, 4> carbonFactors{}; // CFP01, CFP02, CFP03, CFPC1
+    std::array<bool, 4> carbonFactorGiven{};
+    QString custom1Title;
+    QString custom2Title;
+    bool custom1Selected = false;
+    bool custom1SelectedGiven = false;
+    bool custom2Selected = false;
+    bool custom2SelectedGiven = false;
+    // Curves by the parameter family they load: 42 outlet damper, 52 inlet vane, 62 throttling
+    // valve, 72 custom 1, 82 custom 2.
+    std::array<Curve, 5> curves{};
+    std::array<bool, 5> curveGiven{};
+    float driveEfficiency = 0.0F; // percent
+    bool driveEfficiencyGiven = false;
+};
+
+constexpr uint8_t kCurveFirstParameter[5] = {42, 52, 62, 72, 82};
+
+uint16_t low16(int32_t v)
+{
+    return static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xFFFFU);
+}
+
+bool featuresEnabled(std::initializer_list<uint8_t> features)
+{
+    for (const uint8_t f : features) {
+        if (!IsFeatureEnabled(f))
+            return false;
+    }
+    return true;
+}
+
+void ClearCustomerInfo()
+{
+    CustomerInfo = CustomerInfo_Rec{};
+    CustomerInfo.Project_Type = -1;
+    CustomerInfo.Utility_IncentiveRebateInterval = 1;
+    CustomerInfo.Utility_MotorPowerRebateInterval = 1;
+}
+
+void showMessage(TKvsMessageKind kind, const QString &text)
+{
+    (void)ShowMessageBox(kind, text);
+}
+
+// The lines of the file: CR LF, LF or a lone CR end a line; a line end at the very end of the
+// file does not start another line.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\n' || c == u'\r') {
+            lines.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < size)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+class ProjectFileLoader
+{
+public:
+    explicit ProjectFileLoader(uint16_t pass) : m_pass(pass), m_parser(m_limits) {}
+    [[nodiscard]] bool run(const QString &text);
+
+private:
+    void ShowLoadError(const QString &fieldTitle);
+    void ResetLoadBuffer() { ResetSystem(LoadBufferSystem); }
+    void onSectionLine();
+    void applyKey(uint8_t code);
+    void applyProjectValue(uint8_t code);
+    void applyMotorPowerHp(float hp);
+    [[nodiscard]] Curve curveFromSlots() const;
+    [[nodiscard]] bool pushIntoProgramSetup();
+    [[nodiscard]] bool copyBufferToSystem(int index);
+
+    uint16_t m_pass;
+    FileQ7Limits m_limits = FileQ7Limits::fromParameterStore();
+    FileQ7LineParser m_parser;
+    FileQ7LegacyFlags m_legacy;
+    ProjectFileStaging m_staging;
+    bool StopRequested = false;
+    QString LineText;
+    int32_t ItemCount = 0;
+    int32_t AppliedFieldCount = 0;
+    bool CurrencyModeGiven = false;
+    bool DimensionModeGiven = false;
+    bool PowerUnitGiven = false;
+    bool m_legacySectionSeen = false; // APPLICATION, INFO or DATA PELLWICK
+};
+
+void ProjectFileLoader::ShowLoadError(const QString &fieldTitle)
+{
+    showMessage(TKvsMessageKind::Error, fieldTitle + QStringLiteral(" Error: ") + LineText + u'.');
+    StopRequested = true;
+}
+
+bool ProjectFileLoader::copyBufferToSystem(int index)
+{
+    TKvsEnergySystemAnalysis *system = ProjectAnalysis->GetSystemAnalysis(index);
+    bool success = false;
+    if (system != nullptr)
+        system->Clone(success, LoadBufferSystem);
+    return success;
+}
+
+bool ProjectFileLoader::run(const QString &text)
+{
+    using namespace fileq7;
+    // Start of the pass.
+    ClearCustomerInfo();
+    m_staging = ProjectFileStaging{};
+    m_staging.custom1Title = Custom1Title;
+    m_staging.custom2Title = Custom2Title;
+    ResetLoadBuffer();
+    m_parser.reset();
+
+    const QStringList lines = splitLines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        LineText = QStringLiteral("Line ") + QString::number(i + 1);
+        const QString &line = lines.at(i);
+        if (line.size() > kMaximumLineLength) {
+            ShowLoadError(QStringLiteral("Line Length"));
+            return false;
+        }
+        const uint8_t code = m_parser.ParseProjectLine(line, m_legacy);
+        if (code == kSectionLine) {
+            onSectionLine();
+        } else if (code >= kFirstErrorCode && code <= kLastErrorCode) {
+            ShowLoadError(fieldTitle(code));
+        } else if (code >= kFirstKeyCode && code <= kLastKeyCode) {
+            applyKey(code);
+        } else if (code >= kFirstProjectCode && code <= kLastProjectCode) {
+            applyProjectValue(code);
+        }
+        if (StopRequested)
+            return false;
+    }
+
+    if (m_parser.InsideItem) {
+        showMessage(TKvsMessageKind::Confirmation, QStringLiteral("Error: Item not closed."));
+        return false;
+    }
+
+    // Which generation of the format this was, and what the older ones lack.
+    if (CurrencyModeGiven && DimensionModeGiven && PowerUnitGiven) {
+        // the current generation: complete
+    } else if (CurrencyModeGiven && PowerUnitGiven && !DimensionModeGiven) {
+        // One system, held in P-lines and sections outside any item.
+        ItemCount = 1;
+        if (m_pass == 1) {
+            CustomerInfo.Project_Type = 0;
+            UseMetricUnits = false;
+            if (!copyBufferToSystem(1))
+                return false;
+        }
+    } else if (!CurrencyModeGiven && !DimensionModeGiven && !PowerUnitGiven &&
+               (m_legacy.any() || m_legacySectionSeen || ItemCount > 0)) {
+        CurrencyMode = 1;
+        UseMetricUnits = false;
+        ProjectAnalysis->SetPower_Kw_Selected(false);
+    } else {
+        // Nothing in it says it is a project: opening it as an empty project would let a later
+        // save overwrite a file that never was one.
+        showMessage(TKvsMessageKind::Error, QStringLiteral("Error: Not a project file."));
+        return false;
+    }
+
+    if (m_pass == 0)
+        return true;
+    return pushIntoProgramSetup();
+}
+
+void ProjectFileLoader::onSectionLine()
+{
+    using namespace fileq7;
+    const uint8_t section = m_parser.SectionCode;
+    if (section == 2 || section == 22 || section == 29) // APPLICATION, DATA PELLWICK, INFO
+        m_legacySectionSeen = true;
+    if (section == kSectionSystemItemStart) {
+        AppliedFieldCount = 0;
+        ResetLoadBuffer();
+    } else if (section == kSectionSystemItemEnd) {
+        ++ItemCount;
+        if (ItemCount > kMaximumSystems) {
+            showMessage(TKvsMessageKind::Error,
+                        QStringLiteral("Error: The file holds more than %1 systems.").arg(kMaximumSystems));
+            StopRequested = true;
+        } else if (AppliedFieldCount > kMaximumAppliedFields) {
+            ShowLoadError(QStringLiteral("Item Information"));
+        } else if (m_pass == 1 && !copyBufferToSystem(ItemCount)) {
+            ShowLoadError(QStringLiteral("Item Information"));
+        }
+    }
+}
+
+void ProjectFileLoader::applyMotorPowerHp(float hp)
+{
+    TKvsEnergySystem &s = *LoadBufferSystem;
+    if (ProjectAnalysis->Power_Kw_Selected() && std::isfinite(hp) && hp >= 0.0F) {
+        // The file holds hp; the user of a kW project typed kW with few decimals. Take the kW
+        // with the fewest decimals that gives this very hp, so that the kW comes back as typed
+        // instead of drifting by a rounding on every save.
+        const double kw = HpToKw(hp);
+        for (int decimals = 0; decimals <= 4; ++decimals) {
+            const double scale = std::pow(10.0, decimals);
+            const auto candidate = static_cast<float>(std::round(kw * scale) / scale);
+            s.SetMtr_Kw(candidate);
+            if (s.Mtr_Hp() == hp && s.Mtr_Kw() == candidate)
+                return;
+        }
+    }
+    s.SetMtr_Hp(hp);
+}
+
+void ProjectFileLoader::applyKey(uint8_t code)
+{
+    TKvsEnergySystem &s = *LoadBufferSystem;
+    const auto x = static_cast<float>(m_parser.ValueNumber);
+    const int32_t v = m_parser.ValueInteger;
+    const int position = code - fileq7::kFirstKeyCode;
+
+    // Features that gate each key (0: always applied; -1: checked only, never applied).
+    static const std::array<int, fileq7::kKeyCount> kGate = {
+        0,  1,  -1, -1, 3,  0,  0,  10, 0,  40, // APP ATP ASC ASD BYR CAT INC DME SPR PRS
+        16, 17, 13, 14, 15, 0,  0,  19, 24, 20, // MHR FTC FPL DTC FLW CHU MEF MEL MFL MNR
+        0,  21, 22, 25, 0,  0,  0,  0,  0,  0,  // MHP MPR MRM MVL NSY DPW HPD HPY HSL WPY
+        40, 41, 42, 43, 44, 45, 46, 45, 0,  0}; // ART DCH DMR URB URI UMR UMI URP UNM URT
+    const int gate = kGate[static_cast<size_t>(position)];
+    if (gate < 0 || (gate > 0 && !IsFeatureEnabled(static_cast<uint8_t>(gate))))
+        return;
+    if (code == 84 && !featuresEnabled({45, 47, 48}))
+        return;
+    ++AppliedFieldCount;
+
+    switch (code) {
+    case 47:
+        s.SetApplication_Description(m_parser.ValueText);
+        break;
+    case 48: {
+        // A type this product does not offer is refused, not loaded.
+        static const std::array<uint8_t, 3> kTypeFeature = {12, 32, 6};
+        if (v < 0 || v > 2 || !IsFeatureEnabled(kTypeFeature[static_cast<size_t>(v)])) {
+            ShowLoadError(fileq7::fieldTitle(2));
+            return;
+        }
+        s.SetApplication_Type(v);
+        break;
+    }
+    case 51:
+        s.SetBypass_Required(low16(v));
+        break;
+    case 52:
+        s.SetCatalog_Number(m_parser.ValueText);
+        break;
+    case 53:
+        s.SetInstallation_Cost(x);
+        break;
+    case 54:
+        s.SetDrive_MotorEfficiency(x);
+        break;
+    case 55:
+        s.SetDrive_Sell_Price(x);
+        break;
+    case 56:
+        for (int p = 1; p <= fileq7::kListSize; ++p)
+            s.SetPeak_Select(p, m_parser.FlagSlots[static_cast<size_t>(p - 1)] != 0);
+        break;
+    case 57:
+        s.SetHead(x);
+        break;
+    case 58:
+        for (int p = 1; p <= fileq7::kListSize; ++p)
+            s.SetFlow_Percent(p, low16(m_parser.IntegerSlots[static_cast<size_t>(p - 1)]));
+        break;
+    case 59:
+        for (int p = 1; p <= fileq7::kListSize; ++p)
+            s.SetFlow_PercentLabel(p, m_parser.LabelSlots[static_cast<size_t>(p - 1)]);
+        break;
+    case 60:
+        for (int p = 1; p <= fileq7::kListSize; ++p)
+            s.SetFlow_Time(p, low16(m_parser.IntegerSlots[static_cast<size_t>(p - 1)]));
+        break;
+    case 61:
+        s.SetFlow_Control(v);
+        s.SetFlow_IsAcrossTheLine(v == 4);
+        break;
+    case 62:
+        CustomerInfo.Kw_Kva = v;
+        s.SetKw_Kva(v);
+        break;
+    case 63:
+        s.SetMtr_Eff(x);
+        // Files without a drive motor efficiency take the motor's own.
+        if (IsFeatureEnabled(10) && s.Drive_MotorEfficiency() == 0.0F)
+            s.SetDrive_MotorEfficiency(x);
+        break;
+    case 64:
+        s.SetMotor_EfficiencyLostPerRewind(x);
+        break;
+    case 65:
+        s.SetFla(x);
+        break;
+    case 66:
+        s.SetMotor_NumberOfTimesRewound(x);
+        break;
+    case 67:
+        applyMotorPowerHp(x);
+        break;
+    case 68:
+        s.SetMotor_Price(x);
+        break;
+    case 69:
+        s.SetMotor_Rpm(v);
+        break;
+    case 70:
+        s.SetVoltage(v);
+        break;
+    case 71:
+        s.SetSystems(low16(v));
+        break;
+    case 72:
+        s.SetDays_PerWeek(low16(v));
+        break;
+    case 73:
+        s.SetHours_PerDay(low16(v));
+        break;
+    case 74:
+        s.SetHours_PerYear(low16(v));
+        break;
+    case 75:
+        s.SetHoursSelect(low16(v));
+        break;
+    case 76:
+        s.SetWeeks_PerYear(low16(v));
+        break;
+    case 77:
+        CustomerInfo.Alternate_Rate = x;
+        s.SetAlternate_Rate(x);
+        break;
+    case 78:
+        CustomerInfo.Demand_Charge = x;
+        s.SetDemand_Charge(x);
+        break;
+    case 79:
+        CustomerInfo.Demand_Rebate = x;
+        s.SetDemand_Rebate(x);
+        break;
+    case 80:
+        CustomerInfo.Utility_Rebate = x;
+        break;
+    case 81:
+        CustomerInfo.Utility_IncentiveRebateInterval = low16(v);
+        break;
+    case 82:
+        CustomerInfo.Utility_MotorPowerRebate = x;
+        s.SetUtility_MotorPowerRebate(x);
+        break;
+    case 83:
+        CustomerInfo.Utility_MotorPowerRebateInterval = low16(v);
+        s.SetUtility_MotorPowerRebateInterval(low16(v));
+        break;
+    case 84:
+        CustomerInfo.Utility_MotorPowerRebatePer = v;
+        s.SetUtility_MotorPowerRebatePer(v);
+        break;
+    case 85:
+        CustomerInfo.Utility_Name = m_parser.ValueText;
+        s.SetUtility_Name(m_parser.ValueText);
+        break;
+    case 86:
+        CustomerInfo.Utility_Rate = x;
+        s.SetUtility_Rate(x);
+        break;
+    default:
+        break;
+    }
+}
+
+Curve ProjectFileLoader::curveFromSlots() const
+{
+    Curve curve{};
+    for (size_t i = 0; i < curve.size(); ++i)
+        curve[i] = static_cast<float>(TextToExtended(m_parser.CurveSlots[i], kNumberInvariant, 0.0));
+    return curve;
+}
+
+void ProjectFileLoader::applyProjectValue(uint8_t code)
+{
+    const QString &line = m_parser.OriginalLineText;
+    const auto x = static_cast<float>(m_parser.ValueNumber);
+    ProjectFileStaging &st = m_staging;
+    auto stageCurve = [&](size_t family) {
+        st.curves[family] = curveFromSlots();
+        st.curveGiven[family] = true;
+    };
+    auto stageFactor = [&](size_t which) {
+        st.carbonFactors[which] = x;
+        st.carbonFactorGiven[which] = true;
+    };
+
+    switch (code) {
+    case 87:
+        CustomerInfo.Address = line;
+        break;
+    case 88:
+    case 89:
+    case 90:
+    case 91:
+        st.carbonMode = code - 88;
+        st.carbonModeGiven = true;
+        break;
+    case 92:
+        st.carbonTitle = line;
+        st.carbonTitleGiven = true;
+        break;
+    case 93:
+    case 94:
+    case 95:
+    case 96:
+        stageFactor(static_cast<size_t>(code - 93));
+        break;
+    case 97:
+        CustomerInfo.City = line;
+        break;
+    case 98:
+        CustomerInfo.Company = line;
+        break;
+    case 99:
+        CustomerInfo.Contact = line;
+        break;
+    case 100:
+        CustomerInfo.Country = line;
+        break;
+    case 101:
+    case 102:
+    case 103:
+    case 104:
+        CurrencyMode = code - 101;
+        CurrencyModeGiven = true;
+        break;
+    case 105:
+        stageCurve(3);
+        break;
+    case 106:
+    case 107:
+        st.custom1Selected = code == 107;
+        st.custom1SelectedGiven = true;
+        break;
+    case 108:
+        st.custom1Title = line;
+        break;
+    case 109:
+        stageCurve(4);
+        break;
+    case 110:
+    case 111:
+        st.custom2Selected = code == 111;
+        st.custom2SelectedGiven = true;
+        break;
+    case 112:
+        st.custom2Title = line;
+        break;
+    case 113:
+        CustomCurrency = line;
+        break;
+    case 114:
+    case 115:
+        UseMetricUnits = code == 115;
+        DimensionModeGiven = true;
+        break;
+    case 116:
+        st.driveEfficiency = x;
+        st.driveEfficiencyGiven = true;
+        break;
+    case 117:
+        CustomerInfo.E_Mail = line;
+        break;
+    case 118:
+        CustomerInfo.Fax_Num = line;
+        break;
+    case 119:
+        stageCurve(1);
+        break;
+    case 120:
+        stageCurve(0);
+        break;
+    case 121:
+    case 122:
+        ProjectAnalysis->SetPower_Kw_Selected(code == 122);
+        PowerUnitGiven = true;
+        break;
+    case 123:
+        CustomerInfo.Project = line;
+        break;
+    case 124:
+        CustomerInfo.Project_Type = m_parser.ValueInteger;
+        break;
+    case 125:
+        CustomerInfo.State = line;
+        break;
+    case 126:
+        CustomerInfo.Tel_Num = line;
+        break;
+    case 127:
+        CustomerInfo.Tel_Area = line;
+        break;
+    case 128:
+        stageCurve(2);
+        break;
+    case 129:
+        CustomerInfo.Title = line;
+        break;
+    case 130:
+        CustomerInfo.Zip = line;
+        break;
+    default:
+        break;
+    }
+}
+
+bool ProjectFileLoader::pushIntoProgramSetup()
+{
+    const ProjectFileStaging &st = m_staging;
+    if (IFileQ7ProgramSetup *setup = g_programSetup) {
+        // Curves, by family: the feature of the method and the efficiency setup (35).
+        static const std::array<std::initializer_list<uint8_t>, 5> kCurveFeatures = {
+            {{29, 35}, {18, 35}, {39, 35}, {7, 35}, {7, 35}}};
+        static const std::array<size_t, 5> kCurveOrder = {3, 4, 1, 0, 2}; // custom 1, 2, vane, damper, valve
+        for (const size_t family : kCurveOrder) {
+            if (!st.curveGiven[family] || !featuresEnabled(kCurveFeatures[family]))
+                continue;
+            for (size_t i = 0; i < fileq7::kListSize; ++i)
+                setup->setParameterEdit(kCurveFirstParameter[family] + static_cast<int>(i),
+                                        st.curves[family][i]);
+        }
+        if (st.driveEfficiencyGiven && featuresEnabled({8, 35}))
+            setup->setParameterEdit(11, st.driveEfficiency);
+        setup->setCustomTitles(st.custom1Title, st.custom2Title);
+        if (st.custom1SelectedGiven)
+            setup->setCustomSelected(1, st.custom1Selected);
+        if (st.custom2SelectedGiven)
+            setup->setCustomSelected(2, st.custom2Selected);
+        setup->setPowerUnitKw(ProjectAnalysis->Power_Kw_Selected());
+        setup->setMetricUnits(UseMetricUnits);
+        setup->setCurrencyMode(CurrencyMode);
+        setup->setCustomCurrency(CustomCurrency);
+        if (st.carbonModeGiven)
+            setup->setCarbonMode(st.carbonMode);
+        if (st.carbonTitleGiven)
+            setup->setCarbonTitle(st.carbonTitle);
+        // CFPC1 first, then CFP01 .. CFP03: parameters 38, 39, 40, 41.
+        static const std::array<std::pair<size_t, int>, 4> kFactors = {{{3, 38}, {0, 39}, {1, 40}, {2, 41}}};
+        for (const auto &[which, parameter] : kFactors) {
+            if (st.carbonFactorGiven[which])
+                setup->setParameterEdit(parameter, st.carbonFactors[which]);
+        }
+        setup->saveOptions();
+    }
+
+    SystemCount = ItemCount;
+    bool success = false;
+    TKvsEnergyProjectAnalysisSettings settings{};
+    TKvsEnergyProjectAnalysis::Clear(success, settings);
+    if (!success) {
+        SystemCount = 0;
+        return false;
+    }
+    for (int32_t i = 1; i <= SystemCount; ++i) {
+        settings.SystemIndex = i;
+        ProjectAnalysis->Initialize(success, settings);
+        if (!success) {
+            SystemCount = 0;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void SetProjectFileProgramSetup(IFileQ7ProgramSetup *setup)
+{
+    g_programSetup = setup;
+}
+
+FileQ7Limits FileQ7Limits::fromParameterStore()
+{
+    FileQ7Limits limits;
+    for (uint8_t n = 1; n <= kParameterCount; ++n) {
+        limits.maximum.at(n) = GetPrmMaximum(n);
+        limits.minimumTruncated.at(n) = GetPrmMinimumTruncated(n);
+        limits.maximumTruncated.at(n) = GetPrmMaximumTruncated(n);
+    }
+    limits.motorPowerMaximumHpOfKwLimit = static_cast<float>(KwToHp(GetPrmMaximum(8)));
+    limits.multiSystemProjectsEnabled = IsFeatureEnabled(26);
+    return limits;
+}
+
+bool LoadProjectData(const QByteArray &Data, uint16_t Pass)
+{
+    if (Data.size() > fileq7::kMaximumFileBytes) {
+        showMessage(TKvsMessageKind::Error,
+                    QStringLiteral("Error: The file is too large for a project file."));
+        return false;
+    }
+    ProjectFileLoader loader(Pass);
+    return loader.run(decodeWindows1252(Data));
+}
+
+bool LoadProjectFile(const QString &FileName, uint16_t Pass)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        (void)ShowFileError(1);
+        return false;
+    }
+    // One byte more than the limit tells a file that is too large from one that just fits.
+    const QByteArray data = file.read(fileq7::kMaximumFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        (void)ShowFileError(1);
+        return false;
+    }
+    file.close();
+    return LoadProjectData(data, Pass);
+}
