@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -6,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "KvsEnergy.h"
+#include "KvsEnergyAnalysisScenario.h"
+#include "KvsEnergyFeatures.h"
 #include "KvsEnergyFormulas.h"
 
 using namespace energyformulas;
@@ -247,5 +251,395 @@ TEST(Co2WeightPerPower, FollowsTheSelectedSource)
         EXPECT_EQ(selectCo2WeightPerPower(c.source, factors), c.expected);
     }
 }
+
+// ---- Savings inside the system analysis -------------------------------------------------------
+
+using namespace scenario;
+
+void expectClose(double actual, double expected, const char *name)
+{
+    EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::abs(expected))) << name;
+}
+
+void initialize(TKvsEnergySystemAnalysis &analysis, const TKvsEnergySystemAnalysisSettings &settings)
+{
+    bool success = false;
+    analysis.Initialize(success, settings);
+    ASSERT_TRUE(success);
+}
+
+// Hand calculation of the worked fan's savings (see KvsEnergyAnalysisScenario.h for the chain).
+// The damper (slot 3) against the drive:
+constexpr double kSavedOperatingCost3 = kCostDamper - kCostDrive;
+constexpr double kSavedEnergy3 = kEnergyDamper - kEnergyDrive;
+// Power saved at the points that run: 1.7196 kW at 100 %, 3.6190 at 80 %, 2.8582 at 50 %; the
+// least of them is the demand saving.
+constexpr double kMinimum3 = kPowerDamper1 - kPowerDrive1;
+constexpr double kSavedDemand3 = kMinimum3 * 12 * 10; // twelve months at 10 per kW
+constexpr double kEarned3 = kMinimum3 * 50;           // once, 50 per kW
+constexpr double kSavedCost3 = kSavedOperatingCost3 + kSavedDemand3;
+// Across the line (slot 2) runs only in point 1, where the drive needs more (8.09 kW against
+// 7.85 kW): no demand saving.
+constexpr double kSavedOperatingCost2 = kCostAcross - kCostDrive;
+// Investment: drive 4000 + installation 1500; the rebate 20 per hp × 10 hp = 200, paid once.
+constexpr double kExpenses = 5500;
+constexpr double kRebate = 200;
+// Cumulative payback of slot 3 after year 1 and after year 5.
+constexpr double kCumulativeYear1 = kSavedCost3 + kEarned3 + kRebate - kExpenses;
+constexpr double kCumulativeYear5 = kCumulativeYear1 + 4 * kSavedCost3;
+
+class FanSavingsAnalysis : public ::testing::Test
+{
+protected:
+    explicit FanSavingsAnalysis(const TKvsFeatureSet &features = programFeatureSet()) : m_features(features)
+    {
+    }
+
+    void SetUp() override
+    {
+        applyFanInputs(m_analysis);
+        initialize(m_analysis, fanSettings());
+    }
+
+    KvsFeatureSetOverride m_features;
+    TKvsEnergySystemAnalysis m_analysis;
+};
+
+using Reader = double (*)(const TKvsEnergySystemAnalysis &);
+
+struct ResultCase
+{
+    const char *name;
+    Reader read;
+    double expected;
+};
+
+class FanSavings : public FanSavingsAnalysis, public ::testing::WithParamInterface<ResultCase>
+{
+};
+
+TEST_P(FanSavings, MatchesTheHandCalculation)
+{
+    const ResultCase &c = GetParam();
+    const double actual = c.read(m_analysis);
+    if (std::isinf(c.expected)) {
+        EXPECT_TRUE(std::isinf(actual) && actual > 0) << c.name << ": " << actual;
+    } else {
+        expectClose(actual, c.expected, c.name);
+    }
+}
+
+#define READ(expression) [](const TKvsEnergySystemAnalysis &a) -> double { return a.expression; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FanSavings,
+    ::testing::Values(
+        // Energy and operating cost against the drive.
+        ResultCase{"SavedEnergyAtPoint", READ(FlowPercent_SavedOperatingPowerPerYear(3, 1)),
+                   (kPowerDamper1 - kPowerDrive1) * kHours1},
+        ResultCase{"SavedEnergy", READ(FlowControl_SavedOperatingPowerPerYear(3)), kSavedEnergy3},
+        ResultCase{"SavedOperatingCost", READ(FlowControl_SavedOperatingCostPerYear(3)),
+                   kSavedOperatingCost3},
+        ResultCase{"AcrossSavedOperatingCost", READ(FlowControl_SavedOperatingCostPerYear(2)),
+                   kSavedOperatingCost2},
+        // Demand.
+        ResultCase{"DemandMinimum", READ(FlowControl_SavedPowerRequiredMinimum(3)), kMinimum3},
+        ResultCase{"SavedDemandCharge", READ(FlowControl_SavedUtilityDemandChargePerYear(3)), kSavedDemand3},
+        ResultCase{"EarnedDemandRebate", READ(FlowControl_EarnedUtilityDemandChargeRebate(3)), kEarned3},
+        ResultCase{"AcrossDemandMinimum", READ(FlowControl_SavedPowerRequiredMinimum(2)), 0},
+        ResultCase{"AcrossSavedDemandCharge", READ(FlowControl_SavedUtilityDemandChargePerYear(2)), 0},
+        ResultCase{"SavedCost", READ(FlowControl_SavedCostPerYear(3)), kSavedCost3},
+        ResultCase{"AcrossSavedCost", READ(FlowControl_SavedCostPerYear(2)), kSavedOperatingCost2},
+        // Slots 4..7 use no power (zero curves): the drive's whole cost is a negative saving.
+        ResultCase{"HiddenSlotSavedCost", READ(FlowControl_SavedCostPerYear(4)), -kCostDrive},
+        // Costs and rebate (feature 37 off: the motor price stays in).
+        ResultCase{"EquipmentCost", READ(EquipmentCost()), 4000},
+        ResultCase{"InstallationCost", READ(InstallationCost()), 1500},
+        ResultCase{"MotorPowerRebate", READ(UtilityMotorPowerRebate()), kRebate},
+        // Payback table of slot 3.
+        ResultCase{"EquipmentAtStart", READ(PaybackPerYear_EquipmentCost(3, 1)), 4000},
+        ResultCase{"EquipmentInYear1", READ(PaybackPerYear_EquipmentCost(3, 2)), 4000},
+        ResultCase{"EquipmentInYear2", READ(PaybackPerYear_EquipmentCost(3, 3)), 0},
+        ResultCase{"EquipmentTotal", READ(PaybackPerYear_EquipmentCost(3, 7)), 4000},
+        ResultCase{"InstallationInYear1", READ(PaybackPerYear_InstallationCost(3, 2)), 1500},
+        ResultCase{"SavedOperatingCostAtStart", READ(PaybackPerYear_SavedOperatingCost(3, 1)), 0},
+        ResultCase{"SavedOperatingCostInYear3", READ(PaybackPerYear_SavedOperatingCost(3, 4)),
+                   kSavedOperatingCost3},
+        ResultCase{"SavedOperatingCostTotal", READ(PaybackPerYear_SavedOperatingCost(3, 7)),
+                   5 * kSavedOperatingCost3},
+        ResultCase{"SavedDemandChargeInYear5", READ(PaybackPerYear_SavedUtilityDemandCharge(3, 6)),
+                   kSavedDemand3},
+        ResultCase{"SavedCostTotal", READ(PaybackPerYear_SavedCost(3, 7)), 5 * kSavedCost3},
+        ResultCase{"RebateAtStart", READ(PaybackPerYear_UtilityRebate(3, 1)), kRebate},
+        ResultCase{"RebateInYear1", READ(PaybackPerYear_UtilityRebate(3, 2)), kEarned3 + kRebate},
+        ResultCase{"RebateInYear2", READ(PaybackPerYear_UtilityRebate(3, 3)), 0},
+        ResultCase{"ExpensesAtStart", READ(PaybackPerYear_Expenses(3, 1)), kExpenses},
+        ResultCase{"ExpensesTotal", READ(PaybackPerYear_Expenses(3, 7)), kExpenses},
+        ResultCase{"SavingsInYear1", READ(PaybackPerYear_Savings(3, 2)), kSavedCost3 + kEarned3 + kRebate},
+        ResultCase{"SavingsTotal", READ(PaybackPerYear_Savings(3, 7)), 5 * kSavedCost3 + kEarned3 + kRebate},
+        ResultCase{"PaybackAtStart", READ(PaybackPerYear_Payback(3, 1)), kRebate - kExpenses},
+        ResultCase{"PaybackInYear1", READ(PaybackPerYear_Payback(3, 2)), kCumulativeYear1},
+        ResultCase{"PaybackInYear3", READ(PaybackPerYear_Payback(3, 4)), kCumulativeYear1 + 2 * kSavedCost3},
+        ResultCase{"CumulativeInYear5", READ(PaybackPerYear_CumulativePayback(3, 6)), kCumulativeYear5},
+        ResultCase{"CumulativeTotalIsYear5", READ(PaybackPerYear_CumulativePayback(3, 7)), kCumulativeYear5},
+        // Totals of the two identical systems.
+        ResultCase{"SavedCostTotalOfSystems", READ(FlowControl_SavedCostPerYearTotal(3)), 2 * kSavedCost3},
+        ResultCase{"SavedEnergyAtPointTotal", READ(FlowPercent_SavedOperatingPowerPerYearTotal(3, 3)),
+                   2 * (kPowerDamper3 - kPowerDrive3) * kHours3},
+        ResultCase{"PaybackAtStartOfSystems", READ(PaybackPerYear_PaybackTotal(3, 1)),
+                   2 * (kRebate - kExpenses)},
+        ResultCase{"ExpensesOfSystems", READ(PaybackPerYear_ExpensesTotal(3, 2)), 2 * kExpenses},
+        // Payback time: 5300 owed at the start is paid from the average yearly gain of
+        // (cumulative after year 5 + 5300) / 5; the two systems cancel.
+        ResultCase{"PaybackTime", READ(FlowControl_PaybackTime(3)), 5300 / ((kCumulativeYear5 + 5300) / 5)},
+        // Slot 2 earns no demand rebate: after year 5 it stands at 5 × saved − 5300, a gain of
+        // the saved operating cost a year.
+        ResultCase{"AcrossPaybackTime", READ(FlowControl_PaybackTime(2)), 5300 / kSavedOperatingCost2},
+        ResultCase{"HiddenSlotNeverPaysBack", READ(FlowControl_PaybackTime(4)), kInfinity},
+        // CO2 from coal at 2.0 per kWh.
+        ResultCase{"Co2PerKwh", READ(Co2WeightPerPower()), 2.0},
+        ResultCase{"Co2OfDamper", READ(FlowControl_Co2WeightPerYear(3)), 2 * kEnergyDamper},
+        ResultCase{"Co2OfDrive", READ(FlowControl_Co2WeightPerYear(1)), 2 * kEnergyDrive},
+        ResultCase{"Co2AtPoint", READ(FlowPercent_Co2WeightPerYear(1, 2)), 2 * kPowerDrive2 *kHours2},
+        ResultCase{"SavedCo2", READ(FlowControl_SavedCo2WeightPerYear(3)), 2 * kSavedEnergy3},
+        ResultCase{"SavedCo2OfSystems", READ(FlowControl_SavedCo2WeightPerYearTotal(3)), 4 * kSavedEnergy3},
+        ResultCase{"Co2AtPointOfSystems", READ(FlowPercent_Co2WeightPerYearTotal(3, 1)),
+                   4 * kPowerDamper1 *kHours1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FanSavingsAnalysis, DriveSlotSavesNothingAndNeverPaysBack)
+{
+    const struct
+    {
+        const char *name;
+        Reader read;
+    } cases[] = {
+        {"SavedEnergyAtPoint", READ(FlowPercent_SavedOperatingPowerPerYear(1, 1))},
+        {"SavedOperatingCost", READ(FlowControl_SavedOperatingCostPerYear(1))},
+        {"SavedEnergy", READ(FlowControl_SavedOperatingPowerPerYear(1))},
+        {"DemandMinimum", READ(FlowControl_SavedPowerRequiredMinimum(1))},
+        {"SavedDemandCharge", READ(FlowControl_SavedUtilityDemandChargePerYear(1))},
+        {"EarnedDemandRebate", READ(FlowControl_EarnedUtilityDemandChargeRebate(1))},
+        {"SavedCost", READ(FlowControl_SavedCostPerYear(1))},
+        {"EquipmentAtStart", READ(PaybackPerYear_EquipmentCost(1, 1))},
+        {"RebateAtStart", READ(PaybackPerYear_UtilityRebate(1, 1))},
+        {"ExpensesInYear1", READ(PaybackPerYear_Expenses(1, 2))},
+        {"PaybackAtStart", READ(PaybackPerYear_Payback(1, 1))},
+        {"CumulativeTotal", READ(PaybackPerYear_CumulativePayback(1, 7))},
+        {"SavedCo2", READ(FlowControl_SavedCo2WeightPerYear(1))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.read(m_analysis), 0.0);
+    }
+    EXPECT_TRUE(std::isinf(m_analysis.FlowControl_PaybackTime(1)));
+}
+
+TEST_F(FanSavingsAnalysis, AnswersZeroOutsideTheRanges)
+{
+    const struct
+    {
+        const char *name;
+        Reader read;
+    } cases[] = {
+        {"Slot0", READ(FlowControl_SavedCostPerYear(0))},
+        {"Slot8", READ(FlowControl_PaybackTime(8))},
+        {"Point11", READ(FlowPercent_SavedOperatingPowerPerYear(3, 11))},
+        {"Column0", READ(PaybackPerYear_Payback(3, 0))},
+        {"Column8", READ(PaybackPerYear_CumulativePaybackTotal(3, 8))},
+        {"Co2Point0", READ(FlowPercent_Co2WeightPerYear(3, 0))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.read(m_analysis), 0.0);
+    }
+}
+
+// ---- Demand billed per kVA ---------------------------------------------------------------------
+
+TEST_F(FanSavingsAnalysis, DemandPerKvaDividesByThePowerFactor)
+{
+    m_analysis.SetKw_Kva(1);
+    // 1.7196 kW / 0.98 kVA per kW, twelve months at 10, and 50 once.
+    expectClose(m_analysis.FlowControl_SavedUtilityDemandChargePerYear(3), kMinimum3 / 0.98 * 120, "charge");
+    expectClose(m_analysis.FlowControl_EarnedUtilityDemandChargeRebate(3), kMinimum3 / 0.98 * 50, "rebate");
+    // The minimum itself stays in kW.
+    expectClose(m_analysis.FlowControl_SavedPowerRequiredMinimum(3), kMinimum3, "minimum");
+
+    // Without a power factor (never initialised from the project) the kVA demand is unknown, and
+    // a saving that is unknown never pays back.
+    TKvsEnergySystemAnalysisSettings settings = fanSettings();
+    settings.Kva_Conversion = 0;
+    initialize(m_analysis, settings);
+    EXPECT_TRUE(std::isnan(m_analysis.FlowControl_SavedUtilityDemandChargePerYear(3)));
+    EXPECT_TRUE(std::isnan(m_analysis.FlowControl_SavedCostPerYear(3)));
+    EXPECT_TRUE(std::isinf(m_analysis.FlowControl_PaybackTime(3)));
+}
+
+// ---- Rebate intervals and the cumulative option -------------------------------------------------
+
+TEST_F(FanSavingsAnalysis, MotorPowerRebateIsPaidByItsInterval)
+{
+    const struct
+    {
+        const char *name;
+        uint16_t interval;
+        std::array<double, 7> expected;
+    } cases[] = {
+        {"Once", 1, {kRebate, kEarned3 + kRebate, 0, 0, 0, 0, kEarned3 + kRebate}},
+        {"Yearly", 0, {0, kEarned3 + kRebate, kRebate, kRebate, kRebate, kRebate, kEarned3 + 5 * kRebate}},
+        {"Never", 2, {0, kEarned3, 0, 0, 0, 0, kEarned3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_analysis.SetUtility_MotorPowerRebateInterval(c.interval);
+        for (int column = 1; column <= 7; ++column) {
+            SCOPED_TRACE(column);
+            expectClose(m_analysis.PaybackPerYear_UtilityRebate(3, column), c.expected[column - 1], "rebate");
+            // The row reaches the savings: saved cost + rebate of the column.
+            const double savedCost = column == 1 ? 0.0 : column == 7 ? 5 * kSavedCost3 : kSavedCost3;
+            expectClose(m_analysis.PaybackPerYear_Savings(3, column), savedCost + c.expected[column - 1],
+                        "savings");
+        }
+    }
+}
+
+TEST_F(FanSavingsAnalysis, PaybackRowRunsUpOnlyWhenCumulative)
+{
+    TKvsEnergySystemAnalysisSettings settings = fanSettings();
+    settings.L3s = false;
+    initialize(m_analysis, settings);
+    // Year 3 alone: the saved cost of the year; the cumulative row still runs up.
+    expectClose(m_analysis.PaybackPerYear_Payback(3, 4), kSavedCost3, "payback");
+    expectClose(m_analysis.PaybackPerYear_CumulativePayback(3, 4), kCumulativeYear1 + 2 * kSavedCost3,
+                "cumulative");
+    // The total is the sum of the years either way.
+    expectClose(m_analysis.PaybackPerYear_Payback(3, 7), kCumulativeYear5, "total");
+    // The payback time reads the cumulative row, so it does not change.
+    expectClose(m_analysis.FlowControl_PaybackTime(3), 5300 / ((kCumulativeYear5 + 5300) / 5), "time");
+}
+
+// ---- Payback time branches -----------------------------------------------------------------------
+
+TEST_F(FanSavingsAnalysis, PaybackTimeFollowsTheInvestment)
+{
+    const struct
+    {
+        const char *name;
+        float drivePrice;
+        float installation;
+        uint16_t systems;
+        double expectedYears;
+    } cases[] = {
+        // Nothing to pay and a rebate of 200 at the start: paid back at once.
+        {"NothingOwed", 0.0F, 0.0F, 2, 0.0},
+        // 41 500 owed is more than five years of about 4 500 saved.
+        {"NotWithinFiveYears", 40000.0F, 1500.0F, 2, 6.0},
+        // No identical system: nothing is saved in total.
+        {"NoSystems", 4000.0F, 1500.0F, 0, kInfinity},
+        {"Scenario", 4000.0F, 1500.0F, 1, 5300 / ((kCumulativeYear5 + 5300) / 5)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_analysis.SetDrive_Sell_Price(c.drivePrice);
+        m_analysis.SetInstallation_Cost(c.installation);
+        m_analysis.SetSystems(c.systems);
+        const double years = m_analysis.FlowControl_PaybackTime(3);
+        if (std::isinf(c.expectedYears)) {
+            EXPECT_TRUE(std::isinf(years) && years > 0) << years;
+        } else {
+            expectClose(years, c.expectedYears, c.name);
+        }
+    }
+}
+
+// ---- Costs, the motor-power rebate and CO2 settings ---------------------------------------------
+
+TEST(FanCosts, EquipmentCostLosesTheMotorPriceWithFeature37)
+{
+    for (const bool subtract : {false, true}) {
+        SCOPED_TRACE(subtract);
+        TKvsFeatureSet features = programFeatureSet();
+        features.set(37, !subtract);
+        KvsFeatureSetOverride useFeatures(features);
+        TKvsEnergySystemAnalysis analysis;
+        applyFanInputs(analysis);
+        initialize(analysis, fanSettings());
+        // Drive 4000, motor 1000.
+        const double expected = subtract ? 3000.0 : 4000.0;
+        EXPECT_EQ(analysis.EquipmentCost(), expected);
+        EXPECT_EQ(analysis.PaybackPerYear_Expenses(3, 1), expected + 1500.0);
+    }
+}
+
+TEST_F(FanSavingsAnalysis, MotorPowerRebateFollowsThePowerUnit)
+{
+    const struct
+    {
+        const char *name;
+        int32_t per;
+        bool powerInKw;
+        double expected;
+    } cases[] = {
+        {"PerHp", 0, false, 20.0 * 10.0},
+        // The 10 hp motor is stored as HpToKw(10) = 7.457 kW in single precision.
+        {"PerKw", 0, true, 20.0 * static_cast<double>(7.457F)},
+        {"PerSystem", 1, false, 20.0},
+        {"PerSystemInKw", 1, true, 20.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_analysis.SetUtility_MotorPowerRebatePer(c.per);
+        TKvsEnergySystemAnalysisSettings settings = fanSettings();
+        settings.Power_Kw_Selected = c.powerInKw;
+        initialize(m_analysis, settings);
+        EXPECT_NEAR(m_analysis.UtilityMotorPowerRebate(), c.expected, 1e-9);
+    }
+}
+
+TEST_F(FanSavingsAnalysis, Co2FollowsTheSelectedSource)
+{
+    const struct
+    {
+        int32_t selection;
+        double perKwh;
+    } cases[] = {{0, 2.0}, {1, 1.0}, {2, 1.5}, {3, 0.5}, {7, 2.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.selection);
+        TKvsEnergySystemAnalysisSettings settings = fanSettings();
+        settings.Carbon_Foot_Print_Selection = c.selection;
+        initialize(m_analysis, settings);
+        EXPECT_EQ(m_analysis.Co2WeightPerPower(), c.perKwh);
+        expectClose(m_analysis.FlowControl_SavedCo2WeightPerYear(3), c.perKwh * kSavedEnergy3, "saved");
+    }
+}
+
+TEST(FanLinearSavings, SavedCo2IsTheFactorTimesTheSavedEnergy)
+{
+    KvsFeatureSetOverride useFeatures(programFeatureSet());
+    TKvsEnergySystemAnalysis analysis;
+    applyFanInputs(analysis);
+    TKvsEnergySystemAnalysisSettings settings = fanSettings(TKvsCompatibilityMode::bcmDravell);
+    // Shares of full load: the drive 0.5 at every flow, the damper 0.75.
+    settings.Efficiency[0].fill(0.5);
+    settings.Efficiency[2].fill(0.75);
+    initialize(analysis, settings);
+    // Damper − drive: (0.75 − 0.5) × 10 hp × 0.746 / 0.95 kW over the 8760 h of points 1..3.
+    const double savedEnergy = 0.25 * 10 * 0.746 / 0.95 * 8760;
+    expectClose(analysis.FlowControl_SavedOperatingPowerPerYear(3), savedEnergy, "energy");
+    expectClose(analysis.FlowControl_SavedCo2WeightPerYear(3), 2.0 * savedEnergy, "co2");
+}
+
+TEST_F(FanSavingsAnalysis, PaybackFollowsAChangedInput)
+{
+    expectClose(m_analysis.PaybackPerYear_EquipmentCost(3, 1), 4000, "before");
+    m_analysis.SetDrive_Sell_Price(5000.0F);
+    expectClose(m_analysis.PaybackPerYear_EquipmentCost(3, 1), 5000, "equipment");
+    expectClose(m_analysis.PaybackPerYear_CumulativePayback(3, 6), kCumulativeYear5 - 1000, "cumulative");
+    m_analysis.SetDemand_Charge(0.0F);
+    expectClose(m_analysis.FlowControl_SavedCostPerYear(3), kSavedOperatingCost3, "no demand charge");
+}
+
+#undef READ
 
 } // namespace
