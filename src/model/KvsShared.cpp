@@ -271,6 +271,13 @@ bool validPair(qsizetype size, int32_t i, int32_t j)
     return size >= 2 && i >= 0 && j >= 0 && i < size && j < size && i != j;
 }
 
+// The rounding routines work on 64 bits so that the magnitude of INT32_MIN is representable; the
+// one result that cannot be an Integer (2^31) is given as INT32_MAX.
+int32_t toInteger(int64_t value)
+{
+    return static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
+}
+
 template <typename T> void swapInSpan(std::span<T> a, int32_t i, int32_t j)
 {
     if (validPair(static_cast<qsizetype>(a.size()), i, j)) {
@@ -586,15 +593,6 @@ void DecBy(int32_t &x, int32_t n)
 {
     x = static_cast<int32_t>(static_cast<uint32_t>(x) - static_cast<uint32_t>(n));
 }
-
-// Both rounding routines work on 64 bits so that the magnitude of INT32_MIN is representable; the
-// one result that cannot be an Integer (2^31) is given as INT32_MAX.
-namespace {
-int32_t toInteger(int64_t value)
-{
-    return static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
-}
-} // namespace
 
 int32_t RoundUpToStep(int32_t value, uint8_t step, int32_t limit)
 {
