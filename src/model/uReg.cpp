@@ -150,6 +150,12 @@ std::unique_ptr<QSettings> TCustomRegistry::openStore() const
     return store;
 }
 
+void TCustomRegistry::setStoreFolders(const QString &userFolder, const QString &systemFolder)
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, userFolder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, systemFolder);
+}
+
 QString TCustomRegistry::FileName() const
 {
     return openStore()->fileName();

@@ -98,6 +98,10 @@ public:
     // The settings file this store reads and writes (for diagnostics and tests).
     [[nodiscard]] QString FileName() const;
 
+    // Puts the user's and the system-wide settings files into these folders from now on, for
+    // every store. Tests keep their settings in a temporary folder this way, never the user's.
+    static void setStoreFolders(const QString &userFolder, const QString &systemFolder);
+
 private:
     // Reads the text of one value; false (and the current key state as a failed registry read
     // leaves it) when the key, the value or a text is missing.

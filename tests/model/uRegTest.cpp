@@ -31,18 +31,23 @@ protected:
     {
         ASSERT_TRUE(m_userDir.isValid());
         ASSERT_TRUE(m_systemDir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_userDir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_systemDir.path());
+        TCustomRegistry::setStoreFolders(m_userDir.path(), m_systemDir.path());
         SetNumberLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         m_reg.SetPath(kSetupPath);
     }
 
     void TearDown() override { SetNumberLocale(QLocale::system()); }
 
-    // The settings file's own view of one value, read past TReg.
+    [[nodiscard]] QString expectedFileName() const
+    {
+        return m_userDir.filePath(QStringLiteral("KORVANE/VLM.ini"));
+    }
+
+    // The settings file's own view of one value, read past TReg: the file of organisation
+    // "KORVANE", application "VLM" in the user's settings folder.
     [[nodiscard]] QVariant rawValue(const QString &key) const
     {
-        QSettings file(m_reg.FileName(), QSettings::IniFormat);
+        QSettings file(expectedFileName(), QSettings::IniFormat);
         return file.value(key);
     }
 
