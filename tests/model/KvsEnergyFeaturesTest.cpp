@@ -1,4 +1,5 @@
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,8 @@ TEST(FeatureSet, StartUpReportsOnTheDeveloperDiagnostics)
     EXPECT_EQ(captured[1], QStringLiteral("*** feature was already disabled."));
 }
 
+namespace {
+
 struct PrerequisiteCase
 {
     const char *name;
@@ -136,9 +139,16 @@ struct PrerequisiteCase
     std::vector<int> expectedSwitched; // features whose answer changes (toggled ones included)
 };
 
+void PrintTo(const PrerequisiteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class FeatureSetPrerequisites : public ::testing::TestWithParam<PrerequisiteCase>
 {
 };
+
+} // namespace
 
 TEST_P(FeatureSetPrerequisites, SwitchOffTheirDependents)
 {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,11 @@ std::vector<SetterCase> setterCases()
         {"Peak_Select", [](S &s) { s.SetPeak_Select(7, true); }, [](const S &s) { return s.Peak_Select(7); },
          V::esvFlow_IsPeak},
     };
+}
+
+void PrintTo(const SetterCase &c, std::ostream *os)
+{
+    *os << c.name;
 }
 
 class EnergySystemSetter : public ::testing::TestWithParam<SetterCase>
