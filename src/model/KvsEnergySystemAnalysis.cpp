@@ -74,7 +74,9 @@ void TKvsEnergySystemAnalysis::create(bool &success)
     success = false;
     m_bcsClassState = TKvsClassState::Initializing;
     bool added = false;
-    AddChangeEventHandler(added, this, [this](TKvsEnergySystem *sender, TKvsEnergySystemValue code) {
+    // Keyed by a member rather than the object's address, so that another listener that uses the
+    // analysis itself as its key is not taken for this handler.
+    AddChangeEventHandler(added, &m_evtReset, [this](TKvsEnergySystem *sender, TKvsEnergySystemValue code) {
         SystemValueChanged(sender, code);
     });
     // The handler is refused when the inherited creation failed, so one test covers both.

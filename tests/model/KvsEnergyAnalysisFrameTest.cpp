@@ -134,6 +134,25 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"RefusedNegativeRate", [](TKvsEnergySystem &s) { s.SetUtility_Rate(-1.0F); }, false}),
     [](const ::testing::TestParamInfo<InputCase> &info) { return std::string(info.param.name); });
 
+TEST_F(AnalysisFrame, AListenerKeyedByTheAnalysisItselfIsAddedBesideItsOwnHandler)
+{
+    int calls = 0;
+    bool ok = false;
+    analysis.AddChangeEventHandler(ok, &analysis,
+                                   [&calls](TKvsEnergySystem *, TKvsEnergySystemValue) { ++calls; });
+    ASSERT_TRUE(ok);
+    markSome();
+    analysis.SetSystems(4);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(analysis.calculatedValues().none());
+    // Removing that listener leaves the analysis' own handler in place.
+    analysis.RemoveChangeEventHandler(ok, &analysis);
+    markSome();
+    analysis.SetSystems(5);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(analysis.calculatedValues().none());
+}
+
 TEST_F(AnalysisFrame, AChangeWithoutAResetHandlerStillEmptiesTheCache)
 {
     analysis.SetOnReset({});
