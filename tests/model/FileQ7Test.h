@@ -138,6 +138,16 @@ inline TKvsFeatureSet everyFeatureOn()
     return set;
 }
 
+// Operating time as the editor gives every system (a reset system holds zeros, which the file's
+// checks refuse: days, hours and weeks start at 1).
+inline void setTypicalOperation(TKvsEnergySystem &s)
+{
+    s.SetHours_PerDay(24);
+    s.SetDays_PerWeek(7);
+    s.SetWeeks_PerYear(52);
+    s.SetHours_PerYear(8760);
+}
+
 inline QString fixturePath(const QString &name)
 {
     return QStringLiteral(VLM_FIXTURES_DIR "/projects/") + name;

@@ -1,0 +1,260 @@
+// The project file writer: the bytes it writes and how a failed save ends.
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "FileQ7Test.h"
+
+namespace {
+
+using fileq7test::ProjectFileTest;
+
+class FakeEditor final : public IFileQ7EditorSource
+{
+public:
+    FileQ7EditorFields editorFields() const override { return fields; }
+    std::vector<int> systemOrder() const override { return order; }
+    FileQ7EditorFields fields;
+    std::vector<int> order;
+};
+
+class ProjectWriter : public ProjectFileTest
+{
+protected:
+    QList<QByteArray> saveAndReadLines(const QString &name = QStringLiteral("out.VLMProj"))
+    {
+        const QString path = tempPath(name);
+        EXPECT_TRUE(SaveProjectFile(path));
+        return fileq7test::crlfLines(fileq7test::readBytes(path));
+    }
+    static qsizetype indexOf(const QList<QByteArray> &lines, const QByteArray &line)
+    {
+        return lines.indexOf(line + '\r');
+    }
+    FakeEditor editor;
+};
+
+// ---- A project read and written again is the same file, in any locale ---------------------------
+
+struct LocaleCase
+{
+    const char *name;
+    QLocale::Language language;
+    QLocale::Territory territory;
+};
+
+class RewrittenFixture : public ProjectWriter, public ::testing::WithParamInterface<LocaleCase>
+{
+};
+
+TEST_P(RewrittenFixture, MatchesTheFileItWasReadFromExceptForTheDate)
+{
+    const QString fixture = fileq7test::fixturePath(QStringLiteral("current-three-systems.VLMProj"));
+    ASSERT_TRUE(open(fixture));
+    // The user's decimal comma and grouping never reach the file.
+    SetNumberLocale(QLocale(GetParam().language, GetParam().territory));
+    const QList<QByteArray> expected = fileq7test::crlfLines(fileq7test::readBytes(fixture));
+    const QList<QByteArray> written = saveAndReadLines();
+    ASSERT_EQ(written.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        if (i == 2) {
+            EXPECT_TRUE(written[i].startsWith("DATE       : ")) << written[i].toStdString();
+            continue;
+        }
+        ASSERT_EQ(written[i], expected[i]) << "first difference on line " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, RewrittenFixture,
+                         ::testing::Values(LocaleCase{"English", QLocale::English, QLocale::UnitedStates},
+                                           LocaleCase{"German", QLocale::German, QLocale::Germany},
+                                           LocaleCase{"French", QLocale::French, QLocale::France}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Layout -------------------------------------------------------------------------------------
+
+TEST_F(ProjectWriter, ProjectWithoutSystemsEndsWithTheLastCurve)
+{
+    SystemCount = 0;
+    const QList<QByteArray> lines = saveAndReadLines();
+    // Every line ends with CR LF, so the split leaves one empty piece after the last line end.
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.last(), QByteArray());
+    EXPECT_EQ(lines[lines.size() - 3], "[CUSTOM2 EFFICIENCY]\r");
+    // Parameters 82..91 start as 1.0, written with 4 decimals.
+    EXPECT_EQ(lines[lines.size() - 2],
+              "1.0000,1.0000,1.0000,1.0000,1.0000,1.0000,1.0000,1.0000,1.0000,1.0000\r");
+    EXPECT_EQ(lines[0], "[FILE INFO]\r");
+    EXPECT_EQ(lines[1], "FILE TYPE  : VELMORA FILE 4.1.0.0\r");
+}
+
+TEST_F(ProjectWriter, ItemsFollowTheTreeOrder)
+{
+    SystemCount = 2;
+    ProjectType = 1;
+    system(1).SetApplication_Description(QStringLiteral("first"));
+    system(2).SetApplication_Description(QStringLiteral("second"));
+    editor.order = {2, 1};
+    SetProjectFileEditorSource(&editor);
+    const QList<QByteArray> lines = saveAndReadLines();
+    ASSERT_GE(indexOf(lines, "APP=second"), 0);
+    EXPECT_LT(indexOf(lines, "APP=second"), indexOf(lines, "APP=first"));
+}
+
+TEST_F(ProjectWriter, AnOrderThatMissesASystemFallsBackToNumberOrder)
+{
+    SystemCount = 2;
+    system(1).SetApplication_Description(QStringLiteral("first"));
+    system(2).SetApplication_Description(QStringLiteral("second"));
+    editor.order = {2, 2};
+    SetProjectFileEditorSource(&editor);
+    const QList<QByteArray> lines = saveAndReadLines();
+    ASSERT_GE(indexOf(lines, "APP=first"), 0);
+    EXPECT_LT(indexOf(lines, "APP=first"), indexOf(lines, "APP=second"));
+}
+
+TEST_F(ProjectWriter, ProjectLevelValuesComeFromTheEditorInEveryItem)
+{
+    SystemCount = 2;
+    editor.order = {1, 2};
+    editor.fields.KvaKwIndex = 1;
+    editor.fields.Incentive02Checked = true; // yearly
+    editor.fields.UtilityName = QStringLiteral("Grid Co");
+    editor.fields.UtilityRate = 0.125F;
+    editor.fields.AlternateRate = 0.2F;
+    editor.fields.DemandCharge = 12.5F;
+    editor.fields.UtilityRebate = 1749.5F;
+    SetProjectFileEditorSource(&editor);
+    const QList<QByteArray> lines = saveAndReadLines();
+    // Decimals of parameters 4 (3), 5 (3), 6 (2) and 7 (1), padded with zeros.
+    for (const QByteArray &line :
+         {QByteArray("CHU=1"), QByteArray("URI=0"), QByteArray("UNM=Grid Co"), QByteArray("URT=0.125"),
+          QByteArray("ART=0.200"), QByteArray("DCH=12.50"), QByteArray("URB=1749.5")}) {
+        EXPECT_EQ(lines.count(line + '\r'), 2) << line.toStdString();
+    }
+}
+
+// ---- Texts that would break the file's structure ------------------------------------------------
+
+struct TextCase
+{
+    const char *name;
+    QString contact;
+    QString label;
+    QByteArray contactLine;
+    QByteArray labelLine;
+};
+
+class SanitizedText : public ProjectWriter, public ::testing::WithParamInterface<TextCase>
+{
+};
+
+TEST_P(SanitizedText, IsWrittenWithBlanksInPlaceOfStructureCharacters)
+{
+    const TextCase &c = GetParam();
+    SystemCount = 1;
+    editor.order = {1};
+    editor.fields.ContactFor = c.contact;
+    system(1).SetFlow_PercentLabel(1, c.label);
+    SetProjectFileEditorSource(&editor);
+    const QList<QByteArray> lines = saveAndReadLines();
+    const qsizetype contact = indexOf(lines, "[CONTACT]");
+    ASSERT_GE(contact, 0);
+    EXPECT_EQ(lines[contact + 1], c.contactLine + '\r');
+    EXPECT_GE(indexOf(lines, "FPL=" + c.labelLine + ",,,,,,,,,;"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SanitizedText,
+    ::testing::Values(
+        TextCase{"SectionName", QStringLiteral("[ZIP]"), QStringLiteral("[x]"), " ZIP ", " x "},
+        TextCase{"EqualsSign", QStringLiteral("a=b"), QStringLiteral("50%=half"), "a b", "50% half"},
+        TextCase{"LineBreaks", QStringLiteral("two\r\nlines"), QStringLiteral("a\nb"), "two  lines", "a b"},
+        TextCase{"ListSeparators", QStringLiteral("Smith, John; Jr."), QStringLiteral("low,slow;"),
+                 "Smith, John; Jr.", "low slow "},
+        // Not in Windows-1252: a question mark, as the code page writes it.
+        TextCase{"OutsideTheCodePage", QStringLiteral("\u0141ukasz \u20ac"), QStringLiteral("\u2192"),
+                 "?ukasz \x80", "?"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Motor power of a kW project -----------------------------------------------------------------
+
+struct KwCase
+{
+    const char *name;
+    float kw;
+    QByteArray mhpLine; // hp with as many decimals as it takes to read the same Single back
+};
+
+class KwMotorPower : public ProjectWriter, public ::testing::WithParamInterface<KwCase>
+{
+};
+
+TEST_P(KwMotorPower, ComesBackAsTypedAndTheFileStaysTheSame)
+{
+    const KwCase &c = GetParam();
+    ProjectAnalysis->SetPower_Kw_Selected(true);
+    SystemCount = 1;
+    fileq7test::setTypicalOperation(system(1));
+    system(1).SetMtr_Kw(c.kw);
+    const QList<QByteArray> first = saveAndReadLines(QStringLiteral("first.VLMProj"));
+    EXPECT_GE(indexOf(first, c.mhpLine), 0) << c.name;
+
+    ASSERT_TRUE(open(tempPath(QStringLiteral("first.VLMProj")))) << messages.texts.join(u'|').toStdString();
+    EXPECT_EQ(system(1).Mtr_Kw(), c.kw) << c.name;
+    const QList<QByteArray> second = saveAndReadLines(QStringLiteral("second.VLMProj"));
+    EXPECT_GE(indexOf(second, c.mhpLine), 0) << c.name;
+}
+
+// hp = kW / 0.7457 rounded to a Single, then the fewest decimals that read back as that Single
+// (worked out with float32 rounding outside the program): 7.5 kW is 10.057663917... hp, written
+// 10.057664; 4999.9 kW is 6704.975097... hp, above the hp limit of 5000 but within that of a kW
+// project (5000 / 0.7457 = 6705.1 hp); 0.2 kW is 0.268204361... hp.
+INSTANTIATE_TEST_SUITE_P(Table, KwMotorPower,
+                         ::testing::Values(KwCase{"SevenAndAHalf", 7.5F, "MHP=10.057664"},
+                                           KwCase{"LargestKw", 4999.9F, "MHP=6704.975"},
+                                           KwCase{"Smallest", 0.2F, "MHP=0.26820436"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ProjectWriter, ValuesTheDecimalsWouldChangeGetTheDecimalsTheyNeed)
+{
+    SystemCount = 1;
+    system(1).SetMtr_Hp(40.0F);
+    // Parameter 12 (drive price) has no decimals: 1749.5 would come back as 1750.
+    system(1).SetDrive_Sell_Price(1749.5F);
+    const QList<QByteArray> lines = saveAndReadLines();
+    EXPECT_GE(indexOf(lines, "MHP=40.0"), 0);
+    EXPECT_GE(indexOf(lines, "SPR=1749.5"), 0);
+}
+
+// ---- Failures ----------------------------------------------------------------------------------
+
+TEST_F(ProjectWriter, MissingFolderFailsWithFileError)
+{
+    EXPECT_FALSE(SaveProjectFile(tempPath(QStringLiteral("no-such-folder/p.VLMProj"))));
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File Error.")});
+}
+
+TEST_F(ProjectWriter, FailedSaveLeavesWhatWasThereAlone)
+{
+    const QString folder = tempPath(QStringLiteral("taken.VLMProj"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_FALSE(SaveProjectFile(folder));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File Error.")});
+}
+
+TEST_F(ProjectWriter, ReplacesALongerFileWhole)
+{
+    const QString path = tempPath(QStringLiteral("p.VLMProj"));
+    SystemCount = 3;
+    ASSERT_TRUE(SaveProjectFile(path));
+    const qint64 longer = QFileInfo(path).size();
+    SystemCount = 0;
+    ASSERT_TRUE(SaveProjectFile(path));
+    EXPECT_LT(QFileInfo(path).size(), longer);
+    EXPECT_TRUE(fileq7test::readBytes(path).endsWith("1.0000\r\n"));
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+} // namespace
