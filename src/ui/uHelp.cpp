@@ -283,7 +283,8 @@ void TCustomHelp::SetChmFile(const QString &value)
         }
         const QString path = file.absoluteFilePath();
         if (m_hook) {
-            if (!m_hook->open(path)) {
+            // The file in use stays open, window and all; another one replaces it.
+            if (m_hook->fileName() != path && !m_hook->open(path)) {
                 continue;
             }
         } else {

@@ -252,9 +252,17 @@ TEST_F(HelpComponent, MissingFileKeepsTheHelpFileInUse)
     m_help.SetChmFile(kHelpName);
     const QString inUse = m_help.ChmFile();
     ASSERT_FALSE(inUse.isEmpty());
+    ASSERT_EQ(m_help.HelpTopic(QStringLiteral("Step_4")), 1);
+    const QWidget *window = m_help.helpWindow();
+
     m_help.SetChmFile(QStringLiteral("NoSuchHelp"));
     EXPECT_EQ(m_help.ChmFile(), inUse);
-    EXPECT_EQ(m_help.HelpTopic(QStringLiteral("Step_4")), 1);
+    // Naming the file in use again changes nothing either: the page stays on screen.
+    m_help.SetChmFile(kHelpName);
+    EXPECT_EQ(m_help.ChmFile(), inUse);
+    EXPECT_EQ(m_help.helpWindow(), window);
+    EXPECT_EQ(shownPage(), QStringLiteral("Step_4.htm"));
+    EXPECT_EQ(m_help.HelpTopic(QStringLiteral("Step_5")), 1);
 }
 
 TEST_F(HelpComponent, AnswersTheHelpRequestsOfOtherWindows)
