@@ -32,6 +32,23 @@ constexpr int32_t kKwPerHpKindDravell = 3;
     return static_cast<std::size_t>(point - 1);
 }
 
+// In the interpolating variant the drive's bypass carries full flow without the drive's losses.
+[[nodiscard]] bool drivesBypassCarriesFullFlow(uint16_t bypassRequired)
+{
+    return bypassRequired != 0 && IsFeatureEnabled(kFeatureBypassAtFullFlow);
+}
+
+// The efficiency factor of a slot at a flow, from the slot's stored table row.
+[[nodiscard]] double slotEfficiencyFactor(const TKvsEnergySystemAnalysisSettings &settings,
+                                          TFlowControlRange slot, double flowPct,
+                                          bool driveBypassCarriesFullFlow)
+{
+    return computeEfficiencyFactor(settings.Efficiency[static_cast<std::size_t>(slot - 1)],
+                                   {.flowPct = flowPct,
+                                    .mode = settings.CompatibilityMode,
+                                    .bypassAtFullFlow = slot == 1 && driveBypassCarriesFullFlow});
+}
+
 } // namespace
 
 int32_t TKvsEnergySystemAnalysis::OperatingTimePerYear() const
@@ -82,14 +99,11 @@ double TKvsEnergySystemAnalysis::FlowPercent_Efficiency(TFlowControlRange FlowCo
     if (!isAnalysisInitialized() || !isPointIndex(FlowControlIndex, FlowPercentIndex)) {
         return 0.0;
     }
+    calculateChain(V::savFlowPercent_FlowPercent);
     const TKvsEnergySystemAnalysisSettings &settings = m_bepParameters.Settings;
-    // The drive's bypass carries full flow without the drive's losses.
-    const bool bypassAtFullFlow =
-        FlowControlIndex == 1 && Bypass_Required() != 0 && IsFeatureEnabled(kFeatureBypassAtFullFlow);
-    return computeEfficiencyFactor(settings.Efficiency[static_cast<std::size_t>(FlowControlIndex - 1)],
-                                   {.flowPct = FlowPercent_FlowPercent(FlowControlIndex, FlowPercentIndex),
-                                    .mode = settings.CompatibilityMode,
-                                    .bypassAtFullFlow = bypassAtFullFlow});
+    return slotEfficiencyFactor(settings, FlowControlIndex,
+                                slot(FlowControlIndex).FlowPercent[pointOffset(FlowPercentIndex)].FlowPercent,
+                                drivesBypassCarriesFullFlow(Bypass_Required()));
 }
 
 double TKvsEnergySystemAnalysis::FlowPercent_ShaftPower(TFlowControlRange FlowControlIndex,
@@ -190,9 +204,9 @@ TKvsEnergySystemAnalysis::FlowControl_OperatingPowerPerYearTotal(TFlowControlRan
     return FlowControl_OperatingPowerPerYear(FlowControlIndex) * Systems();
 }
 
-// Computes one value of the chain for every slot and point, asking the getters for the values it
-// builds on (which compute and mark those in turn), then marks it. Does nothing when the value is
-// already marked or the analysis is not Initialized.
+// Computes one value of the chain for every slot and point. The values it builds on are computed
+// (and marked) first by their own passes; their stored entries are then read directly. Does
+// nothing when the value is already marked or the analysis is not Initialized.
 void TKvsEnergySystemAnalysis::calculateChain(TKvsEnergySystemAnalysisValue Value) const
 {
     if (!isAnalysisInitialized() || IsCalculated(Value)) {
@@ -201,7 +215,7 @@ void TKvsEnergySystemAnalysis::calculateChain(TKvsEnergySystemAnalysisValue Valu
     const TKvsEnergySystemAnalysisSettings &settings = m_bepParameters.Settings;
     const bool korvane = settings.CompatibilityMode == TKvsCompatibilityMode::bcmKorvane;
 
-    // Runs body(slotResults, pointResults, slotIndex, pointIndex) over every slot and point.
+    // Runs body(pointResults, slotIndex, pointIndex) over every slot and point.
     const auto forEachPoint = [this](auto &&body) {
         for (int s = 1; s <= kFlowControlCount; ++s) {
             TKvsEnergySystemAnalysisSlotResults &slotResults = slot(s);
@@ -209,6 +223,9 @@ void TKvsEnergySystemAnalysis::calculateChain(TKvsEnergySystemAnalysisValue Valu
                 body(slotResults.FlowPercent[pointOffset(p)], s, p);
             }
         }
+    };
+    const auto point = [this](int s, int p) -> const TKvsEnergySystemAnalysisPointResults & {
+        return slot(s).FlowPercent[pointOffset(p)];
     };
 
     switch (Value) {
@@ -222,49 +239,65 @@ void TKvsEnergySystemAnalysis::calculateChain(TKvsEnergySystemAnalysisValue Valu
              .countFullWeeksAsFullYear = IsFeatureEnabled(kFeatureFullWeeksAsFullYear)});
         break;
     case V::savFlowPercent_FlowTime:
-        // Slot 2 stands for running at full flow all year, all of it in its first point.
-        forEachPoint([this](TKvsEnergySystemAnalysisPointResults &point, int s, int p) {
-            if (s == 2) {
-                point.FlowTime = p == 1 ? 100.0 : 0.0;
-            } else {
-                point.FlowTime = Flow_Time(p);
+        for (int p = 1; p <= kFlowPercentCount; ++p) {
+            const double time = Flow_Time(p);
+            for (int s = 1; s <= kFlowControlCount; ++s) {
+                // Slot 2 stands for running at full flow all year, all of it in its first point.
+                const double slotTime = s != 2 ? time : p == 1 ? 100.0 : 0.0;
+                slot(s).FlowPercent[pointOffset(p)].FlowTime = slotTime;
             }
-        });
+        }
         break;
     case V::savFlowPercent_FlowPercent:
-        forEachPoint([this](TKvsEnergySystemAnalysisPointResults &point, int s, int p) {
-            point.FlowPercent = FlowControl_IsAcrossTheLine(s) ? 100.0 : Flow_Percent(p);
-        });
+        for (int s = 1; s <= kFlowControlCount; ++s) {
+            const bool acrossTheLine = slotRunsAcrossTheLine(s);
+            for (int p = 1; p <= kFlowPercentCount; ++p) {
+                slot(s).FlowPercent[pointOffset(p)].FlowPercent = acrossTheLine ? 100.0 : Flow_Percent(p);
+            }
+        }
         break;
     case V::savFlowPercent_ShaftPower: {
+        calculateChain(V::savFlowPercent_FlowPercent);
         const double motorPowerHp = Mtr_Hp();
-        forEachPoint([&](TKvsEnergySystemAnalysisPointResults &point, int s, int p) {
-            point.ShaftPower = computeShaftPowerHp({.motorPowerHp = motorPowerHp,
-                                                    .flowPct = FlowPercent_FlowPercent(s, p),
-                                                    .efficiencyFactor = FlowPercent_Efficiency(s, p),
-                                                    .isReferenceSlot = s == 1,
-                                                    .mode = settings.CompatibilityMode});
+        const bool bypass = drivesBypassCarriesFullFlow(Bypass_Required());
+        forEachPoint([&](TKvsEnergySystemAnalysisPointResults &results, int s, int) {
+            results.ShaftPower = computeShaftPowerHp(
+                {.motorPowerHp = motorPowerHp,
+                 .flowPct = results.FlowPercent,
+                 .efficiencyFactor = slotEfficiencyFactor(settings, s, results.FlowPercent, bypass),
+                 .isReferenceSlot = s == 1,
+                 .mode = settings.CompatibilityMode});
         });
         break;
     }
     case V::savFlowPercent_OperatingPowerRequired: {
+        calculateChain(V::savFlowPercent_ShaftPower);
         const int32_t kwPerHpKind = korvane ? kKwPerHpKindKorvane : kKwPerHpKindDravell;
-        forEachPoint([&](TKvsEnergySystemAnalysisPointResults &point, int s, int p) {
+        const bool bypass = drivesBypassCarriesFullFlow(Bypass_Required());
+        const double motorEfficiencyPct = Mtr_Eff();
+        const double timesRewound = Motor_NumberOfTimesRewound();
+        const double lostPerRewindPct = Motor_EfficiencyLostPerRewind();
+        const double driveMotorEfficiencyPct = Drive_MotorEfficiency();
+        forEachPoint([&](TKvsEnergySystemAnalysisPointResults &results, int s, int p) {
             // Only the stepwise variant divides the drive's power by its own efficiency; the other
             // has that loss in its table already.
             const bool appliesDriveEfficiency = korvane && s == 1;
-            point.OperatingPowerRequired = computePowerRequiredKw(
-                {.shaftPowerKw = ConvertHpToKw(kwPerHpKind, FlowPercent_ShaftPower(s, p)),
-                 .motorEfficiencyPct = Mtr_Eff(),
-                 .timesRewound = Motor_NumberOfTimesRewound(),
-                 .efficiencyLostPerRewindPct = Motor_EfficiencyLostPerRewind(),
-                 .appliesDriveEfficiency = appliesDriveEfficiency,
-                 .driveMotorEfficiencyPct = Drive_MotorEfficiency(),
-                 .driveEfficiencyPct = appliesDriveEfficiency ? FlowPercent_Efficiency(1, p) : 0.0});
+            const double driveEfficiencyPct =
+                appliesDriveEfficiency ? slotEfficiencyFactor(settings, 1, point(1, p).FlowPercent, bypass)
+                                       : 0.0;
+            results.OperatingPowerRequired =
+                computePowerRequiredKw({.shaftPowerKw = ConvertHpToKw(kwPerHpKind, results.ShaftPower),
+                                        .motorEfficiencyPct = motorEfficiencyPct,
+                                        .timesRewound = timesRewound,
+                                        .efficiencyLostPerRewindPct = lostPerRewindPct,
+                                        .appliesDriveEfficiency = appliesDriveEfficiency,
+                                        .driveMotorEfficiencyPct = driveMotorEfficiencyPct,
+                                        .driveEfficiencyPct = driveEfficiencyPct});
         });
         break;
     }
     case V::savFlowPercent_OperatingCostPerHour: {
+        calculateChain(V::savFlowPercent_OperatingPowerRequired);
         TFlowPercentArray_Word flowPct{};
         TFlowPercentArray_Boolean isPeak{};
         for (int p = 1; p <= kFlowPercentCount; ++p) {
@@ -274,48 +307,54 @@ void TKvsEnergySystemAnalysis::calculateChain(TKvsEnergySystemAnalysisValue Valu
         const double utilityRate = Utility_Rate();
         const double alternateRate = Alternate_Rate();
         for (int s = 1; s <= kFlowControlCount; ++s) {
-            const bool slotPeak = computeSlotWidePeak(FlowControl_IsAcrossTheLine(s), flowPct, isPeak);
+            const bool slotPeak = computeSlotWidePeak(slotRunsAcrossTheLine(s), flowPct, isPeak);
             for (int p = 1; p <= kFlowPercentCount; ++p) {
+                TKvsEnergySystemAnalysisPointResults &results = slot(s).FlowPercent[pointOffset(p)];
                 const double rate = slotPeak || isPeak[pointOffset(p)] ? alternateRate : utilityRate;
-                slot(s).FlowPercent[pointOffset(p)].OperatingCostPerHour =
-                    rate * FlowPercent_OperatingPowerRequired(s, p);
+                results.OperatingCostPerHour = rate * results.OperatingPowerRequired;
             }
         }
         break;
     }
     case V::savFlowPercent_OperatingTimePerYear: {
-        const double hoursPerYear = OperatingTimePerYear();
-        forEachPoint([&](TKvsEnergySystemAnalysisPointResults &point, int s, int p) {
-            point.OperatingTimePerYear = FlowPercent_FlowTime(s, p) / 100.0 * hoursPerYear;
+        calculateChain(V::savFlowPercent_FlowTime);
+        calculateChain(V::savOperatingTimePerYear);
+        const double hoursPerYear = m_bepParameters.OperatingTimePerYear;
+        forEachPoint([&](TKvsEnergySystemAnalysisPointResults &results, int, int) {
+            results.OperatingTimePerYear = results.FlowTime / 100.0 * hoursPerYear;
         });
         break;
     }
     case V::savFlowPercent_OperatingCostPerYear:
-        forEachPoint([this](TKvsEnergySystemAnalysisPointResults &point, int s, int p) {
-            point.OperatingCostPerYear =
-                FlowPercent_OperatingCostPerHour(s, p) * FlowPercent_OperatingTimePerYear(s, p);
+        calculateChain(V::savFlowPercent_OperatingCostPerHour);
+        calculateChain(V::savFlowPercent_OperatingTimePerYear);
+        forEachPoint([](TKvsEnergySystemAnalysisPointResults &results, int, int) {
+            results.OperatingCostPerYear = results.OperatingCostPerHour * results.OperatingTimePerYear;
         });
         break;
     case V::savFlowPercent_OperatingPowerPerYear:
-        forEachPoint([this](TKvsEnergySystemAnalysisPointResults &point, int s, int p) {
-            point.OperatingPowerPerYear =
-                FlowPercent_OperatingPowerRequired(s, p) * FlowPercent_OperatingTimePerYear(s, p);
+        calculateChain(V::savFlowPercent_OperatingPowerRequired);
+        calculateChain(V::savFlowPercent_OperatingTimePerYear);
+        forEachPoint([](TKvsEnergySystemAnalysisPointResults &results, int, int) {
+            results.OperatingPowerPerYear = results.OperatingPowerRequired * results.OperatingTimePerYear;
         });
         break;
     case V::savFlowControl_OperatingCostPerYear:
+        calculateChain(V::savFlowPercent_OperatingCostPerYear);
         for (int s = 1; s <= kFlowControlCount; ++s) {
             double sum = 0.0;
             for (int p = 1; p <= kFlowPercentCount; ++p) {
-                sum += FlowPercent_OperatingCostPerYear(s, p);
+                sum += point(s, p).OperatingCostPerYear;
             }
             slot(s).OperatingCostPerYear = sum;
         }
         break;
     case V::savFlowControl_OperatingPowerPerYear:
+        calculateChain(V::savFlowPercent_OperatingPowerPerYear);
         for (int s = 1; s <= kFlowControlCount; ++s) {
             double sum = 0.0;
             for (int p = 1; p <= kFlowPercentCount; ++p) {
-                sum += FlowPercent_OperatingPowerPerYear(s, p);
+                sum += point(s, p).OperatingPowerPerYear;
             }
             slot(s).OperatingPowerPerYear = sum;
         }

@@ -415,71 +415,74 @@ TKvsEnergySystemAnalysis::PaybackPerYear_CumulativePaybackTotal(TFlowControlRang
 
 // ---- Computation -------------------------------------------------------------------------------
 
-// Computes one value of the savings for every slot (and point or column) it covers, asking the
-// getters for the values it builds on, then marks it. Slot 1 is the reference: every saving,
-// rebate and payback figure of it stays 0 and its payback time is +infinity. Does nothing when
-// the value is already marked or the analysis is not Initialized.
+// Computes one value of the savings for every slot (and point or column) it covers. The values it
+// builds on are computed (and marked) first by their own passes; their stored entries are then
+// read directly. Slot 1 is the reference: every saving, rebate and payback figure of it stays 0
+// and its payback time is +infinity. Does nothing when the value is already marked or the
+// analysis is not Initialized.
 void TKvsEnergySystemAnalysis::calculateSavings(TKvsEnergySystemAnalysisValue Value) const
 {
     if (!isAnalysisInitialized() || IsCalculated(Value)) {
         return;
     }
     const TKvsEnergySystemAnalysisSettings &settings = m_bepParameters.Settings;
+    using Payback = TKvsEnergySystemAnalysisPaybackResults;
 
-    // The saved demand in the unit it is billed in.
+    // The saved demand of a slot in the unit it is billed in (its minimum must be computed).
     const auto demandBase = [&](int s) {
-        return computeDemandBase({.savedPowerMinimumKw = FlowControl_SavedPowerRequiredMinimum(s),
+        return computeDemandBase({.savedPowerMinimumKw = slot(s).SavedPowerRequiredMinimum,
                                   .billedPerKva = Kw_Kva() > 0,
                                   .kvaConversion = settings.Kva_Conversion});
     };
-    // Runs fill(slotIndex) -> row for slots 2..7 and stores the rows; slot 1 keeps zeros.
+    // Stores fill(slotIndex) as the row of slots 2..7; slot 1 keeps zeros.
     const auto fillPaybackRow = [this](PaybackField field, auto &&fill) {
         storeRow(slot(1), field, PaybackRow{});
         for (int s = 2; s <= kFlowControlCount; ++s) {
             storeRow(slot(s), field, fill(s));
         }
     };
-    // A payback row of a slot that another row builds on, computed first when needed.
-    const auto paybackRow = [this](int s, TKvsEnergySystemAnalysisValue rowValue, PaybackField field) {
-        calculateSavings(rowValue);
-        return loadRow(slot(s), field);
-    };
 
     switch (Value) {
     case V::savFlowPercent_SavedOperatingPowerPerYear:
+        calculateChain(V::savFlowPercent_OperatingPowerPerYear);
         for (int s = 1; s <= kFlowControlCount; ++s) {
             for (int p = 1; p <= kFlowPercentCount; ++p) {
-                slot(s).FlowPercent[offset(p)].SavedOperatingPowerPerYear =
-                    s == 1
-                        ? 0.0
-                        : FlowPercent_OperatingPowerPerYear(s, p) - FlowPercent_OperatingPowerPerYear(1, p);
+                TKvsEnergySystemAnalysisPointResults &results = slot(s).FlowPercent[offset(p)];
+                results.SavedOperatingPowerPerYear =
+                    s == 1 ? 0.0
+                           : results.OperatingPowerPerYear -
+                                 slot(1).FlowPercent[offset(p)].OperatingPowerPerYear;
             }
         }
         break;
     case V::savFlowControl_SavedOperatingCostPerYear:
+        calculateChain(V::savFlowControl_OperatingCostPerYear);
         for (int s = 1; s <= kFlowControlCount; ++s) {
             slot(s).SavedOperatingCostPerYear =
-                s == 1 ? 0.0 : FlowControl_OperatingCostPerYear(s) - FlowControl_OperatingCostPerYear(1);
+                s == 1 ? 0.0 : slot(s).OperatingCostPerYear - slot(1).OperatingCostPerYear;
         }
         break;
     case V::savFlowControl_SavedOperatingPowerPerYear:
+        calculateChain(V::savFlowControl_OperatingPowerPerYear);
         for (int s = 1; s <= kFlowControlCount; ++s) {
             slot(s).SavedOperatingPowerPerYear =
-                s == 1 ? 0.0 : FlowControl_OperatingPowerPerYear(s) - FlowControl_OperatingPowerPerYear(1);
+                s == 1 ? 0.0 : slot(s).OperatingPowerPerYear - slot(1).OperatingPowerPerYear;
         }
         break;
     case V::savFlowControl_SavedPowerRequiredMinimum: {
+        calculateChain(V::savFlowPercent_OperatingPowerRequired);
+        calculateChain(V::savFlowPercent_FlowTime);
         PointValues drivePowerKw{};
         for (int p = 1; p <= kFlowPercentCount; ++p) {
-            drivePowerKw[offset(p)] = FlowPercent_OperatingPowerRequired(1, p);
+            drivePowerKw[offset(p)] = slot(1).FlowPercent[offset(p)].OperatingPowerRequired;
         }
         slot(1).SavedPowerRequiredMinimum = 0.0;
         for (int s = 2; s <= kFlowControlCount; ++s) {
             PointValues slotPowerKw{};
             PointValues slotTimePct{};
             for (int p = 1; p <= kFlowPercentCount; ++p) {
-                slotPowerKw[offset(p)] = FlowPercent_OperatingPowerRequired(s, p);
-                slotTimePct[offset(p)] = FlowPercent_FlowTime(s, p);
+                slotPowerKw[offset(p)] = slot(s).FlowPercent[offset(p)].OperatingPowerRequired;
+                slotTimePct[offset(p)] = slot(s).FlowPercent[offset(p)].FlowTime;
             }
             slot(s).SavedPowerRequiredMinimum =
                 computeSavedPowerRequiredMinimumKw(slotPowerKw, drivePowerKw, slotTimePct);
@@ -487,6 +490,7 @@ void TKvsEnergySystemAnalysis::calculateSavings(TKvsEnergySystemAnalysisValue Va
         break;
     }
     case V::savFlowControl_SavedUtilityDemandChargePerYear: {
+        calculateSavings(V::savFlowControl_SavedPowerRequiredMinimum);
         const double demandCharge = Demand_Charge();
         for (int s = 1; s <= kFlowControlCount; ++s) {
             slot(s).SavedUtilityDemandChargePerYear =
@@ -495,6 +499,7 @@ void TKvsEnergySystemAnalysis::calculateSavings(TKvsEnergySystemAnalysisValue Va
         break;
     }
     case V::savFlowControl_EarnedUtilityDemandChargeRebate: {
+        calculateSavings(V::savFlowControl_SavedPowerRequiredMinimum);
         const double demandRebate = Demand_Rebate();
         for (int s = 1; s <= kFlowControlCount; ++s) {
             slot(s).EarnedUtilityDemandChargeRebate = s == 1 ? 0.0 : demandBase(s) * demandRebate;
@@ -502,10 +507,12 @@ void TKvsEnergySystemAnalysis::calculateSavings(TKvsEnergySystemAnalysisValue Va
         break;
     }
     case V::savFlowControl_SavedCostPerYear:
+        calculateSavings(V::savFlowControl_SavedOperatingCostPerYear);
+        calculateSavings(V::savFlowControl_SavedUtilityDemandChargePerYear);
         for (int s = 1; s <= kFlowControlCount; ++s) {
-            slot(s).SavedCostPerYear = s == 1 ? 0.0
-                                              : FlowControl_SavedOperatingCostPerYear(s) +
-                                                    FlowControl_SavedUtilityDemandChargePerYear(s);
+            TKvsEnergySystemAnalysisSlotResults &results = slot(s);
+            results.SavedCostPerYear =
+                s == 1 ? 0.0 : results.SavedOperatingCostPerYear + results.SavedUtilityDemandChargePerYear;
         }
         break;
     case V::savEquipmentCost:
@@ -526,78 +533,87 @@ void TKvsEnergySystemAnalysis::calculateSavings(TKvsEnergySystemAnalysisValue Va
                                      .motorPower = settings.Power_Kw_Selected ? Mtr_Kw() : Mtr_Hp()});
         break;
     case V::savPaybackPerYear_EquipmentCost: {
-        const PaybackRow row = makeOneTimeRow(EquipmentCost());
-        fillPaybackRow(&TKvsEnergySystemAnalysisPaybackResults::EquipmentCost, [&](int) { return row; });
+        calculateSavings(V::savEquipmentCost);
+        const PaybackRow row = makeOneTimeRow(m_bepParameters.EquipmentCost);
+        fillPaybackRow(&Payback::EquipmentCost, [&](int) { return row; });
         break;
     }
     case V::savPaybackPerYear_InstallationCost: {
-        const PaybackRow row = makeOneTimeRow(InstallationCost());
-        fillPaybackRow(&TKvsEnergySystemAnalysisPaybackResults::InstallationCost, [&](int) { return row; });
+        calculateSavings(V::savInstallationCost);
+        const PaybackRow row = makeOneTimeRow(m_bepParameters.InstallationCost);
+        fillPaybackRow(&Payback::InstallationCost, [&](int) { return row; });
         break;
     }
     case V::savPaybackPerYear_SavedOperatingCost:
-        fillPaybackRow(&TKvsEnergySystemAnalysisPaybackResults::SavedOperatingCost,
-                       [this](int s) { return makeYearlyRow(FlowControl_SavedOperatingCostPerYear(s)); });
+        calculateSavings(V::savFlowControl_SavedOperatingCostPerYear);
+        fillPaybackRow(&Payback::SavedOperatingCost,
+                       [this](int s) { return makeYearlyRow(slot(s).SavedOperatingCostPerYear); });
         break;
     case V::savPaybackPerYear_SavedUtilityDemandCharge:
-        fillPaybackRow(&TKvsEnergySystemAnalysisPaybackResults::SavedUtilityDemandCharge, [this](int s) {
-            return makeYearlyRow(FlowControl_SavedUtilityDemandChargePerYear(s));
-        });
+        calculateSavings(V::savFlowControl_SavedUtilityDemandChargePerYear);
+        fillPaybackRow(&Payback::SavedUtilityDemandCharge,
+                       [this](int s) { return makeYearlyRow(slot(s).SavedUtilityDemandChargePerYear); });
         break;
     case V::savPaybackPerYear_SavedCost:
-        fillPaybackRow(&TKvsEnergySystemAnalysisPaybackResults::SavedCost,
-                       [this](int s) { return makeYearlyRow(FlowControl_SavedCostPerYear(s)); });
+        calculateSavings(V::savFlowControl_SavedCostPerYear);
+        fillPaybackRow(&Payback::SavedCost,
+                       [this](int s) { return makeYearlyRow(slot(s).SavedCostPerYear); });
         break;
-    case V::savPaybackPerYear_UtilityRebate:
-        fillPaybackRow(&TKvsEnergySystemAnalysisPaybackResults::UtilityRebate, [this](int s) {
-            return makeUtilityRebateRow(
-                {.earnedDemandChargeRebate = FlowControl_EarnedUtilityDemandChargeRebate(s),
-                 .motorPowerRebate = UtilityMotorPowerRebate(),
-                 .motorPowerRebateInterval = Utility_MotorPowerRebateInterval()});
+    case V::savPaybackPerYear_UtilityRebate: {
+        calculateSavings(V::savFlowControl_EarnedUtilityDemandChargeRebate);
+        calculateSavings(V::savUtilityMotorPowerRebate);
+        const uint16_t interval = Utility_MotorPowerRebateInterval();
+        fillPaybackRow(&Payback::UtilityRebate, [&](int s) {
+            return makeUtilityRebateRow({.earnedDemandChargeRebate = slot(s).EarnedUtilityDemandChargeRebate,
+                                         .motorPowerRebate = m_bepParameters.UtilityMotorPowerRebate,
+                                         .motorPowerRebateInterval = interval});
         });
         break;
+    }
     case V::savPaybackPerYear_Expenses:
-        fillPaybackRow(&TKvsEnergySystemAnalysisPaybackResults::Expenses, [&](int s) {
-            return addRows(paybackRow(s, V::savPaybackPerYear_EquipmentCost,
-                                      &TKvsEnergySystemAnalysisPaybackResults::EquipmentCost),
-                           paybackRow(s, V::savPaybackPerYear_InstallationCost,
-                                      &TKvsEnergySystemAnalysisPaybackResults::InstallationCost));
+        calculateSavings(V::savPaybackPerYear_EquipmentCost);
+        calculateSavings(V::savPaybackPerYear_InstallationCost);
+        fillPaybackRow(&Payback::Expenses, [this](int s) {
+            return addRows(loadRow(slot(s), &Payback::EquipmentCost),
+                           loadRow(slot(s), &Payback::InstallationCost));
         });
         break;
     case V::savPaybackPerYear_Savings:
-        fillPaybackRow(&TKvsEnergySystemAnalysisPaybackResults::Savings, [&](int s) {
-            return addRows(paybackRow(s, V::savPaybackPerYear_SavedCost,
-                                      &TKvsEnergySystemAnalysisPaybackResults::SavedCost),
-                           paybackRow(s, V::savPaybackPerYear_UtilityRebate,
-                                      &TKvsEnergySystemAnalysisPaybackResults::UtilityRebate));
+        calculateSavings(V::savPaybackPerYear_SavedCost);
+        calculateSavings(V::savPaybackPerYear_UtilityRebate);
+        fillPaybackRow(&Payback::Savings, [this](int s) {
+            return addRows(loadRow(slot(s), &Payback::SavedCost), loadRow(slot(s), &Payback::UtilityRebate));
         });
         break;
     case V::savPaybackPerYear_CumulativePayback:
     case V::savPaybackPerYear_Payback: {
+        calculateSavings(V::savPaybackPerYear_Savings);
+        calculateSavings(V::savPaybackPerYear_Expenses);
         // The cumulative row always runs up; the shown row only when the project asks for it.
-        const bool cumulative = Value == V::savPaybackPerYear_CumulativePayback || settings.L3s;
-        const PaybackField field = Value == V::savPaybackPerYear_CumulativePayback
-                                       ? &TKvsEnergySystemAnalysisPaybackResults::CumulativePayback
-                                       : &TKvsEnergySystemAnalysisPaybackResults::Payback;
-        fillPaybackRow(field, [&](int s) {
-            const PaybackRow savings =
-                paybackRow(s, V::savPaybackPerYear_Savings, &TKvsEnergySystemAnalysisPaybackResults::Savings);
-            const PaybackRow expenses = paybackRow(s, V::savPaybackPerYear_Expenses,
-                                                   &TKvsEnergySystemAnalysisPaybackResults::Expenses);
+        const bool isCumulativeRow = Value == V::savPaybackPerYear_CumulativePayback;
+        const bool cumulative = isCumulativeRow || settings.L3s;
+        fillPaybackRow(isCumulativeRow ? &Payback::CumulativePayback : &Payback::Payback, [&](int s) {
+            const PaybackRow savings = loadRow(slot(s), &Payback::Savings);
+            const PaybackRow expenses = loadRow(slot(s), &Payback::Expenses);
             return makePaybackRow({.savings = savings, .expenses = expenses, .cumulative = cumulative});
         });
         break;
     }
-    case V::savFlowControl_PaybackTime:
+    case V::savFlowControl_PaybackTime: {
+        calculateSavings(V::savFlowControl_SavedCostPerYear);
+        calculateSavings(V::savPaybackPerYear_CumulativePayback);
+        // From the totals: with no identical system (Systems 0) nothing is saved.
+        const double systems = Systems();
         slot(1).PaybackTime = std::numeric_limits<double>::infinity();
         for (int s = 2; s <= kFlowControlCount; ++s) {
-            // From the totals: with no identical system (Systems 0) nothing is saved.
-            slot(s).PaybackTime = computePaybackTimeYears(
-                {.savedCostPerYear = FlowControl_SavedCostPerYearTotal(s),
-                 .cumulativePaybackAtStart = PaybackPerYear_CumulativePaybackTotal(s, 1),
-                 .cumulativePaybackAfterYear5 = PaybackPerYear_CumulativePaybackTotal(s, 6)});
+            TKvsEnergySystemAnalysisSlotResults &results = slot(s);
+            results.PaybackTime = computePaybackTimeYears(
+                {.savedCostPerYear = results.SavedCostPerYear * systems,
+                 .cumulativePaybackAtStart = results.PaybackPerYear[0].CumulativePayback * systems,
+                 .cumulativePaybackAfterYear5 = results.PaybackPerYear[5].CumulativePayback * systems});
         }
         break;
+    }
     case V::savCo2WeightPerPower:
         m_bepParameters.Co2WeightPerPower =
             selectCo2WeightPerPower(settings.Carbon_Foot_Print_Selection, {.custom = settings.Cfp_Lbs,
@@ -605,30 +621,33 @@ void TKvsEnergySystemAnalysis::calculateSavings(TKvsEnergySystemAnalysisValue Va
                                                                            .naturalGas = settings.Cfp_Lbs2,
                                                                            .oil = settings.Cfp_Lbs3});
         break;
-    case V::savFlowControl_Co2WeightPerYear: {
-        const double co2PerKwh = Co2WeightPerPower();
+    case V::savFlowControl_Co2WeightPerYear:
+        calculateSavings(V::savCo2WeightPerPower);
+        calculateChain(V::savFlowControl_OperatingPowerPerYear);
         for (int s = 1; s <= kFlowControlCount; ++s) {
-            slot(s).Co2WeightPerYear = co2PerKwh * FlowControl_OperatingPowerPerYear(s);
+            slot(s).Co2WeightPerYear = m_bepParameters.Co2WeightPerPower * slot(s).OperatingPowerPerYear;
         }
         break;
-    }
-    case V::savFlowPercent_Co2WeightPerYear: {
-        const double co2PerKwh = Co2WeightPerPower();
+    case V::savFlowPercent_Co2WeightPerYear:
+        calculateSavings(V::savCo2WeightPerPower);
+        calculateChain(V::savFlowPercent_OperatingPowerPerYear);
         for (int s = 1; s <= kFlowControlCount; ++s) {
-            for (int p = 1; p <= kFlowPercentCount; ++p) {
-                slot(s).FlowPercent[offset(p)].Co2WeightPerYear =
-                    co2PerKwh * FlowPercent_OperatingPowerPerYear(s, p);
+            for (TKvsEnergySystemAnalysisPointResults &results : slot(s).FlowPercent) {
+                results.Co2WeightPerYear = m_bepParameters.Co2WeightPerPower * results.OperatingPowerPerYear;
             }
         }
         break;
-    }
     case V::savFlowControl_SavedCo2WeightPerYear: {
         const bool korvane = settings.CompatibilityMode == TKvsCompatibilityMode::bcmKorvane;
+        calculateSavings(V::savCo2WeightPerPower);
+        calculateSavings(V::savFlowControl_Co2WeightPerYear);
+        calculateSavings(V::savFlowControl_SavedOperatingPowerPerYear);
         slot(1).SavedCo2WeightPerYear = 0.0;
         for (int s = 2; s <= kFlowControlCount; ++s) {
-            slot(s).SavedCo2WeightPerYear =
-                korvane ? FlowControl_Co2WeightPerYear(s) - FlowControl_Co2WeightPerYear(1)
-                        : Co2WeightPerPower() * FlowControl_SavedOperatingPowerPerYear(s);
+            TKvsEnergySystemAnalysisSlotResults &results = slot(s);
+            results.SavedCo2WeightPerYear =
+                korvane ? results.Co2WeightPerYear - slot(1).Co2WeightPerYear
+                        : m_bepParameters.Co2WeightPerPower * results.SavedOperatingPowerPerYear;
         }
         break;
     }
