@@ -245,6 +245,7 @@ TKvsTreeView::TKvsTreeView(bool &Success, QTreeWidget *Tree, const TKvsTreeViewS
     Tree->setDragDropMode(QAbstractItemView::DragDrop);
     Tree->setDefaultDropAction(Qt::CopyAction);
     Tree->viewport()->installEventFilter(this);
+    Tree->installEventFilter(this);
     connect(Tree, &QTreeWidget::itemCollapsed, this, &TKvsTreeView::onItemCollapsed);
 
     m_bcsClassState = TKvsClassState::Initialized;
@@ -593,9 +594,26 @@ void TKvsTreeView::DragDrop(bool &Success, const QObject *Sender, const QObject 
     Success = true;
 }
 
+const QObject *TKvsTreeView::dragSource(const QDropEvent *event) const
+{
+    // Qt names no source for a drag it did not start in this process (and for a replayed one).
+    // Such a drag counts as this tree's only while a press on a child started one: the rules
+    // then still require a drag in progress.
+    return event->source() != nullptr ? event->source() : m_tvwTree;
+}
+
 bool TKvsTreeView::eventFilter(QObject *watched, QEvent *event)
 {
     if (!isInitialized() || !isThisTree(watched)) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (watched == m_tvwTree) {
+        // The view's drag object is its child and is deleted once the drag is over, dropped or
+        // cancelled: a cancelled drag must not leave a drag in progress behind.
+        if (event->type() == QEvent::ChildRemoved &&
+            !static_cast<QChildEvent *>(event)->child()->isWidgetType()) {
+            m_intDragIndex = 0;
+        }
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {
@@ -616,7 +634,7 @@ bool TKvsTreeView::eventFilter(QObject *watched, QEvent *event)
         const QPoint pos = drag->position().toPoint();
         bool ok = false;
         bool accept = false;
-        DragOver(ok, m_tvwTree, drag->source(), pos.x(), pos.y(), accept);
+        DragOver(ok, m_tvwTree, dragSource(drag), pos.x(), pos.y(), accept);
         // Entering is always accepted for our own drag, or no move events would follow.
         if (accept || (event->type() == QEvent::DragEnter && ok)) {
             drag->setDropAction(Qt::CopyAction);
@@ -630,7 +648,7 @@ bool TKvsTreeView::eventFilter(QObject *watched, QEvent *event)
         auto *drop = static_cast<QDropEvent *>(event);
         const QPoint pos = drop->position().toPoint();
         bool moved = false;
-        DragDrop(moved, m_tvwTree, drop->source(), pos.x(), pos.y());
+        DragDrop(moved, m_tvwTree, dragSource(drop), pos.x(), pos.y());
         // Copy, never Move: after a Move the view would delete the dragged item itself.
         drop->setDropAction(Qt::CopyAction);
         drop->accept();

@@ -19,6 +19,7 @@
 
 #include "KvsShared.h"
 
+class QDropEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -120,6 +121,7 @@ private:
     void becomeCurrent(bool &Success, QTreeWidgetItem *item, TKvsTreeNode &Node);
     void deleteNode(QTreeWidgetItem *item);
     void onItemCollapsed(QTreeWidgetItem *item);
+    [[nodiscard]] const QObject *dragSource(const QDropEvent *event) const;
 
     TKvsClassState m_bcsClassState = TKvsClassState::Uninitialized;
     QList<QTreeWidgetItem *> m_nodCategories;
