@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kNoObject = -1;
 
-bool inKeySet(QChar key, const TKvsByteSet &keys)
-{
-    const char16_t code = key.unicode();
-    return code < keys.size() && keys.test(code);
-}
-
 QList<QWidget *> directChildWidgets(const QWidget *container)
 {
     QList<QWidget *> result;
@@ -355,7 +349,7 @@ bool SelectVisiblePage(QTabWidget *PageControl, int Index)
 
 bool RejectKeyInSet(QChar &Key, const TKvsByteSet &Keys)
 {
-    if (inKeySet(Key, Keys)) {
+    if (CharInByteSet(Key, Keys)) {
         Key = QChar(0);
         return true;
     }
@@ -364,7 +358,7 @@ bool RejectKeyInSet(QChar &Key, const TKvsByteSet &Keys)
 
 bool AllowOnlyKeyInSet(QChar &Key, const TKvsByteSet &Keys)
 {
-    if (!inKeySet(Key, Keys)) {
+    if (!CharInByteSet(Key, Keys)) {
         Key = QChar(0);
         return false;
     }
@@ -395,8 +389,8 @@ QValidator::State KvsKeyFilterValidator::validate(QString &input, int &pos) cons
         return Invalid;
     }
     const bool wantInSet = m_mode == KeyFilterMode::AllowOnly;
-    const bool allPass =
-        std::all_of(input.cbegin(), input.cend(), [&](QChar c) { return inKeySet(c, m_keys) == wantInSet; });
+    const bool allPass = std::all_of(input.cbegin(), input.cend(),
+                                     [&](QChar c) { return CharInByteSet(c, m_keys) == wantInSet; });
     return allPass ? Acceptable : Invalid;
 }
 

@@ -124,6 +124,28 @@ TEST_F(ProjectTree, BuildsTheRootAndTheCategoriesWithTheRootSelectedAndExpanded)
     EXPECT_EQ(selected.SelectedIndex, 1);
 }
 
+namespace {
+
+void expectEveryCallFails(TKvsTreeView &view, const TKvsTreeViewSettings &settings)
+{
+    int data = 0;
+    bool success = true;
+    EXPECT_EQ(view.AddChild(success, node(0, QStringLiteral("A"), &data)), nullptr);
+    EXPECT_FALSE(success);
+    TKvsTreeNode found;
+    success = true;
+    view.GetFirst(success, found);
+    EXPECT_FALSE(success);
+    success = true;
+    view.Selected(success, found);
+    EXPECT_FALSE(success);
+    success = true;
+    view.UpdateRoot(success, settings);
+    EXPECT_FALSE(success);
+}
+
+} // namespace
+
 TEST(ProjectTreeRefused, WithoutATitleOrATreeNothingIsBuiltAndEveryCallFails)
 {
     struct Row
@@ -144,20 +166,21 @@ TEST(ProjectTreeRefused, WithoutATitleOrATreeNothingIsBuiltAndEveryCallFails)
         EXPECT_FALSE(ok);
         EXPECT_EQ(view.ClassState(), TKvsClassState::Uninitialized);
         EXPECT_EQ(tree.topLevelItemCount(), 1);
-
-        int data = 0;
-        bool success = true;
-        EXPECT_EQ(view.AddChild(success, node(0, QStringLiteral("A"), &data)), nullptr);
-        EXPECT_FALSE(success);
-        TKvsTreeNode found;
-        view.GetFirst(success, found);
-        EXPECT_FALSE(success);
-        view.Selected(success, found);
-        EXPECT_FALSE(success);
-        view.UpdateRoot(success, settings);
-        EXPECT_FALSE(success);
         EXPECT_EQ(str(tree.topLevelItem(0)->text(0)), "left alone");
+        expectEveryCallFails(view, settings);
     }
+}
+
+TEST(ProjectTreeRefused, CategoryWithoutATitleStopsTheBuilding)
+{
+    QTreeWidget tree;
+    TKvsTreeViewSettings settings = threeCategories();
+    settings.Categories[1].Title.clear();
+    bool ok = true;
+    TKvsTreeView view(ok, &tree, settings);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(view.ClassState(), TKvsClassState::Uninitialized);
+    expectEveryCallFails(view, settings);
 }
 
 // ---- Records ----
