@@ -26,18 +26,18 @@ struct HoursCase
     int32_t expectedHours;
 };
 
-class OperatingHours : public ::testing::TestWithParam<HoursCase>
+class FormulaOperatingHours : public ::testing::TestWithParam<HoursCase>
 {
 };
 
-TEST_P(OperatingHours, FollowsTheHoursSelection)
+TEST_P(FormulaOperatingHours, FollowsTheHoursSelection)
 {
     const HoursCase &c = GetParam();
     EXPECT_EQ(computeOperatingHoursPerYear(c.input), c.expectedHours) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, OperatingHours,
+    Table, FormulaOperatingHours,
     ::testing::Values(
         // 24 × 7 × 52 = 8736, counted as the full year of 365 × 24 = 8760 when the option is on.
         HoursCase{"FullWeeksCountAsYear",
@@ -86,11 +86,11 @@ struct FactorCase
     double expectedFactor;
 };
 
-class EfficiencyFactor : public ::testing::TestWithParam<FactorCase>
+class FormulaEfficiencyFactor : public ::testing::TestWithParam<FactorCase>
 {
 };
 
-TEST_P(EfficiencyFactor, LooksUpTheSlotRow)
+TEST_P(FormulaEfficiencyFactor, LooksUpTheSlotRow)
 {
     const FactorCase &c = GetParam();
     EXPECT_NEAR(computeEfficiencyFactor(kRow, c.input), c.expectedFactor, kExact)
@@ -101,7 +101,7 @@ constexpr auto kKorvane = TKvsCompatibilityMode::bcmKorvane;
 constexpr auto kDravell = TKvsCompatibilityMode::bcmDravell;
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, EfficiencyFactor,
+    Table, FormulaEfficiencyFactor,
     ::testing::Values(
         // Stepwise variant: the flow rounded up to the next tenth picks E(11 − k).
         FactorCase{"StepFullFlow", {.flowPct = 100, .mode = kKorvane}, 0.97},
@@ -142,18 +142,18 @@ struct ShaftCase
     double expectedHp;
 };
 
-class ShaftPower : public ::testing::TestWithParam<ShaftCase>
+class FormulaShaftPower : public ::testing::TestWithParam<ShaftCase>
 {
 };
 
-TEST_P(ShaftPower, FollowsTheVariant)
+TEST_P(FormulaShaftPower, FollowsTheVariant)
 {
     const ShaftCase &c = GetParam();
     EXPECT_NEAR(computeShaftPowerHp(c.input), c.expectedHp, kExact) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ShaftPower,
+    Table, FormulaShaftPower,
     ::testing::Values(
         // Drive at 50 %: 10 × 0.5³ = 1.25 hp; its table entry is no divisor.
         ShaftCase{"DriveCubeLaw",
@@ -191,11 +191,11 @@ struct PowerCase
     double expectedKw;
 };
 
-class PowerRequired : public ::testing::TestWithParam<PowerCase>
+class FormulaPowerRequired : public ::testing::TestWithParam<PowerCase>
 {
 };
 
-TEST_P(PowerRequired, DividesByTheOverallEfficiency)
+TEST_P(FormulaPowerRequired, DividesByTheOverallEfficiency)
 {
     const PowerCase &c = GetParam();
     EXPECT_NEAR(computePowerRequiredKw(c.input), c.expectedKw, 1e-12 * std::max(1.0, std::abs(c.expectedKw)))
@@ -203,7 +203,7 @@ TEST_P(PowerRequired, DividesByTheOverallEfficiency)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, PowerRequired,
+    Table, FormulaPowerRequired,
     ::testing::Values(
         // 1.25 hp × 0.7457 = 0.932125 kW through a 95 % motor and a 97 % drive: 0.95 × 0.97 = 0.9215.
         PowerCase{"DriveAndMotor",
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Slot-wide peak flag ---------------------------------------------------------------------
 
-TEST(SlotWidePeak, FollowsTheFirstFullFlowPointOfAnAcrossTheLineSlot)
+TEST(FormulaSlotWidePeak, FollowsTheFirstFullFlowPointOfAnAcrossTheLineSlot)
 {
     struct Case
     {

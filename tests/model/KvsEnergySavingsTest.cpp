@@ -29,7 +29,7 @@ void expectRow(const PaybackRow &actual, const PaybackRow &expected, const char 
 
 // ---- Least favourable demand saving ----------------------------------------------------------
 
-TEST(SavedPowerRequiredMinimum, TakesTheSmallestPositiveSavingOfRunningPoints)
+TEST(FormulaSavedPowerRequiredMinimum, TakesTheSmallestPositiveSavingOfRunningPoints)
 {
     struct Case
     {
@@ -56,7 +56,7 @@ TEST(SavedPowerRequiredMinimum, TakesTheSmallestPositiveSavingOfRunningPoints)
     }
 }
 
-TEST(DemandBase, IsBilledInKwOrKva)
+TEST(FormulaDemandBase, IsBilledInKwOrKva)
 {
     struct Case
     {
@@ -83,14 +83,14 @@ TEST(DemandBase, IsBilledInKwOrKva)
 
 // ---- Equipment cost and motor-power rebate ---------------------------------------------------
 
-TEST(EquipmentCost, SubtractsTheMotorPriceOnlyWhenAsked)
+TEST(FormulaEquipmentCost, SubtractsTheMotorPriceOnlyWhenAsked)
 {
     EXPECT_NEAR(computeEquipmentCost({.drivePrice = 5000, .motorPrice = 1200}), 5000.0, kExact);
     EXPECT_NEAR(computeEquipmentCost({.drivePrice = 5000, .motorPrice = 1200, .subtractMotorPrice = true}),
                 3800.0, kExact);
 }
 
-TEST(MotorPowerRebate, IsPerUnitOfPowerOrPerSystem)
+TEST(FormulaMotorPowerRebate, IsPerUnitOfPowerOrPerSystem)
 {
     // 20 per hp × 15 hp = 300; per system it stays 20.
     EXPECT_NEAR(computeMotorPowerRebate({.rebate = 20, .perUnitOfMotorPower = true, .motorPower = 15}), 300.0,
@@ -108,11 +108,11 @@ struct RebateCase
     PaybackRow expected;
 };
 
-class UtilityRebateRow : public ::testing::TestWithParam<RebateCase>
+class FormulaUtilityRebateRow : public ::testing::TestWithParam<RebateCase>
 {
 };
 
-TEST_P(UtilityRebateRow, PaysTheMotorPowerRebateByInterval)
+TEST_P(FormulaUtilityRebateRow, PaysTheMotorPowerRebateByInterval)
 {
     const RebateCase &c = GetParam();
     // R = 500 and an earned demand-charge rebate of 40, paid in year 1.
@@ -121,7 +121,7 @@ TEST_P(UtilityRebateRow, PaysTheMotorPowerRebateByInterval)
     expectRow(row, c.expected, c.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UtilityRebateRow,
+INSTANTIATE_TEST_SUITE_P(Table, FormulaUtilityRebateRow,
                          ::testing::Values(
                              // Once: 500 at the start, again with the earned 40 in year 1; total 540.
                              RebateCase{"Once", 1, {500, 540, 0, 0, 0, 0, 540}},
@@ -141,7 +141,7 @@ constexpr PaybackInput kInvestment{.equipmentCost = 3000,
                                    .motorPowerRebateInterval = 1,
                                    .cumulative = true};
 
-TEST(PaybackTable, BuildsEveryRowFromTheYearlyFigures)
+TEST(FormulaPaybackTable, BuildsEveryRowFromTheYearlyFigures)
 {
     const PaybackTable table = computePaybackTable(kInvestment);
     expectRow(table.equipmentCost, {3000, 3000, 0, 0, 0, 0, 3000}, "EquipmentCost");
@@ -160,7 +160,7 @@ TEST(PaybackTable, BuildsEveryRowFromTheYearlyFigures)
     expectRow(table.payback, {-3500, -1660, 140, 1940, 3740, 5540, 5540}, "Payback");
 }
 
-TEST(PaybackTable, ShowsEachYearAloneWhenNotCumulative)
+TEST(FormulaPaybackTable, ShowsEachYearAloneWhenNotCumulative)
 {
     PaybackInput input = kInvestment;
     input.cumulative = false;
@@ -170,7 +170,7 @@ TEST(PaybackTable, ShowsEachYearAloneWhenNotCumulative)
     expectRow(table.cumulativePayback, {-3500, -1660, 140, 1940, 3740, 5540, 5540}, "CumulativePayback");
 }
 
-TEST(PaybackTable, SavingsTotalIsSavedCostPlusRebateTotals)
+TEST(FormulaPaybackTable, SavingsTotalIsSavedCostPlusRebateTotals)
 {
     PaybackInput input = kInvestment;
     input.motorPowerRebateInterval = 0;
@@ -189,11 +189,11 @@ struct PaybackTimeCase
     double expectedYears;
 };
 
-class PaybackTime : public ::testing::TestWithParam<PaybackTimeCase>
+class FormulaPaybackTime : public ::testing::TestWithParam<PaybackTimeCase>
 {
 };
 
-TEST_P(PaybackTime, FollowsTheCumulativeBalance)
+TEST_P(FormulaPaybackTime, FollowsTheCumulativeBalance)
 {
     const PaybackTimeCase &c = GetParam();
     const double years = computePaybackTimeYears(c.input);
@@ -205,7 +205,7 @@ TEST_P(PaybackTime, FollowsTheCumulativeBalance)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, PaybackTime,
+    Table, FormulaPaybackTime,
     ::testing::Values(
         // 1000 owed, 1500 ahead after five years: a gain of 2500 / 5 = 500 a year pays 1000 in 2 years.
         PaybackTimeCase{
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- CO2 -------------------------------------------------------------------------------------
 
-TEST(Co2WeightPerPower, FollowsTheSelectedSource)
+TEST(FormulaCo2WeightPerPower, FollowsTheSelectedSource)
 {
     const Co2Factors factors{.custom = 1.0, .coal = 2.1, .naturalGas = 1.2, .oil = 1.7};
     const struct
