@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -419,6 +420,23 @@ TEST(EnergySystemHandlers, ARegistrationEndsWithItsOwnerAndSurvivesTheSystem)
     ASSERT_TRUE(ok);
     system.reset();
     outliving.reset();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(EnergySystemHandlers, AMovedRegistrationKeepsTheHandlerUntilItsNewHolderEnds)
+{
+    TKvsEnergySystem system;
+    int calls = 0;
+    bool ok = false;
+    KvsEnergySystemChangeRegistration first(ok, system, &calls, [&calls](TKvsEnergySystem *, V) { ++calls; });
+    ASSERT_TRUE(ok);
+    {
+        KvsEnergySystemChangeRegistration second(std::move(first));
+        first.reset(); // the moved-from registration owns nothing any more
+        system.SetSystems(1);
+        EXPECT_EQ(calls, 1);
+    }
+    system.SetSystems(2);
     EXPECT_EQ(calls, 1);
 }
 
