@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -454,6 +455,60 @@ TEST_F(FanAnalysis, RecomputesAfterAnInputChanges)
     EXPECT_EQ(m_analysis.FlowControl_OperatingPowerPerYearTotal(1), 0.0);
     EXPECT_EQ(m_analysis.OperatingTimePerYearTotal(), 0.0);
     expectClose(m_analysis.FlowControl_OperatingPowerPerYear(1), kEnergyDrive, "energy without systems");
+}
+
+// The cache marks are protected; a probe shows them.
+class MarkProbe : public TKvsEnergySystemAnalysis
+{
+public:
+    using TKvsEnergySystemAnalysis::IsCalculated;
+};
+
+TEST(FanCache, FirstRequestComputesItsValueAndWhatItBuildsOnOnly)
+{
+    using SAV = TKvsEnergySystemAnalysisValue;
+    const struct
+    {
+        const char *name;
+        Reader request;
+        std::vector<SAV> marked;
+        std::vector<SAV> notMarked;
+    } cases[] = {
+        {"SlotCost",
+         READ(FlowControl_OperatingCostPerYear(3)),
+         {SAV::savOperatingTimePerYear, SAV::savFlowPercent_FlowTime, SAV::savFlowPercent_FlowPercent,
+          SAV::savFlowPercent_ShaftPower, SAV::savFlowPercent_OperatingPowerRequired,
+          SAV::savFlowPercent_OperatingCostPerHour, SAV::savFlowPercent_OperatingTimePerYear,
+          SAV::savFlowPercent_OperatingCostPerYear, SAV::savFlowControl_OperatingCostPerYear},
+         {SAV::savFlowPercent_OperatingPowerPerYear, SAV::savFlowControl_OperatingPowerPerYear,
+          SAV::savFlowControl_SavedCostPerYear}},
+        {"ShaftPower",
+         READ(FlowPercent_ShaftPower(1, 1)),
+         {SAV::savFlowPercent_FlowPercent, SAV::savFlowPercent_ShaftPower},
+         {SAV::savOperatingTimePerYear, SAV::savFlowPercent_FlowTime,
+          SAV::savFlowPercent_OperatingPowerRequired}},
+        {"EquipmentCost", READ(EquipmentCost()), {SAV::savEquipmentCost}, {SAV::savInstallationCost}},
+        {"PaybackTime",
+         READ(FlowControl_PaybackTime(3)),
+         {SAV::savFlowControl_SavedCostPerYear, SAV::savPaybackPerYear_CumulativePayback,
+          SAV::savPaybackPerYear_Savings, SAV::savPaybackPerYear_Expenses, SAV::savFlowControl_PaybackTime},
+         {SAV::savPaybackPerYear_Payback, SAV::savCo2WeightPerPower,
+          SAV::savFlowPercent_OperatingPowerPerYear}},
+    };
+    KvsFeatureSetOverride useFeatures(programFeatureSet());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkProbe analysis;
+        applyFanInputs(analysis);
+        initialize(analysis, fanSettings());
+        c.request(analysis);
+        for (const SAV value : c.marked) {
+            EXPECT_TRUE(analysis.IsCalculated(value)) << static_cast<int>(value);
+        }
+        for (const SAV value : c.notMarked) {
+            EXPECT_FALSE(analysis.IsCalculated(value)) << static_cast<int>(value);
+        }
+    }
 }
 
 // ---- Operating hours through the analysis ----------------------------------------------------
