@@ -1,0 +1,311 @@
+// A project written and read back is the same project: a property over seeded random projects.
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <random>
+
+#include "FileQ7Test.h"
+
+namespace {
+
+using fileq7test::ProjectFileTest;
+
+class FakeEditor final : public IFileQ7EditorSource
+{
+public:
+    FileQ7EditorFields editorFields() const override { return fields; }
+    std::vector<int> systemOrder() const override { return order; }
+    FileQ7EditorFields fields;
+    std::vector<int> order;
+};
+
+// Every input of a system as text, Singles with all their digits, so that a failing comparison
+// shows the field that changed.
+QString describe(const TKvsEnergySystem &s)
+{
+    auto f = [](float v) { return QString::number(v, 'g', 9); };
+    QStringList p;
+    p << QStringLiteral("alt=") + f(s.Alternate_Rate())
+      << QStringLiteral("app=") + s.Application_Description()
+      << QStringLiteral("atp=%1").arg(s.Application_Type())
+      << QStringLiteral("asc=%1").arg(s.AutoSearchChanged())
+      << QStringLiteral("asd=%1").arg(s.AutoSearchDrive())
+      << QStringLiteral("byr=%1").arg(s.Bypass_Required()) << QStringLiteral("cat=") + s.Catalog_Number()
+      << QStringLiteral("dpw=%1").arg(s.Days_PerWeek()) << QStringLiteral("dch=") + f(s.Demand_Charge())
+      << QStringLiteral("dmr=") + f(s.Demand_Rebate())
+      << QStringLiteral("dme=") + f(s.Drive_MotorEfficiency())
+      << QStringLiteral("spr=") + f(s.Drive_Sell_Price()) << QStringLiteral("fla=") + f(s.Fla())
+      << QStringLiteral("flw=%1").arg(s.Flow_Control())
+      << QStringLiteral("atl=%1").arg(s.Flow_IsAcrossTheLine()) << QStringLiteral("head=") + f(s.Head())
+      << QStringLiteral("hpd=%1").arg(s.Hours_PerDay()) << QStringLiteral("hpy=%1").arg(s.Hours_PerYear())
+      << QStringLiteral("hsl=%1").arg(s.HoursSelect()) << QStringLiteral("inc=") + f(s.Installation_Cost())
+      << QStringLiteral("kva=%1").arg(s.Kw_Kva())
+      << QStringLiteral("mel=") + f(s.Motor_EfficiencyLostPerRewind())
+      << QStringLiteral("mnr=") + f(s.Motor_NumberOfTimesRewound())
+      << QStringLiteral("mpr=") + f(s.Motor_Price()) << QStringLiteral("rpm=%1").arg(s.Motor_Rpm())
+      << QStringLiteral("mef=") + f(s.Mtr_Eff()) << QStringLiteral("hp=") + f(s.Mtr_Hp())
+      << QStringLiteral("kw=") + f(s.Mtr_Kw()) << QStringLiteral("nsy=%1").arg(s.Systems())
+      << QStringLiteral("umr=") + f(s.Utility_MotorPowerRebate())
+      << QStringLiteral("umi=%1").arg(s.Utility_MotorPowerRebateInterval())
+      << QStringLiteral("urp=%1").arg(s.Utility_MotorPowerRebatePer())
+      << QStringLiteral("unm=") + s.Utility_Name() << QStringLiteral("urt=") + f(s.Utility_Rate())
+      << QStringLiteral("mvl=%1").arg(s.Voltage()) << QStringLiteral("wpy=%1").arg(s.Weeks_PerYear());
+    for (int point = 1; point <= 10; ++point) {
+        p << QStringLiteral("p%1=%2/%3/%4/%5")
+                 .arg(point)
+                 .arg(s.Flow_Percent(point))
+                 .arg(s.Flow_PercentLabel(point))
+                 .arg(s.Flow_Time(point))
+                 .arg(s.Peak_Select(point));
+    }
+    return p.join(u' ');
+}
+
+// The utility values travel in the items only: a project without systems has none to give back.
+QString describe(const FileQ7EditorFields &e, bool withUtility)
+{
+    QStringList p{e.ProjectName, e.ContactFor, e.CompanyFor,  e.TitleFor, e.AddressFor, e.CityFor, e.StateFor,
+                  e.ZipFor,      e.CountryFor, e.AreaCodeFor, e.TelFor,   e.FaxFor,     e.EmailFor};
+    if (withUtility) {
+        p << QString::number(e.KvaKwIndex) << QString::number(e.Incentive02Checked) << e.UtilityName
+          << QString::number(e.UtilityRate, 'g', 9) << QString::number(e.AlternateRate, 'g', 9)
+          << QString::number(e.DemandCharge, 'g', 9) << QString::number(e.UtilityRebate, 'g', 9);
+    }
+    return p.join(u'|');
+}
+
+// The project-wide options the file carries, as the program holds them.
+QString describeOptions()
+{
+    QStringList p{QString::number(CurrencyMode),
+                  CustomCurrency,
+                  QString::number(UseMetricUnits),
+                  QString::number(ProjectAnalysis->Power_Kw_Selected()),
+                  QString::number(ProjectAnalysis->Carbon_Foot_Print_Selection()),
+                  CarbonFootprintTitle,
+                  Custom1Title,
+                  Custom2Title,
+                  QString::number(Custom1Selected),
+                  QString::number(Custom2Selected),
+                  QString::number(ProjectType)};
+    for (uint8_t n : {uint8_t{11}, uint8_t{38}, uint8_t{39}, uint8_t{40}, uint8_t{41}})
+        p << QString::number(GetPrmValue(n), 'g', 9);
+    for (uint8_t n = 42; n <= 91; ++n)
+        p << QString::number(GetPrmValue(n), 'g', 9);
+    return p.join(u'|');
+}
+
+// Values as the editor makes them: whole units of the parameter's decimals within its limits.
+class Generator
+{
+public:
+    explicit Generator(unsigned seed) : m_random(seed) {}
+
+    int integer(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+    bool flag() { return integer(0, 1) == 1; }
+    float number(double low, double high, int decimals)
+    {
+        const double scale = std::pow(10.0, decimals);
+        return static_cast<float>(integer(static_cast<int>(low * scale), static_cast<int>(high * scale)) /
+                                  scale);
+    }
+    // No blanks at the ends (the reader trims them), none of the file's structure characters.
+    QString text(int maxLength, bool mayBeEmpty = true)
+    {
+        static const QString kCharacters =
+            QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 "
+                           ".-&/()#'@+:\u00e9\u00fc\u00df\u00c4\u20ac");
+        const int length = integer(mayBeEmpty ? 0 : 1, maxLength);
+        QString s;
+        for (int i = 0; i < length; ++i)
+            s.append(kCharacters.at(integer(0, static_cast<int>(kCharacters.size()) - 1)));
+        s = s.trimmed();
+        return s.isEmpty() && !mayBeEmpty ? QStringLiteral("x") : s;
+    }
+    std::mt19937 &engine() { return m_random; }
+
+private:
+    std::mt19937 m_random;
+};
+
+class RoundTrip : public ProjectFileTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    RoundTrip() : ProjectFileTest(fileq7test::everyFeatureOn()) {}
+
+    void generateProject(Generator &g, int count)
+    {
+        editor.fields = FileQ7EditorFields{.ProjectName = g.text(30),
+                                           .ContactFor = g.text(20),
+                                           .CompanyFor = g.text(20),
+                                           .TitleFor = g.text(20),
+                                           .AddressFor = g.text(30),
+                                           .CityFor = g.text(15),
+                                           .StateFor = g.text(5),
+                                           .ZipFor = g.text(8),
+                                           .CountryFor = g.text(10),
+                                           .AreaCodeFor = g.text(4),
+                                           .TelFor = g.text(10),
+                                           .FaxFor = g.text(10),
+                                           .EmailFor = g.text(20),
+                                           .KvaKwIndex = g.integer(0, 1),
+                                           .Incentive02Checked = g.flag(),
+                                           .UtilityName = g.text(20),
+                                           .UtilityRate = g.number(0, 10, 3),
+                                           .AlternateRate = g.number(0, 10, 3),
+                                           .DemandCharge = g.number(0, 100, 2),
+                                           .UtilityRebate = g.number(0, 99999, 1)};
+        ProjectAnalysis->SetPower_Kw_Selected(g.flag());
+        CurrencyMode = g.integer(0, 3);
+        CustomCurrency = g.text(4);
+        UseMetricUnits = g.flag();
+        ProjectAnalysis->SetCarbon_Foot_Print_Selection(g.integer(0, 3));
+        CarbonFootprintTitle = g.text(20, false);
+        Custom1Title = g.text(20, false);
+        Custom2Title = g.text(20, false);
+        Custom1Selected = g.flag();
+        Custom2Selected = g.flag();
+        ProjectType = count > 1 ? 1 : g.integer(0, 1);
+        SetPrmValue(11, false, g.number(50, 100, 1));
+        for (uint8_t n = 38; n <= 41; ++n)
+            SetPrmValue(n, false, g.number(0, 2, 3));
+        for (uint8_t n = 42; n <= 91; ++n)
+            SetPrmValue(n, false, g.number(0, 1, 4));
+
+        originals.clear();
+        for (int i = 0; i < count; ++i) {
+            bool ok = false;
+            originals.push_back(std::make_unique<TKvsEnergySystem>(ok));
+            ASSERT_TRUE(ok);
+            generateSystem(g, *originals.back());
+        }
+        editor.order.resize(static_cast<size_t>(count));
+        std::iota(editor.order.begin(), editor.order.end(), 1);
+        std::shuffle(editor.order.begin(), editor.order.end(), g.engine());
+        SystemCount = count;
+        for (int i = 1; i <= count; ++i) {
+            bool ok = false;
+            system(i).Clone(ok, originals[static_cast<size_t>(i - 1)].get());
+            ASSERT_TRUE(ok);
+        }
+    }
+
+    void generateSystem(Generator &g, TKvsEnergySystem &s)
+    {
+        s.SetApplication_Description(g.text(25));
+        s.SetApplication_Type(g.integer(0, 2));
+        s.SetBypass_Required(static_cast<uint16_t>(g.integer(0, 1)));
+        s.SetCatalog_Number(g.text(10));
+        s.SetInstallation_Cost(g.number(0, 1000000, 0));
+        // A drive motor efficiency of 0 would be filled from the motor's on reading.
+        s.SetDrive_MotorEfficiency(g.number(0.1, 1, 1));
+        s.SetDrive_Sell_Price(g.number(0, 1000000, 0));
+        s.SetHead(g.number(0, 1000, 1));
+        const int flowControl = g.integer(0, 4);
+        s.SetFlow_Control(flowControl);
+        s.SetFlow_IsAcrossTheLine(flowControl == 4);
+        s.SetMtr_Eff(g.number(50, 100, 1));
+        s.SetMotor_EfficiencyLostPerRewind(g.number(0, 5, 0));
+        s.SetFla(g.number(0, 2000, 1));
+        s.SetMotor_NumberOfTimesRewound(g.number(0, 10, 0));
+        // The power as typed, in the project's unit, with the edit's one decimal.
+        const float power = g.number(0.2, 5000, 1);
+        if (ProjectAnalysis->Power_Kw_Selected())
+            s.SetMtr_Kw(power);
+        else
+            s.SetMtr_Hp(power);
+        s.SetMotor_Price(g.number(0, 1000000, 0));
+        s.SetMotor_Rpm(g.integer(0, 3600));
+        s.SetVoltage(g.integer(0, 2));
+        s.SetSystems(static_cast<uint16_t>(g.integer(1, 100)));
+        s.SetDays_PerWeek(static_cast<uint16_t>(g.integer(1, 7)));
+        s.SetHours_PerDay(static_cast<uint16_t>(g.integer(1, 24)));
+        s.SetHours_PerYear(static_cast<uint16_t>(g.integer(0, 8760)));
+        s.SetHoursSelect(static_cast<uint16_t>(g.integer(0, 1)));
+        s.SetWeeks_PerYear(static_cast<uint16_t>(g.integer(1, 52)));
+        s.SetDemand_Rebate(g.number(0, 100, 2));
+        s.SetUtility_MotorPowerRebate(g.number(0, 99999, 1));
+        s.SetUtility_MotorPowerRebateInterval(static_cast<uint16_t>(g.integer(0, 1)));
+        s.SetUtility_MotorPowerRebatePer(g.integer(0, 1));
+        int timeLeft = 100;
+        for (int point = 1; point <= 10; ++point) {
+            s.SetFlow_Percent(point, static_cast<uint16_t>(g.integer(0, 100)));
+            s.SetFlow_PercentLabel(point, g.text(8));
+            const int time = point == 10 ? timeLeft : g.integer(0, timeLeft);
+            timeLeft -= time;
+            s.SetFlow_Time(point, static_cast<uint16_t>(time));
+            s.SetPeak_Select(point, g.flag());
+        }
+        // The project-wide utility values are the editor's in every system.
+        s.SetAlternate_Rate(editor.fields.AlternateRate);
+        s.SetDemand_Charge(editor.fields.DemandCharge);
+        s.SetUtility_Rate(editor.fields.UtilityRate);
+        s.SetUtility_Name(editor.fields.UtilityName);
+        s.SetKw_Kva(editor.fields.KvaKwIndex);
+    }
+
+    void checkRoundTrip(int count, unsigned seed)
+    {
+        Generator g(seed);
+        generateProject(g, count);
+        const QString options = describeOptions();
+        const QString path = tempPath(QStringLiteral("p.VLMProj"));
+        SetProjectFileEditorSource(&editor);
+        ASSERT_TRUE(SaveProjectFile(path));
+        const QByteArray firstBytes = fileq7test::readBytes(path);
+
+        // A fresh program opens the file.
+        InitializeGlobals();
+        ASSERT_TRUE(InitializeParameters(editorEdits, setupEdits));
+        setup = fileq7test::RecordingSetup{};
+        ASSERT_TRUE(open(path)) << messages.texts.join(u'|').toStdString();
+        EXPECT_TRUE(messages.texts.isEmpty());
+
+        ASSERT_EQ(SystemCount, count);
+        for (int i = 1; i <= count; ++i) {
+            const TKvsEnergySystem &original =
+                *originals[static_cast<size_t>(editor.order[static_cast<size_t>(i - 1)] - 1)];
+            EXPECT_EQ(describe(system(i)).toStdString(), describe(original).toStdString()) << "system " << i;
+            bool ok = false;
+            EXPECT_TRUE(system(i).IsEqual(ok, &original)) << "system " << i;
+        }
+        EXPECT_EQ(describe(EditorFieldsFromCustomerInfo(), count > 0).toStdString(),
+                  describe(editor.fields, count > 0).toStdString());
+        EXPECT_EQ(describeOptions().toStdString(), options.toStdString());
+
+        // Saved again, in the order it was read, the file is the same.
+        editor.order.resize(static_cast<size_t>(count));
+        std::iota(editor.order.begin(), editor.order.end(), 1);
+        ASSERT_TRUE(SaveProjectFile(path));
+        const QList<QByteArray> first = fileq7test::crlfLines(firstBytes);
+        const QList<QByteArray> second = fileq7test::crlfLines(fileq7test::readBytes(path));
+        ASSERT_EQ(first.size(), second.size());
+        for (qsizetype i = 3; i < first.size(); ++i)
+            ASSERT_EQ(second[i].toStdString(), first[i].toStdString()) << "line " << i + 1;
+    }
+
+    FakeEditor editor;
+    std::vector<std::unique_ptr<TKvsEnergySystem>> originals;
+};
+
+// Seeds 1..40 make projects of up to 12 systems in either power unit.
+TEST_P(RoundTrip, GivesBackTheSameProject)
+{
+    const int seed = GetParam();
+    Generator sizes(static_cast<unsigned>(seed) * 7919U);
+    checkRoundTrip(sizes.integer(0, 12), static_cast<unsigned>(seed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RoundTrip, ::testing::Range(1, 41));
+
+class FullProjectRoundTrip : public RoundTrip
+{
+};
+
+TEST_F(FullProjectRoundTrip, GivesBackAll250Systems)
+{
+    checkRoundTrip(250, 250U);
+}
+
+} // namespace
