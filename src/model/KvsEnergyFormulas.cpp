@@ -207,25 +207,6 @@ PaybackRow makePaybackRow(const PaybackRowInput &in)
     return row;
 }
 
-PaybackTable computePaybackTable(const PaybackInput &in)
-{
-    PaybackTable table;
-    table.equipmentCost = makeOneTimeRow(in.equipmentCost);
-    table.installationCost = makeOneTimeRow(in.installationCost);
-    table.savedOperatingCost = makeYearlyRow(in.savedOperatingCostPerYear);
-    table.savedUtilityDemandCharge = makeYearlyRow(in.savedDemandChargePerYear);
-    table.savedCost = makeYearlyRow(in.savedOperatingCostPerYear + in.savedDemandChargePerYear);
-    table.utilityRebate = makeUtilityRebateRow({.earnedDemandChargeRebate = in.earnedDemandChargeRebate,
-                                                .motorPowerRebate = in.motorPowerRebate,
-                                                .motorPowerRebateInterval = in.motorPowerRebateInterval});
-    table.expenses = addRows(table.equipmentCost, table.installationCost);
-    table.savings = addRows(table.savedCost, table.utilityRebate);
-    table.cumulativePayback = makePaybackRow({.savings = table.savings, .expenses = table.expenses});
-    table.payback =
-        makePaybackRow({.savings = table.savings, .expenses = table.expenses, .cumulative = in.cumulative});
-    return table;
-}
-
 double computePaybackTimeYears(const PaybackTimeInput &in)
 {
     if (!(in.savedCostPerYear > 0.0)) {

@@ -147,35 +147,6 @@ struct PaybackRowInput
 // years' own figures.
 [[nodiscard]] PaybackRow makePaybackRow(const PaybackRowInput &in);
 
-struct PaybackInput
-{
-    double equipmentCost = 0.0;
-    double installationCost = 0.0;
-    double savedOperatingCostPerYear = 0.0;
-    double savedDemandChargePerYear = 0.0;
-    double earnedDemandChargeRebate = 0.0;
-    double motorPowerRebate = 0.0;
-    uint16_t motorPowerRebateInterval = 0;
-    bool cumulative = true;
-};
-
-struct PaybackTable
-{
-    PaybackRow savedOperatingCost{};
-    PaybackRow equipmentCost{};
-    PaybackRow installationCost{};
-    PaybackRow savedUtilityDemandCharge{};
-    PaybackRow utilityRebate{};
-    PaybackRow expenses{};
-    PaybackRow savings{};
-    PaybackRow payback{};
-    PaybackRow savedCost{};
-    PaybackRow cumulativePayback{};
-};
-
-// The whole table of one slot, built from the row functions above.
-[[nodiscard]] PaybackTable computePaybackTable(const PaybackInput &in);
-
 struct PaybackTimeInput
 {
     double savedCostPerYear = 0.0;

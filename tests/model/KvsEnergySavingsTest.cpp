@@ -130,54 +130,29 @@ INSTANTIATE_TEST_SUITE_P(Table, FormulaUtilityRebateRow,
                              RebateCase{"Never", 2, {0, 40, 0, 0, 0, 0, 40}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Equipment 3000, installation 1000, saved operating cost 1500 and saved demand charge 300 a
-// year, an earned demand-charge rebate of 40 and a one-time motor-power rebate of 500.
-constexpr PaybackInput kInvestment{.equipmentCost = 3000,
-                                   .installationCost = 1000,
-                                   .savedOperatingCostPerYear = 1500,
-                                   .savedDemandChargePerYear = 300,
-                                   .earnedDemandChargeRebate = 40,
-                                   .motorPowerRebate = 500,
-                                   .motorPowerRebateInterval = 1,
-                                   .cumulative = true};
-
-TEST(FormulaPaybackTable, BuildsEveryRowFromTheYearlyFigures)
+TEST(FormulaPaybackRows, PlaceOneTimeAndYearlyFigures)
 {
-    const PaybackTable table = computePaybackTable(kInvestment);
-    expectRow(table.equipmentCost, {3000, 3000, 0, 0, 0, 0, 3000}, "EquipmentCost");
-    expectRow(table.installationCost, {1000, 1000, 0, 0, 0, 0, 1000}, "InstallationCost");
-    expectRow(table.savedOperatingCost, {0, 1500, 1500, 1500, 1500, 1500, 7500}, "SavedOperatingCost");
-    expectRow(table.savedUtilityDemandCharge, {0, 300, 300, 300, 300, 300, 1500}, "SavedUtilityDemandCharge");
-    // 1500 + 300 = 1800 a year.
-    expectRow(table.savedCost, {0, 1800, 1800, 1800, 1800, 1800, 9000}, "SavedCost");
-    expectRow(table.utilityRebate, {500, 540, 0, 0, 0, 0, 540}, "UtilityRebate");
-    expectRow(table.expenses, {4000, 4000, 0, 0, 0, 0, 4000}, "Expenses");
-    // Saved cost + rebate: 0 + 500, 1800 + 540, then 1800; total 9000 + 540.
-    expectRow(table.savings, {500, 2340, 1800, 1800, 1800, 1800, 9540}, "Savings");
-    // Net per column: −3500, −1660, 1800 × 4; running from year 1: −1660 + 1800 = 140, 1940,
-    // 3740, 5540; the total is −1660 + 4 × 1800 = 5540, equal to year 5.
-    expectRow(table.cumulativePayback, {-3500, -1660, 140, 1940, 3740, 5540, 5540}, "CumulativePayback");
-    expectRow(table.payback, {-3500, -1660, 140, 1940, 3740, 5540, 5540}, "Payback");
+    // A cost paid at the start shows at the start and again in year 1; the total is year 1.
+    expectRow(makeOneTimeRow(3000), {3000, 3000, 0, 0, 0, 0, 3000}, "OneTime");
+    // A yearly figure fills years 1..5; the total is 5 × 1500.
+    expectRow(makeYearlyRow(1500), {0, 1500, 1500, 1500, 1500, 1500, 7500}, "Yearly");
+    // Column sums; the total is the sum of the years: 2340 + 4 × 1800 = 9540.
+    expectRow(addRows({0, 1800, 1800, 1800, 1800, 1800, 9000}, {500, 540, 0, 0, 0, 0, 540}),
+              {500, 2340, 1800, 1800, 1800, 1800, 9540}, "Added");
 }
 
-TEST(FormulaPaybackTable, ShowsEachYearAloneWhenNotCumulative)
+TEST(FormulaPaybackRows, RunUpFromYear1OnlyWhenCumulative)
 {
-    PaybackInput input = kInvestment;
-    input.cumulative = false;
-    const PaybackTable table = computePaybackTable(input);
-    // Years 2..5 keep their own net 1800; the total is still the sum of the years, 5540.
-    expectRow(table.payback, {-3500, -1660, 1800, 1800, 1800, 1800, 5540}, "Payback");
-    expectRow(table.cumulativePayback, {-3500, -1660, 140, 1940, 3740, 5540, 5540}, "CumulativePayback");
-}
-
-TEST(FormulaPaybackTable, SavingsTotalIsSavedCostPlusRebateTotals)
-{
-    PaybackInput input = kInvestment;
-    input.motorPowerRebateInterval = 0;
-    const PaybackTable table = computePaybackTable(input);
-    // 9000 + (5 × 500 + 40) = 11540.
-    EXPECT_NEAR(table.savings[6], table.savedCost[6] + table.utilityRebate[6], kExact);
-    EXPECT_NEAR(table.savings[6], 11540.0, kExact);
+    // Savings and expenses of an investment of 4000 with 1800 saved a year and rebates of 500
+    // at the start and 540 in year 1.
+    const PaybackRow savings{500, 2340, 1800, 1800, 1800, 1800, 9540};
+    const PaybackRow expenses{4000, 4000, 0, 0, 0, 0, 4000};
+    // Net per column: −3500, −1660, then 1800 a year. Running from year 1: −1660 + 1800 = 140,
+    // 1940, 3740, 5540; the start stands apart. The total is −1660 + 4 × 1800 = 5540 either way.
+    expectRow(makePaybackRow({.savings = savings, .expenses = expenses, .cumulative = true}),
+              {-3500, -1660, 140, 1940, 3740, 5540, 5540}, "Cumulative");
+    expectRow(makePaybackRow({.savings = savings, .expenses = expenses, .cumulative = false}),
+              {-3500, -1660, 1800, 1800, 1800, 1800, 5540}, "EachYear");
 }
 
 // ---- Payback time ----------------------------------------------------------------------------
@@ -212,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Interpolated",
             {.savedCostPerYear = 100, .cumulativePaybackAtStart = -1000, .cumulativePaybackAfterYear5 = 1500},
             2.0},
-        // The table above: 3500 owed at the start, 5540 after year 5: 3500 / (9040 / 5).
+        // The rows above: 3500 owed at the start, 5540 after year 5: 3500 / (9040 / 5).
         PaybackTimeCase{"FromTheTable",
                         {.savedCostPerYear = 1800,
                          .cumulativePaybackAtStart = -3500,
