@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ostream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -177,6 +178,11 @@ struct DefinitionCase
     const char *title;
 };
 
+void PrintTo(const DefinitionCase &c, std::ostream *os)
+{
+    *os << "parameter " << c.n;
+}
+
 class ParameterDefinition : public ParameterStore, public ::testing::WithParamInterface<DefinitionCase>
 {
 };
@@ -256,6 +262,11 @@ struct SetValueCase
     const char *editText;
 };
 
+void PrintTo(const SetValueCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SetValue : public ParameterStore, public ::testing::WithParamInterface<SetValueCase>
 {
 };
@@ -295,6 +306,11 @@ struct ReadCase
     float single;    // ReadPrmEdit with default 7
     int32_t integer; // ReadPrmEditInteger with default 7
 };
+
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ReadEdit : public ParameterStore, public ::testing::WithParamInterface<ReadCase>
 {
@@ -402,6 +418,11 @@ struct MissingEditCase
     const char *halt;
 };
 
+void PrintTo(const MissingEditCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class MissingEdit : public ::testing::TestWithParam<MissingEditCase>
 {
 };
@@ -435,6 +456,11 @@ struct BadDefinitionCase
     std::function<bool()> create;
     const char *halt;
 };
+
+void PrintTo(const BadDefinitionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class BadDefinition : public ::testing::TestWithParam<BadDefinitionCase>
 {

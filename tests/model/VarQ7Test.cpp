@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ostream>
 #include <optional>
 
 #include <QDir>
@@ -151,6 +152,11 @@ struct EfficiencyCase
     double percent;
 };
 
+void PrintTo(const EfficiencyCase &c, std::ostream *os)
+{
+    *os << c.horsepower << " hp";
+}
+
 class MotorEfficiency : public ::testing::TestWithParam<EfficiencyCase>
 {
 };
@@ -191,6 +197,11 @@ struct SeparatorCase
     QChar thousand;
     const char *screenText; // FloatToText of 1234.5 with 2 decimals in the locale form afterwards
 };
+
+void PrintTo(const SeparatorCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Separators : public ::testing::TestWithParam<SeparatorCase>
 {
