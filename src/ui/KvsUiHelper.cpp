@@ -377,21 +377,48 @@ TKvsByteSet keySetOf(const QString &characters)
 }
 
 KvsKeyFilterValidator::KvsKeyFilterValidator(KeyFilterMode mode, const TKvsByteSet &keys, int maxLength,
-                                             QObject *parent)
-    : QValidator(parent), m_mode(mode), m_keys(keys), m_maxLength(maxLength)
+                                             QLineEdit *edit)
+    : QValidator(edit), m_mode(mode), m_keys(keys), m_maxLength(maxLength), m_edit(edit)
 {
+    if (edit != nullptr) {
+        remember(edit->text());
+        // Runs after every accepted change, so validate() always compares with the text before.
+        connect(edit, &QLineEdit::textChanged, this, &KvsKeyFilterValidator::remember);
+    }
+}
+
+qsizetype KvsKeyFilterValidator::filteredCount(const QString &text) const
+{
+    const bool wantInSet = m_mode == KeyFilterMode::AllowOnly;
+    return std::count_if(text.cbegin(), text.cend(),
+                         [&](QChar c) { return CharInByteSet(c, m_keys) != wantInSet; });
+}
+
+void KvsKeyFilterValidator::remember(const QString &text)
+{
+    m_previousLength = text.size();
+    m_previousFiltered = filteredCount(text);
 }
 
 QValidator::State KvsKeyFilterValidator::validate(QString &input, int &pos) const
 {
     Q_UNUSED(pos)
-    if (m_maxLength >= 0 && input.size() > m_maxLength) {
+    const qsizetype filtered = filteredCount(input);
+    const bool tooLong = m_maxLength >= 0 && input.size() > m_maxLength;
+    if (filtered == 0 && !tooLong) {
+        return Acceptable;
+    }
+    if (m_edit == nullptr) {
         return Invalid;
     }
-    const bool wantInSet = m_mode == KeyFilterMode::AllowOnly;
-    const bool allPass = std::all_of(input.cbegin(), input.cend(),
-                                     [&](QChar c) { return CharInByteSet(c, m_keys) == wantInSet; });
-    return allPass ? Acceptable : Invalid;
+    // setText() resets the edit's modified state: this is the program's text. Refusing it would
+    // not stop setText() but would let the edit accept the user's next change unchecked.
+    if (!m_edit->isModified()) {
+        return Intermediate;
+    }
+    const bool addsFiltered = filtered > m_previousFiltered;
+    const bool grows = tooLong && input.size() > m_previousLength;
+    return addsFiltered || grows ? Invalid : Intermediate;
 }
 
 KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, const TKvsByteSet &keys,

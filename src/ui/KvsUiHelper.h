@@ -85,22 +85,34 @@ enum class KeyFilterMode { AllowOnly, Reject };
 // The key filter as a validator, so that it holds however text arrives (typing, pasting,
 // dropping). It also carries the edit's maximum length: QLineEdit::setMaxLength would cut text
 // the program itself sets ("1,000.00" would become "1,000."), the validator only refuses input.
+//
+// Bound to its edit, it refuses only what the user adds: text the program sets is kept whole
+// even when it breaks the filter or the length (an old project file), and the user may still
+// delete from it, but not add a filtered character or grow it further.
 class KvsKeyFilterValidator final : public QValidator
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvsKeyFilterValidator)
 public:
-    // maxLength < 0: no limit.
-    KvsKeyFilterValidator(KeyFilterMode mode, const TKvsByteSet &keys, int maxLength, QObject *parent);
+    // maxLength < 0: no limit. edit (may be null) becomes the parent; without one every text
+    // that breaks the filter or the length is refused.
+    KvsKeyFilterValidator(KeyFilterMode mode, const TKvsByteSet &keys, int maxLength, QLineEdit *edit);
     State validate(QString &input, int &pos) const override;
 
     [[nodiscard]] KeyFilterMode mode() const { return m_mode; }
     [[nodiscard]] int maxLength() const { return m_maxLength; }
 
 private:
+    [[nodiscard]] qsizetype filteredCount(const QString &text) const;
+    void remember(const QString &text);
+
     KeyFilterMode m_mode;
     TKvsByteSet m_keys;
     int m_maxLength;
+    QLineEdit *m_edit;
+    // The edit's text before the change being validated.
+    qsizetype m_previousLength = 0;
+    qsizetype m_previousFiltered = 0;
 };
 
 // Installs a key-filter validator (owned by the edit) in place of any earlier validator;

@@ -473,9 +473,16 @@ INSTANTIATE_TEST_SUITE_P(
                                        "", "12345678", "", "1234567"},
                       FilteredEditCase{"MaxLengthRefusesLongPaste", KeyFilterMode::AllowOnly, "-0123456789.,",
                                        7, "12", "", "345678", "12"},
-                      // Text the program sets is never cut, however long.
+                      // Text the program sets is never cut, however long; the user may not add to it.
                       FilteredEditCase{"ProgramTextKeptWhole", KeyFilterMode::AllowOnly, "-0123456789.,", 7,
-                                       "1,000.00", "", "", "1,000.00"}),
+                                       "1,000.00", "", "", "1,000.00"},
+                      FilteredEditCase{"TooLongProgramTextRefusesGrowth", KeyFilterMode::AllowOnly,
+                                       "-0123456789.,", 7, "1,000.00", "5", "", "1,000.00"},
+                      FilteredEditCase{"TooLongProgramTextRefusesLetters", KeyFilterMode::AllowOnly,
+                                       "-0123456789.,", 7, "1,000.00", "x", "x", "1,000.00"},
+                      // A name read from an old file may hold a "=": it stays, but the user adds none.
+                      FilteredEditCase{"ProgramSyntaxStaysButNoMoreIsAdded", KeyFilterMode::Reject, "=[]", -1,
+                                       "a=b", "=c[", "]", "a=bc"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FilteredEditLength, TooLongProgramTextCanStillBeShortened)
@@ -486,6 +493,26 @@ TEST(FilteredEditLength, TooLongProgramTextCanStillBeShortened)
     edit.end(false);
     QTest::keyClick(&edit, Qt::Key_Backspace);
     EXPECT_EQ(str(edit.text()), "1,000.0");
+}
+
+TEST(FilteredEditUnbound, ValidatorWithoutAnEditRefusesEveryBreach)
+{
+    const KvsKeyFilterValidator validator(KeyFilterMode::Reject, keySetOf(QStringLiteral("=[]")), 4, nullptr);
+    struct Row
+    {
+        const char *text;
+        QValidator::State expected;
+    };
+    const Row rows[] = {{"ab", QValidator::Acceptable},
+                        {"a=b", QValidator::Invalid},
+                        {"abcde", QValidator::Invalid}, // 5 > 4
+                        {"", QValidator::Acceptable}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        QString text = QString::fromLatin1(row.text);
+        int pos = 0;
+        EXPECT_EQ(validator.validate(text, pos), row.expected);
+    }
 }
 
 TEST(FilteredEditInstall, ReplacesTheEarlierFilter)
