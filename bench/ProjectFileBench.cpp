@@ -1,0 +1,137 @@
+// Writing and reading a project of 250 systems. The goal is 20 ms or less for each (Release).
+
+#include <map>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include "Default.h"
+#include "FileQ7.h"
+#include "KvsEnergy.h"
+#include "KvsEnergyFeatures.h"
+#include "KvsEnergyProject.h"
+#include "KvsMessages.h"
+#include "VarQ7.h"
+
+namespace {
+
+class Edit final : public IKvsPrmEdit
+{
+public:
+    QString text() const override { return m_text; }
+    void setText(const QString &text) override { m_text = text; }
+    int tag() const override { return m_tag; }
+    void setTag(int tag) override { m_tag = tag; }
+    bool showAsLabel() override { return true; }
+    void moveDown(int) override {}
+
+private:
+    QString m_text;
+    int m_tag = 0;
+};
+
+class EditOwner final : public IKvsPrmEditOwner
+{
+public:
+    IKvsPrmEdit *findEdit(const QString &name) override
+    {
+        auto &edit = m_edits[name];
+        if (!edit)
+            edit = std::make_unique<Edit>();
+        return edit.get();
+    }
+
+private:
+    std::map<QString, std::unique_ptr<Edit>> m_edits;
+};
+
+class SilentMessages final : public IKvsMessageService
+{
+public:
+    TKvsMessageAnswer showMessage(TKvsMessageKind, const QString &, TKvsMessageButtons,
+                                  TKvsMessageAnswer defaultButton) override
+    {
+        ++count;
+        return defaultButton;
+    }
+    void halt(const QString &) override { ++count; }
+    int count = 0;
+};
+
+class ProjectOf250
+{
+public:
+    ProjectOf250()
+    {
+        applyStartupFeatureAdjustments([](const QString &) {});
+        InitializeGlobals();
+        (void)InitializeParameters(m_editor, m_setup);
+        SetMessageService(&messages);
+        SystemCount = 250;
+        ProjectType = 1;
+        CustomerInfo.Project = QStringLiteral("Benchmark plant");
+        CustomerInfo.Utility_Name = QStringLiteral("City Power");
+        CustomerInfo.Utility_Rate = 0.095F;
+        for (int i = 1; i <= SystemCount; ++i) {
+            TKvsEnergySystemAnalysis &s = *ProjectAnalysis->GetSystemAnalysis(i);
+            s.SetApplication_Description(QStringLiteral("System %1").arg(i));
+            s.SetApplication_Type(i % 2);
+            s.SetFlow_Control(i % 5);
+            s.SetFlow_IsAcrossTheLine(i % 5 == 4);
+            s.SetMtr_Hp(static_cast<float>(5 + i % 200) + 0.5F);
+            s.SetMtr_Eff(93.5F);
+            s.SetDrive_Sell_Price(static_cast<float>(1000 + 10 * i));
+            s.SetHours_PerDay(24);
+            s.SetDays_PerWeek(7);
+            s.SetWeeks_PerYear(52);
+            s.SetHours_PerYear(8760);
+            for (int p = 1; p <= 10; ++p)
+                s.SetPeak_Select(p, (i + p) % 3 == 0);
+        }
+        path = dir.filePath(QStringLiteral("bench.VLMProj"));
+        (void)SaveProjectFile(path);
+    }
+    ~ProjectOf250() { SetMessageService(nullptr); }
+
+    QTemporaryDir dir;
+    QString path;
+    SilentMessages messages;
+
+private:
+    EditOwner m_editor;
+    EditOwner m_setup;
+};
+
+ProjectOf250 &project()
+{
+    static ProjectOf250 instance;
+    return instance;
+}
+
+void BM_WriteProjectOf250Systems(benchmark::State &state)
+{
+    ProjectOf250 &p = project();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveProjectFile(p.path));
+}
+BENCHMARK(BM_WriteProjectOf250Systems)->Unit(benchmark::kMillisecond);
+
+// Both passes, as opening a project runs them.
+void BM_ReadProjectOf250Systems(benchmark::State &state)
+{
+    ProjectOf250 &p = project();
+    for (auto _ : state) {
+        const bool loaded = LoadProjectFile(p.path, 0) && LoadProjectFile(p.path, 1);
+        benchmark::DoNotOptimize(loaded);
+    }
+    if (p.messages.count != 0 || SystemCount != 250)
+        state.SkipWithError("the benchmark project did not load");
+}
+BENCHMARK(BM_ReadProjectOf250Systems)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
