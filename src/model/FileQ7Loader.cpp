@@ -2,7 +2,9 @@
 
 #include "FileQ7.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QFile>
 
@@ -50,6 +52,14 @@ constexpr uint8_t kCurveFirstParameter[5] = {42, 52, 62, 72, 82};
 uint16_t low16(int32_t v)
 {
     return static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xFFFFU);
+}
+
+// A number of the file as a Single; one beyond a Single's range becomes the largest Single of its
+// sign (a plain conversion would be undefined).
+float toSingle(double value)
+{
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -kLargest, kLargest));
 }
 
 bool featuresEnabled(std::initializer_list<uint8_t> features)
@@ -242,7 +252,7 @@ void ProjectFileLoader::applyMotorPowerHp(float hp)
         const double kw = HpToKw(hp);
         for (int decimals = 0; decimals <= 4; ++decimals) {
             const double scale = std::pow(10.0, decimals);
-            const auto candidate = static_cast<float>(std::round(kw * scale) / scale);
+            const float candidate = toSingle(std::round(kw * scale) / scale);
             s.SetMtr_Kw(candidate);
             if (s.Mtr_Hp() == hp && s.Mtr_Kw() == candidate)
                 return;
@@ -254,7 +264,7 @@ void ProjectFileLoader::applyMotorPowerHp(float hp)
 void ProjectFileLoader::applyKey(uint8_t code)
 {
     TKvsEnergySystem &s = *LoadBufferSystem;
-    const auto x = static_cast<float>(m_parser.ValueNumber);
+    const auto x = toSingle(m_parser.ValueNumber);
     const int32_t v = m_parser.ValueInteger;
     const int position = code - fileq7::kFirstKeyCode;
 
@@ -419,14 +429,14 @@ Curve ProjectFileLoader::curveFromSlots() const
 {
     Curve curve{};
     for (size_t i = 0; i < curve.size(); ++i)
-        curve[i] = static_cast<float>(TextToExtended(m_parser.CurveSlots[i], kNumberInvariant, 0.0));
+        curve[i] = toSingle(TextToExtended(m_parser.CurveSlots[i], kNumberInvariant, 0.0));
     return curve;
 }
 
 void ProjectFileLoader::applyProjectValue(uint8_t code)
 {
     const QString &line = m_parser.OriginalLineText;
-    const auto x = static_cast<float>(m_parser.ValueNumber);
+    const auto x = toSingle(m_parser.ValueNumber);
     ProjectFileStaging &st = m_staging;
     auto stageCurve = [&](size_t family) {
         st.curves[family] = curveFromSlots();
