@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,17 @@
 using namespace energyformulas;
 
 namespace {
+
+// Table rows print as their name when a case fails.
+template <typename Case>
+requires requires(const Case &c)
+{
+    c.name;
+}
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 constexpr double kExact = 1e-9;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
