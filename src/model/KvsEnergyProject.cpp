@@ -130,14 +130,22 @@ void TKvsEnergyProjectAnalysis::create(bool &Success)
 
 // ---- Settings ------------------------------------------------------------------------------------
 
+void TKvsEnergyProjectAnalysis::settingChanged()
+{
+    // The project's own rows (incentive, cumulative payback) follow the settings even when no
+    // system is defined for InitializeAll to reach.
+    emptyTotals();
+    bool initialized = false;
+    InitializeAll(initialized);
+}
+
 void TKvsEnergyProjectAnalysis::setAndInitializeAll(double &field, double value)
 {
     if (!isInitialized() || value == field) {
         return;
     }
     field = value;
-    bool initialized = false;
-    InitializeAll(initialized);
+    settingChanged();
 }
 
 void TKvsEnergyProjectAnalysis::SetCarbon_Foot_Print_Selection(int32_t Value)
@@ -146,8 +154,7 @@ void TKvsEnergyProjectAnalysis::SetCarbon_Foot_Print_Selection(int32_t Value)
         return;
     }
     m_intCo2Emissions_Selection = Value;
-    bool initialized = false;
-    InitializeAll(initialized);
+    settingChanged();
 }
 
 void TKvsEnergyProjectAnalysis::SetCfp_Lbs(double Value)
@@ -184,8 +191,7 @@ void TKvsEnergyProjectAnalysis::SetCompatibilityMode(TKvsCompatibilityMode Value
         return;
     }
     m_bcmCompatibilityMode = Value;
-    bool initialized = false;
-    InitializeAll(initialized);
+    settingChanged();
 }
 
 void TKvsEnergyProjectAnalysis::SetKva_Conversion(double Value)
@@ -202,8 +208,7 @@ void TKvsEnergyProjectAnalysis::SetL3s(bool Value)
         return;
     }
     m_blnPaybackPerYear_Cumulative = Value;
-    bool initialized = false;
-    InitializeAll(initialized);
+    settingChanged();
 }
 
 void TKvsEnergyProjectAnalysis::SetPower_Kw_Selected(bool Value)
@@ -212,8 +217,7 @@ void TKvsEnergyProjectAnalysis::SetPower_Kw_Selected(bool Value)
         return;
     }
     m_blnPower_IsInKw = Value;
-    bool initialized = false;
-    InitializeAll(initialized);
+    settingChanged();
 }
 
 void TKvsEnergyProjectAnalysis::SetUtility_IncentiveRebateInterval(uint16_t Value)
@@ -283,8 +287,7 @@ void TKvsEnergyProjectAnalysis::SetApplicationEfficiency(int32_t ApplicationInde
         return;
     }
     entry = Value;
-    bool initialized = false;
-    InitializeAll(initialized);
+    settingChanged();
 }
 
 void TKvsEnergyProjectAnalysis::CloneEfficiency(bool &Success, int32_t ApplicationIndexTo,

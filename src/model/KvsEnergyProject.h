@@ -204,6 +204,7 @@ private:
     [[nodiscard]] bool systemSettings(const TKvsEnergySystemAnalysis &system,
                                       TKvsEnergySystemAnalysisSettings &settings) const;
     void initializeSystem(bool &Success, int32_t SystemIndex);
+    void settingChanged();
     void setAndInitializeAll(double &field, double value);
     void emptyTotals() const { m_pavCalculatedValues.reset(); }
 

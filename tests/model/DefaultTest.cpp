@@ -153,6 +153,23 @@ TEST_F(ParameterStore, BindsEveryParameterToItsOwnEditByName)
     EXPECT_EQ(distinct.size(), 97U);
 }
 
+TEST_F(ParameterStore, FillsEveryRecordForTheEditHandlers)
+{
+    // The editor tags every edit whose record carries menu "A1" with the record's number.
+    for (int n = 1; n <= 97; ++n) {
+        SCOPED_TRACE(n);
+        const PRM_REC &rec = Prm[static_cast<size_t>(n) - 1];
+        EXPECT_EQ(rec.Num, n);
+        EXPECT_EQ(rec.PrmNum, n);
+        EXPECT_EQ(rec.Menu, QChar(u'A'));
+        EXPECT_EQ(rec.Menu_Sub, QChar(u'1'));
+        EXPECT_EQ(rec.Edit_Type, TVarq7EditType::vetEdit);
+        EXPECT_EQ(rec.Help_Type, 1);
+        EXPECT_TRUE(rec.Ext.isEmpty());
+        EXPECT_FLOAT_EQ(rec.Default_Value, rec.Value_Index);
+    }
+}
+
 TEST_F(ParameterStore, CreatesInTheOrderOfTheEditorAndSetupPages)
 {
     // The editor's parameters are created 1-6, 13, 8-10, 12, 7, 14, 15, the duty cycle, 36, 37,

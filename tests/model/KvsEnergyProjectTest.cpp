@@ -631,6 +631,13 @@ TEST(EmptyProject, HasZeroTotalsAndNothingToInitialize)
         // Nothing saved: never paid back.
         EXPECT_TRUE(std::isinf(project.FlowControl_PaybackTime(slot)));
     }
+    // The incentive alone still fills the payback rows, and they follow the cumulative option:
+    // a one-time 300 counts in every cumulative column, year by year only in columns 1, 2 and 7.
+    project.SetUtility_Rebate(300.0F);
+    EXPECT_DOUBLE_EQ(project.PaybackPerYear_PaybackTotal(3, 4), 300.0);
+    project.SetL3s(false);
+    EXPECT_DOUBLE_EQ(project.PaybackPerYear_PaybackTotal(3, 4), 0.0);
+    EXPECT_DOUBLE_EQ(project.PaybackPerYear_PaybackTotal(3, 7), 300.0);
 }
 
 // ---- Developer log -----------------------------------------------------------------------------------
