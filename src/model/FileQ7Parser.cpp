@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include <QHash>
 #include <QStringList>
 
 #include "KvsShared.h"
@@ -174,6 +175,29 @@ const std::array<KeyRule, fileq7::kKeyCount> kKeyRules = {{
     {"URT", KeyCheck::NumberUpToMax, 46, 4, 0, 0},
 }};
 
+// Look-up tables built once from the name tables above.
+const QHash<QString, uint8_t> &sectionCodes()
+{
+    static const QHash<QString, uint8_t> codes = [] {
+        QHash<QString, uint8_t> h;
+        for (size_t i = 0; i < kSectionNames.size(); ++i)
+            h.insert(QString::fromLatin1(kSectionNames[i]), static_cast<uint8_t>(i + 1));
+        return h;
+    }();
+    return codes;
+}
+
+const QHash<QString, int> &keyPositions()
+{
+    static const QHash<QString, int> positions = [] {
+        QHash<QString, int> h;
+        for (size_t i = 0; i < kKeyRules.size(); ++i)
+            h.insert(QString::fromLatin1(kKeyRules[i].key), static_cast<int>(i));
+        return h;
+    }();
+    return positions;
+}
+
 constexpr int kMotorPowerPosition = 20;      // MHP
 constexpr int kMotorEfficiencyPosition = 16; // MEF
 
@@ -278,16 +302,14 @@ uint8_t FileQ7LineParser::ParseProjectLine(const QString &line, FileQ7LegacyFlag
 
     // Section lines are recognised in every state, also inside an item.
     if (prepared.size() >= 3 && prepared.front() == u'[' && prepared.back() == u']') {
-        const QString name = prepared.mid(1, prepared.size() - 2);
-        for (uint8_t code = 1; code <= kSectionCount; ++code) {
-            if (name == QLatin1String(kSectionNames[code - 1U])) {
-                SectionCode = code;
-                if (code == kSectionSystemItemEnd)
-                    InsideItem = false;
-                else if (code == kSectionSystemItemStart)
-                    InsideItem = true;
-                return kSectionLine;
-            }
+        const uint8_t code = sectionCodes().value(prepared.mid(1, prepared.size() - 2), 0);
+        if (code != 0) {
+            SectionCode = code;
+            if (code == kSectionSystemItemEnd)
+                InsideItem = false;
+            else if (code == kSectionSystemItemStart)
+                InsideItem = true;
+            return kSectionLine;
         }
     }
 
@@ -468,14 +490,11 @@ uint8_t FileQ7LineParser::parseKeyLine(QString prepared, const QString &trimmed,
         }
     }
 
-    int position = -1;
-    for (int i = 0; i < kKeyCount; ++i) {
-        const char *key = kKeyRules[static_cast<size_t>(i)].key;
-        if (prepared.size() >= 4 && prepared.at(3) == u'=' && prepared.startsWith(QLatin1String(key))) {
-            position = i;
-            break;
-        }
-    }
+    // A key line is three letters and "="; the keys differ in their letters, so the first key
+    // that matches in table order is the only one.
+    if (prepared.size() < 4 || prepared.at(3) != u'=')
+        return kIgnored;
+    const int position = keyPositions().value(prepared.left(3), -1);
     if (position < 0)
         return kIgnored;
 
