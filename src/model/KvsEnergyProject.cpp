@@ -371,8 +371,10 @@ void TKvsEnergyProjectAnalysis::InitializeAll(bool &Success)
     }
     emptyTotals();
     // Every system gets the new settings, even after one failed, so that none keeps old ones.
-    bool allInitialized = true;
-    for (int32_t index = 1; index <= SystemCount; ++index) {
+    // A count beyond the project's systems cannot be initialised in full.
+    bool allInitialized = SystemCount <= kProjectSystemCount;
+    const int count = definedSystemCount();
+    for (int32_t index = 1; index <= count; ++index) {
         bool initialized = false;
         initializeSystem(initialized, index);
         allInitialized = allInitialized && initialized;

@@ -580,6 +580,14 @@ TEST_F(ProjectAnalysisTest, InitializeAllReachesEveryValidSystemAndReportsAFailu
     EXPECT_TRUE(one);
     project->Initialize(one, {.SystemIndex = 4}); // beyond SystemCount
     EXPECT_FALSE(one);
+
+    // A count beyond the 250 systems of a project fails after initialising those that exist.
+    system(2).SetApplication_Type(0);
+    SystemCount = 251;
+    project->SetKva_Conversion(0.9);
+    project->InitializeAll(success);
+    EXPECT_FALSE(success);
+    EXPECT_NEAR(system(3).FlowControl_SavedUtilityDemandChargePerYear(3), 0.0932125 * 5 * 120 / 0.9, 1e-9);
 }
 
 TEST_F(ProjectAnalysisTest, PaybackArrayCarriesTheColumnsAsSingles)
