@@ -56,7 +56,7 @@ constexpr double kRate = 0.125;                                       // money p
 constexpr double kSavedCost = kDamperSavedKwhPerHp * kRate * kWeight; // 378.67578125 a year
 constexpr double kInvestment = 810.0;
 
-struct SystemSpec
+struct SystemInputs
 {
     int32_t applicationType = 0; // 0 fan, 1 pump
     float hp = 10.0F;
@@ -65,18 +65,18 @@ struct SystemSpec
     float installationCost = 0.0F;
 };
 
-constexpr SystemSpec kSystem1{.applicationType = 0, .hp = 10.0F, .systems = 1, .drivePrice = 100.0F};
-constexpr SystemSpec kSystem2{
+constexpr SystemInputs kSystem1{.applicationType = 0, .hp = 10.0F, .systems = 1, .drivePrice = 100.0F};
+constexpr SystemInputs kSystem2{
     .applicationType = 0, .hp = 20.0F, .systems = 2, .drivePrice = 200.0F, .installationCost = 50.0F};
-constexpr SystemSpec kSystem3{
+constexpr SystemInputs kSystem3{
     .applicationType = 1, .hp = 5.0F, .systems = 3, .drivePrice = 60.0F, .installationCost = 10.0F};
 
-void configure(TKvsEnergySystem &system, const SystemSpec &spec)
+void configure(TKvsEnergySystem &system, const SystemInputs &inputs)
 {
-    system.SetApplication_Type(spec.applicationType);
+    system.SetApplication_Type(inputs.applicationType);
     system.SetFlow_Control(0);
     system.SetFlow_IsAcrossTheLine(false);
-    system.SetMtr_Hp(spec.hp);
+    system.SetMtr_Hp(inputs.hp);
     system.SetMtr_Eff(100.0F);
     system.SetHoursSelect(1);
     system.SetHours_PerYear(1000);
@@ -85,9 +85,9 @@ void configure(TKvsEnergySystem &system, const SystemSpec &spec)
         system.SetFlow_Time(point, point <= 2 ? 50 : 0);
     }
     system.SetUtility_Rate(static_cast<float>(kRate));
-    system.SetSystems(spec.systems);
-    system.SetDrive_Sell_Price(spec.drivePrice);
-    system.SetInstallation_Cost(spec.installationCost);
+    system.SetSystems(inputs.systems);
+    system.SetDrive_Sell_Price(inputs.drivePrice);
+    system.SetInstallation_Cost(inputs.installationCost);
 }
 
 class ProjectAnalysisTest : public ::testing::Test
