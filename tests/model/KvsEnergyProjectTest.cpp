@@ -117,7 +117,12 @@ protected:
         project->InitializeAll(initialized);
         ASSERT_TRUE(initialized);
     }
-    void TearDown() override { SetNumberLocale(m_previousLocale); }
+    void TearDown() override
+    {
+        // Later tests of this binary start from an empty project.
+        SystemCount = 0;
+        SetNumberLocale(m_previousLocale);
+    }
 
     TKvsEnergySystemAnalysis &system(int index) { return *project->GetSystemAnalysis(index); }
 
