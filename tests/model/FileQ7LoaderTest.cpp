@@ -183,6 +183,14 @@ TEST_F(GenerationLoad, AcrossTheLineFollowsFlowTypeFour)
     EXPECT_FALSE(system(2).Flow_IsAcrossTheLine());
 }
 
+TEST_F(GenerationLoad, SearchFlagsAreCheckedButNeverLoaded)
+{
+    system(1).SetAutoSearchChanged(true);
+    ASSERT_TRUE(openData(kHeader + item("ASC=1\r\nASD=1\r\n")));
+    EXPECT_FALSE(system(1).AutoSearchChanged()); // the cleared buffer's value
+    EXPECT_FALSE(system(1).AutoSearchDrive());
+}
+
 TEST_F(GenerationLoad, KeysOfDisabledFeaturesAreSkippedAndNotCounted)
 {
     // Bypass (feature 3) is off: 45 BYR lines apply nothing and stay below the 40-value limit.
