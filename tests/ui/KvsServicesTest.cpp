@@ -34,8 +34,6 @@ KvsMessageAnswer answerOfClickedButton(const QMessageBox &box)
     return KvsDesktopServices::answerOfButton(box.standardButton(box.clickedButton()));
 }
 
-} // namespace
-
 // ---- Model messages reach the window services ----
 
 struct BridgeCase
@@ -48,6 +46,11 @@ struct BridgeCase
     KvsMessageAnswer userAnswer;
     TKvsMessageAnswer modelAnswer;
 };
+
+void PrintTo(const BridgeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ModelMessageBridge : public ::testing::TestWithParam<BridgeCase>
 {
@@ -163,6 +166,11 @@ struct DefaultAnswerCase
     KvsMessageAnswer expected;
 };
 
+void PrintTo(const DefaultAnswerCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class MessageDefaultAnswer : public ::testing::TestWithParam<DefaultAnswerCase>
 {
 };
@@ -199,6 +207,11 @@ struct BoxCase
     const char *caption; // null: the application's display name
     QMessageBox::StandardButtons standardButtons;
 };
+
+void PrintTo(const BoxCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DesktopMessageBox : public ::testing::TestWithParam<BoxCase>
 {
@@ -254,6 +267,11 @@ struct BoxKeyCase
     int key;
     KvsMessageAnswer expected;
 };
+
+void PrintTo(const BoxKeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DesktopMessageBoxKeys : public ::testing::TestWithParam<BoxKeyCase>
 {
@@ -312,6 +330,11 @@ struct UrlCase
     const char *url;
     bool openable;
 };
+
+void PrintTo(const UrlCase &c, std::ostream *os)
+{
+    *os << c.url;
+}
 
 class DesktopUrl : public ::testing::TestWithParam<UrlCase>
 {
@@ -399,3 +422,5 @@ TEST_F(DesktopCalculator, StartsTheProgramFoundOnPathAndRefusesWhenNoneIs)
     }
     EXPECT_TRUE(QFile::exists(marker));
 }
+
+} // namespace

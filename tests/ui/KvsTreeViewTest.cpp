@@ -40,8 +40,6 @@ TKvsTreeNode node(int category, const QString &title, void *data)
     return n;
 }
 
-} // namespace
-
 // A shown tree with the root, three categories and the systems A, B, C (fans) and D (pump).
 // Absolute indices: 0 root, 1 Fan Systems, 2 A, 3 B, 4 C, 5 Pump Systems, 6 D, 7 Cooling Tower Systems.
 class ProjectTree : public ::testing::Test
@@ -124,8 +122,6 @@ TEST_F(ProjectTree, BuildsTheRootAndTheCategoriesWithTheRootSelectedAndExpanded)
     EXPECT_EQ(selected.SelectedIndex, 1);
 }
 
-namespace {
-
 void expectEveryCallFails(TKvsTreeView &view, const TKvsTreeViewSettings &settings)
 {
     int data = 0;
@@ -143,8 +139,6 @@ void expectEveryCallFails(TKvsTreeView &view, const TKvsTreeViewSettings &settin
     view.UpdateRoot(success, settings);
     EXPECT_FALSE(success);
 }
-
-} // namespace
 
 TEST(ProjectTreeRefused, WithoutATitleOrATreeNothingIsBuiltAndEveryCallFails)
 {
@@ -600,6 +594,11 @@ struct DropCase
     QStringList fans;
 };
 
+void PrintTo(const DropCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ProjectTreeDrop : public ProjectTree, public ::testing::WithParamInterface<DropCase>
 {
 };
@@ -705,3 +704,5 @@ TEST_F(ProjectTreeDragEvents, DropWithoutADragInProgressMovesNothing)
         EXPECT_EQ(dropped.count(), 0);
     }
 }
+
+} // namespace

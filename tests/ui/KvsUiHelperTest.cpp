@@ -28,8 +28,6 @@ QWidget *childAt(QWidget *parent, QRect geometry)
     return child;
 }
 
-} // namespace
-
 // ---- File-dialog filter ----
 
 struct FilterCase
@@ -39,6 +37,11 @@ struct FilterCase
     QStringList extensions;
     const char *expected;
 };
+
+void PrintTo(const FilterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FilterText : public ::testing::TestWithParam<FilterCase>
 {
@@ -73,6 +76,11 @@ struct NameFilterCase
     const char *filterText;
     QStringList expected;
 };
+
+void PrintTo(const NameFilterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class QtNameFilters : public ::testing::TestWithParam<NameFilterCase>
 {
@@ -299,6 +307,11 @@ struct PageCase
     bool expectedResult; // only for Select
 };
 
+void PrintTo(const PageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class VisiblePages : public ::testing::TestWithParam<PageCase>
 {
 };
@@ -393,6 +406,11 @@ struct KeyCase
     bool allowOnlyResult; // AllowOnlyKeyInSet
 };
 
+void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class KeyInSet : public ::testing::TestWithParam<KeyCase>
 {
 };
@@ -430,6 +448,11 @@ struct FilteredEditCase
     const char *pasted;  // then pasted at the end (empty: nothing)
     const char *expected;
 };
+
+void PrintTo(const FilteredEditCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FilteredEdit : public ::testing::TestWithParam<FilteredEditCase>
 {
@@ -672,6 +695,11 @@ struct StretchCase
     bool expectedHidden;
 };
 
+void PrintTo(const StretchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class StretchWidth : public ::testing::TestWithParam<StretchCase>
 {
 };
@@ -733,6 +761,11 @@ struct PlaceCase
     int expectedStart;
 };
 
+void PrintTo(const PlaceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class PlaceBeside : public ::testing::TestWithParam<PlaceCase>
 {
 };
@@ -789,6 +822,11 @@ struct ChainCase
     int nullIndex;   // -1: none; the element is replaced by null
     QList<int> expectedStarts;
 };
+
+void PrintTo(const ChainCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Chain : public ::testing::TestWithParam<ChainCase>
 {
@@ -867,3 +905,5 @@ TEST(FlowChainRows, ControlsOfDifferentParentsAreNotPlaced)
     FlowPlace(&first, control, 6, 6, 0); // no parents at all
     EXPECT_EQ(control->pos(), QPoint(0, 0));
 }
+
+} // namespace
