@@ -187,8 +187,12 @@ void SetProjectFileProgramSetup(IFileQ7ProgramSetup *setup);
 // ---- Loader ----------------------------------------------------------------------------------------
 
 namespace fileq7 {
-inline constexpr qint64 kMaximumFileBytes = 4 * 1024 * 1024; // a 250-system file is ~400 KB
-inline constexpr int kMaximumLineLength = 4096;              // characters
+// Bounds that keep a hostile file from exhausting memory. The writer cuts every text to
+// kMaximumTextLength characters, so that whatever it writes stays within them: 250 items of
+// twelve such texts and forty short lines make about 3.2 MB, a list of ten labels about 10 KB.
+inline constexpr qint64 kMaximumFileBytes = 16 * 1024 * 1024;
+inline constexpr int kMaximumLineLength = 65536; // characters
+inline constexpr int kMaximumTextLength = 1024;  // characters of one text value
 inline constexpr int kMaximumSystems = 250;
 inline constexpr int kMaximumAppliedFields = 40;
 } // namespace fileq7

@@ -84,25 +84,23 @@ void showMessage(TKvsMessageKind kind, const QString &text)
     (void)ShowMessageBox(kind, text);
 }
 
-// The lines of the file: CR LF, LF or a lone CR end a line; a line end at the very end of the
-// file does not start another line.
-QStringList splitLines(const QString &text)
+// Cuts the next line off the text from position pos: CR LF, LF or a lone CR end a line, and a
+// line end at the very end of the text does not start another line. False at the end.
+bool nextLine(const QString &text, qsizetype &pos, QStringView &line)
 {
-    QStringList lines;
-    qsizetype start = 0;
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\n' || c == u'\r') {
-            lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
-                ++i;
-            start = i + 1;
-        }
+    if (pos >= size)
+        return false;
+    qsizetype end = pos;
+    while (end < size && text.at(end) != u'\n' && text.at(end) != u'\r')
+        ++end;
+    line = QStringView(text).mid(pos, end - pos);
+    pos = end;
+    if (pos < size) {
+        const bool crLf = text.at(pos) == u'\r' && pos + 1 < size && text.at(pos + 1) == u'\n';
+        pos += crLf ? 2 : 1;
     }
-    if (start < size)
-        lines.append(text.mid(start));
-    return lines;
+    return true;
 }
 
 class ProjectFileLoader
@@ -128,7 +126,8 @@ private:
     FileQ7LegacyFlags m_legacy;
     ProjectFileStaging m_staging;
     bool StopRequested = false;
-    QString LineText;
+    QString LineText; // "Line " and the number of the line being read, made when a message needs it
+    qsizetype m_lineNumber = 0;
     int32_t ItemCount = 0;
     int32_t AppliedFieldCount = 0;
     bool CurrencyModeGiven = false;
@@ -139,6 +138,7 @@ private:
 
 void ProjectFileLoader::ShowLoadError(const QString &fieldTitle)
 {
+    LineText = QStringLiteral("Line ") + QString::number(m_lineNumber);
     showMessage(TKvsMessageKind::Error, fieldTitle + QStringLiteral(" Error: ") + LineText + u'.');
     StopRequested = true;
 }
@@ -163,15 +163,17 @@ bool ProjectFileLoader::run(const QString &text)
     ResetLoadBuffer();
     m_parser.reset();
 
-    const QStringList lines = splitLines(text);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        LineText = QStringLiteral("Line ") + QString::number(i + 1);
-        const QString &line = lines.at(i);
+    // Line by line through the text, without a list of all lines: a file of nothing but line
+    // ends would otherwise cost many times its size.
+    qsizetype pos = 0;
+    QStringView line;
+    for (qsizetype number = 1; nextLine(text, pos, line); ++number) {
+        m_lineNumber = number;
         if (line.size() > kMaximumLineLength) {
             ShowLoadError(QStringLiteral("Line Length"));
             return false;
         }
-        const uint8_t code = m_parser.ParseProjectLine(line, m_legacy);
+        const uint8_t code = m_parser.ParseProjectLine(line.toString(), m_legacy);
         if (code == kSectionLine) {
             onSectionLine();
         } else if (code >= kFirstErrorCode && code <= kLastErrorCode) {

@@ -28,9 +28,11 @@ bool breaksTheFile(QChar c)
 }
 
 // Text values go into the file as held, except for characters that would change the file's
-// structure: those become blanks.
-QString fileText(QString text)
+// structure: those become blanks. A text longer than any edit allows is cut, so that the reader's
+// bounds on lines and file size never refuse what was written.
+QString fileText(const QString &value)
 {
+    QString text = value.left(fileq7::kMaximumTextLength);
     for (QChar &c : text) {
         if (breaksTheFile(c))
             c = u' ';

@@ -303,11 +303,32 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"EmptyFile", "", "Error: Not a project file."},
         RefusalCase{"DimensionWithoutPower", "[CURRENCY MODE]\r\n1\r\n[DIMENSION MODE]\r\n0\r\n",
                     "Error: Not a project file."},
-        RefusalCase{"LineTooLong", kHeader + "[PROJECT]\r\n" + QByteArray(5000, 'x') + "\r\n",
-                    "Line Length Error: Line 8."},
-        RefusalCase{"FileTooLarge", kHeader + QByteArray(4 * 1024 * 1024, '\n'),
-                    "Error: The file is too large for a project file."}),
+        RefusalCase{"LineTooLong", kHeader + "[PROJECT]\r\n" + QByteArray(65537, 'x') + "\r\n",
+                    "Line Length Error: Line 8."}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GenerationLoad, FileAboveSixteenMebibytesIsRefused)
+{
+    // Long lines of a section whose values are ignored, filled up to exactly 16 MiB.
+    constexpr qsizetype kBound = 16 * 1024 * 1024;
+    QByteArray data = kHeader + "[CARBON FOOTPRINT WEIGHT]\r\n";
+    const QByteArray line = QByteArray(60000, 'x') + "\r\n";
+    while (data.size() + line.size() <= kBound)
+        data += line;
+    data += QByteArray(kBound - data.size(), '\n');
+    ASSERT_EQ(data.size(), kBound);
+    EXPECT_TRUE(LoadProjectData(data, 0));
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_FALSE(LoadProjectData(data + "\n", 0)); // one byte too many
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("Error: The file is too large for a project file.")});
+}
+
+TEST_F(GenerationLoad, LineAtTheLengthBoundIsRead)
+{
+    ASSERT_TRUE(openData(kHeader + "[PROJECT]\r\n" + QByteArray(65536, 'x') + "\r\n"));
+    EXPECT_EQ(CustomerInfo.Project.size(), 65536);
+}
 
 TEST_F(GenerationLoad, FortyValuesInAnItemAreAccepted)
 {

@@ -177,6 +177,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "?ukasz \x80", "?"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(ProjectWriter, OverlongTextIsCutToWhatTheReaderTakes)
+{
+    SystemCount = 1;
+    fileq7test::setTypicalOperation(system(1));
+    editor.order = {1};
+    editor.fields.ContactFor = QString(2000, u'c');
+    system(1).SetApplication_Description(QString(1500, u'a'));
+    SetProjectFileEditorSource(&editor);
+    const QString path = tempPath(QStringLiteral("long.VLMProj"));
+    ASSERT_TRUE(SaveProjectFile(path));
+    ASSERT_TRUE(open(path)) << messages.texts.join(u'|').toStdString();
+    EXPECT_EQ(CustomerInfo.Contact, QString(1024, u'c'));
+    EXPECT_EQ(system(1).Application_Description(), QString(1024, u'a'));
+}
+
 // ---- Motor power of a kW project -----------------------------------------------------------------
 
 struct KwCase
