@@ -152,6 +152,9 @@ public:
 
 // The program setup dialog implements this; the loader's second pass writes the file's options
 // into its controls and then lets it save them into the globals and the project analysis.
+// Currency mode 1 checks Cur002, 2 Cur003, 3 Cur004, any other Cur001; carbon mode 1 checks
+// Cfp02, 2 Cfp03, 3 Cfp04, any other Cfp01. Parameter edits show the value in the user's locale
+// with the parameter's decimals (UpdatePrmEdit).
 class IFileQ7ProgramSetup
 {
 public:
