@@ -4,7 +4,11 @@
 // are chosen so that every Single input is exact in binary (10, 95, 0.125, ...), so the expected
 // figures below are plain double arithmetic on the same numbers.
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
+
+#include <gtest/gtest.h>
 
 #include "KvsEnergy.h"
 #include "KvsEnergyFeatures.h"
@@ -119,5 +123,44 @@ inline constexpr double kCostDrive =
 inline constexpr double kCostAcross = 0.125 * kPowerFullFlow * 8760.0;
 inline constexpr double kCostDamper =
     0.125 * kPowerDamper1 * kHours1 + 0.25 * kPowerDamper2 * kHours2 + 0.125 * kPowerDamper3 * kHours3;
+
+// Relative agreement with the hand calculation: inputs are the same numbers, only the order of
+// the double operations may differ.
+inline void expectClose(double actual, double expected, const char *name)
+{
+    EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::abs(expected))) << name;
+}
+
+inline void initialize(TKvsEnergySystemAnalysis &analysis, const TKvsEnergySystemAnalysisSettings &settings)
+{
+    bool success = false;
+    analysis.Initialize(success, settings);
+    ASSERT_TRUE(success);
+}
+
+// The worked fan above under the given feature set (the program's by default).
+class FanAnalysis : public ::testing::Test
+{
+protected:
+    explicit FanAnalysis(const TKvsFeatureSet &features = programFeatureSet()) : m_features(features) {}
+
+    void SetUp() override
+    {
+        applyFanInputs(m_analysis);
+        initialize(m_analysis, fanSettings());
+    }
+
+    KvsFeatureSetOverride m_features;
+    TKvsEnergySystemAnalysis m_analysis;
+};
+
+using Reader = double (*)(const TKvsEnergySystemAnalysis &);
+
+struct ResultCase
+{
+    const char *name;
+    Reader read;
+    double expected;
+};
 
 } // namespace scenario

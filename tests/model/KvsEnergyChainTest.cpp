@@ -300,45 +300,6 @@ TEST(FormulaSlotWidePeak, FollowsTheFirstFullFlowPointOfAnAcrossTheLineSlot)
 
 using namespace scenario;
 
-// Relative agreement with the hand calculation: inputs are the same numbers, only the order of
-// the double operations may differ.
-void expectClose(double actual, double expected, const char *name)
-{
-    EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::abs(expected))) << name;
-}
-
-void initialize(TKvsEnergySystemAnalysis &analysis, const TKvsEnergySystemAnalysisSettings &settings)
-{
-    bool success = false;
-    analysis.Initialize(success, settings);
-    ASSERT_TRUE(success);
-}
-
-// The worked fan of KvsEnergyAnalysisScenario.h under the program's feature set.
-class FanAnalysis : public ::testing::Test
-{
-protected:
-    explicit FanAnalysis(const TKvsFeatureSet &features = programFeatureSet()) : m_features(features) {}
-
-    void SetUp() override
-    {
-        applyFanInputs(m_analysis);
-        initialize(m_analysis, fanSettings());
-    }
-
-    KvsFeatureSetOverride m_features;
-    TKvsEnergySystemAnalysis m_analysis;
-};
-
-using Reader = double (*)(const TKvsEnergySystemAnalysis &);
-
-struct ResultCase
-{
-    const char *name;
-    Reader read;
-    double expected;
-};
-
 class FanChain : public FanAnalysis, public ::testing::WithParamInterface<ResultCase>
 {
 };

@@ -243,17 +243,7 @@ TEST(FormulaCo2WeightPerPower, FollowsTheSelectedSource)
 
 using namespace scenario;
 
-void expectClose(double actual, double expected, const char *name)
-{
-    EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::abs(expected))) << name;
-}
-
-void initialize(TKvsEnergySystemAnalysis &analysis, const TKvsEnergySystemAnalysisSettings &settings)
-{
-    bool success = false;
-    analysis.Initialize(success, settings);
-    ASSERT_TRUE(success);
-}
+using FanSavingsAnalysis = FanAnalysis;
 
 // Hand calculation of the worked fan's savings (see KvsEnergyAnalysisScenario.h for the chain).
 // The damper (slot 3) against the drive:
@@ -275,33 +265,7 @@ constexpr double kRebate = 200;
 constexpr double kCumulativeYear1 = kSavedCost3 + kEarned3 + kRebate - kExpenses;
 constexpr double kCumulativeYear5 = kCumulativeYear1 + 4 * kSavedCost3;
 
-class FanSavingsAnalysis : public ::testing::Test
-{
-protected:
-    explicit FanSavingsAnalysis(const TKvsFeatureSet &features = programFeatureSet()) : m_features(features)
-    {
-    }
-
-    void SetUp() override
-    {
-        applyFanInputs(m_analysis);
-        initialize(m_analysis, fanSettings());
-    }
-
-    KvsFeatureSetOverride m_features;
-    TKvsEnergySystemAnalysis m_analysis;
-};
-
-using Reader = double (*)(const TKvsEnergySystemAnalysis &);
-
-struct ResultCase
-{
-    const char *name;
-    Reader read;
-    double expected;
-};
-
-class FanSavings : public FanSavingsAnalysis, public ::testing::WithParamInterface<ResultCase>
+class FanSavings : public FanAnalysis, public ::testing::WithParamInterface<ResultCase>
 {
 };
 
