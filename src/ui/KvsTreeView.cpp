@@ -232,8 +232,6 @@ TKvsTreeView::TKvsTreeView(bool &Success, QTreeWidget *Tree, const TKvsTreeViewS
         categoryNode->setFlags(kFixedNodeFlags);
         m_nodCategories.append(categoryNode);
     }
-    // Adding the categories made the last one the "last added child": only the caller's nodes count.
-    m_nodLastAddedChild = nullptr;
     root->setExpanded(true);
     Tree->setUpdatesEnabled(true);
 

@@ -266,14 +266,37 @@ TEST_F(ProjectTree, ChildBeneathTheLastAddedIsSkippedByTheIteration)
     EXPECT_EQ(m_view->CurrentChild(), nullptr); // the end of the iteration leaves no current child
 }
 
-TEST(ProjectTreeAdding, NothingBeneathTheLastAddedRightAfterBuilding)
+TEST(ProjectTreeAdding, RightAfterBuildingTheLastCategoryIsTheLastAdded)
 {
-    QTreeWidget tree;
-    bool ok = false;
-    TKvsTreeView view(ok, &tree, threeCategories());
-    int data = 0;
-    EXPECT_EQ(view.AddChildBeneathLastAdded(ok, node(0, QStringLiteral("A"), &data)), nullptr);
-    EXPECT_FALSE(ok);
+    // The categories are added like any child, so the last one built is the last added node; a
+    // tree without categories has none, and adding beneath it fails.
+    struct Row
+    {
+        const char *name;
+        int categoryCount;
+        bool added;
+        const char *parentTitle;
+    };
+    const Row rows[] = {{"ThreeCategories", 3, true, "Cooling Tower Systems"},
+                        {"OneCategory", 1, true, "Fan Systems"},
+                        {"NoCategories", 0, false, ""}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTreeWidget tree;
+        TKvsTreeViewSettings settings = threeCategories();
+        settings.Categories = settings.Categories.mid(0, row.categoryCount);
+        bool ok = false;
+        TKvsTreeView view(ok, &tree, settings);
+        ASSERT_TRUE(ok);
+        int data = 0;
+        const QTreeWidgetItem *added = view.AddChildBeneathLastAdded(ok, node(0, QStringLiteral("A"), &data));
+        EXPECT_EQ(ok, row.added);
+        ASSERT_EQ(added != nullptr, row.added);
+        if (added != nullptr) {
+            EXPECT_EQ(str(added->parent()->text(0)), row.parentTitle);
+            EXPECT_EQ(added->parent()->parent(), tree.topLevelItem(0));
+        }
+    }
 }
 
 // ---- Iterating and finding ----
