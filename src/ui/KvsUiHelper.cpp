@@ -91,6 +91,9 @@ const Axis kVertical{[](const QWidget *w) { return w->y(); },
                      setHeight,
                      ControlBottomEdge};
 
+// Marks a control that a stretch hid for want of room.
+constexpr const char *kHiddenBelowMinimumProperty = "kvsHiddenBelowMinimum";
+
 void stretchToParent(const Axis &axis, QWidget *control, std::uint8_t margin, std::uint8_t options)
 {
     if (control == nullptr || control->parentWidget() == nullptr) {
@@ -98,14 +101,27 @@ void stretchToParent(const Axis &axis, QWidget *control, std::uint8_t margin, st
     }
     const int start = std::max(0, axis.start(control));
     const int extent = axis.extent(control->parentWidget()) - start - margin;
-    if (extent < 1 || extent == axis.extent(control)) {
+    const int minimum = axis.minimum(control);
+    const bool hideBelowMinimum = (options & kLayoutHideBelowMin) != 0 && minimum >= 1;
+    if (extent < 1) {
+        return;
+    }
+    if (extent == axis.extent(control)) {
+        // A control hidden for want of room keeps its minimum size (a size below it cannot be
+        // set), so room for exactly that minimum changes no size: it must still come back.
+        if (hideBelowMinimum && extent >= minimum &&
+            control->property(kHiddenBelowMinimumProperty).toBool()) {
+            control->setProperty(kHiddenBelowMinimumProperty, false);
+            setShown(control, true);
+        }
         return;
     }
     axis.setExtent(control, extent);
-    const int minimum = axis.minimum(control);
-    if ((options & kLayoutHideBelowMin) != 0 && minimum >= 1) {
+    if (hideBelowMinimum) {
         // Too narrow a control is hidden rather than squeezed, and comes back when there is room.
-        setShown(control, extent >= minimum);
+        const bool fits = extent >= minimum;
+        control->setProperty(kHiddenBelowMinimumProperty, !fits);
+        setShown(control, fits);
     }
 }
 

@@ -749,6 +749,49 @@ TEST(StretchHeight, FillsTheParentDownToTheMargin)
     EXPECT_TRUE(control->isHidden()); // 150 - 40 - 8 = 102 < 112
 }
 
+TEST(StretchWidthSteps, HiddenBelowTheMinimumComesBackWhenThereIsRoomForIt)
+{
+    // A control at Left 20 with a margin of 10 and a minimum width of 180 in a parent whose
+    // width changes step by step: W = parent width - 20 - 10.
+    struct Step
+    {
+        int parentWidth;
+        int expectedWidth;
+        bool expectedHidden;
+    };
+    const Step steps[] = {
+        {220, 190, false}, // 190 >= 180
+        {200, 180, true},  // 170 < 180: hidden, and kept at its minimum width
+        {210, 180, false}, // 180: back at the minimum, shown although the width stayed 180
+        {200, 180, true},  // 170 again
+        {240, 210, false}, // 210
+        {210, 180, false}, // 180 from above: fits, stays shown
+    };
+    QWidget parent;
+    QWidget *control = childAt(&parent, QRect(20, 0, 50, 10));
+    control->setMinimumWidth(180);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.parentWidth);
+        parent.resize(step.parentWidth, 100);
+        StretchWidthToParent(control, 10, kLayoutHideBelowMin);
+        EXPECT_EQ(control->width(), step.expectedWidth);
+        EXPECT_EQ(control->isHidden(), step.expectedHidden);
+    }
+}
+
+TEST(StretchWidthSteps, ControlHiddenElsewhereStaysHiddenWhileItsWidthHolds)
+{
+    // Hidden by its window (a switched-off feature), not for want of room: a stretch that
+    // leaves the width at 180 (200 - 10 - 10) does not show it.
+    QWidget parent;
+    parent.resize(200, 100);
+    QWidget *control = childAt(&parent, QRect(10, 0, 180, 10));
+    control->setMinimumWidth(180);
+    control->hide();
+    StretchWidthToParent(control, 10, kLayoutHideBelowMin);
+    EXPECT_TRUE(control->isHidden());
+}
+
 struct PlaceCase
 {
     const char *name;
