@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <ostream>
 #include <functional>
@@ -226,34 +227,124 @@ TEST_P(ParameterDefinition, HasItsLimitsDecimalsDefaultAndTitle)
 // <= 10: 1, <= 100: 2, <= 1000: 3, above: 4); texts in the English locale.
 INSTANTIATE_TEST_SUITE_P(
     Table, ParameterDefinition,
-    ::testing::Values(DefinitionCase{1, 1, 24, 1, 24, 0, "24", 24, ""},
-                      DefinitionCase{4, 0, 10, 0, 10, 3, "0.100", 0.1F, "Cost per kWh"}, // scale 1000
-                      DefinitionCase{6, 0, 100, 0, 100, 2, "0.00", 0, ""},               // scale 100
-                      DefinitionCase{7, 0, 99999, 0, 99999, 1, "0.0", 0, "Utility Rebate"},
-                      // The minimum 0.2 truncates toward zero.
-                      DefinitionCase{8, 0.2F, 5000, 0, 5000, 1, "20.0", 20, ""},
-                      DefinitionCase{12, 0, 1000000, 0, 1000000, 0, "3,000", 3000, "Drive Cost"},
-                      DefinitionCase{13, 0, 100, 0, 100, 2, "0.00", 0, "Utility Rebate"},
-                      // Duty points take the first profile's values and the limits of 16 and 26.
-                      DefinitionCase{20, 0, 100, 0, 100, 0, "24", 24, ""},
-                      DefinitionCase{25, 0, 100, 0, 100, 0, "0", 0, ""},
-                      DefinitionCase{27, 0, 100, 0, 100, 0, "90", 90, ""},
-                      DefinitionCase{35, 0, 100, 0, 100, 0, "10", 10, ""},
-                      DefinitionCase{37, 0, 8760, 0, 8760, 0, "8,760", 8760, ""},
-                      DefinitionCase{39, 0, 2, 0, 2, 3, "0.705", 0.705F, ""},
-                      // Curve members keep their own default but take 0..1 and scale 10000 from
-                      // the family's first row, whose own rows hold zero limits.
-                      DefinitionCase{43, 0, 1, 0, 1, 4, "0.7683", 0.7683F, ""},
-                      DefinitionCase{51, 0, 1, 0, 1, 4, "0.0033", 0.0033F, ""},
-                      DefinitionCase{59, 0, 1, 0, 1, 4, "0.0910", 0.091F, ""},
-                      DefinitionCase{91, 0, 1, 0, 1, 4, "1.0000", 1, ""},
-                      DefinitionCase{92, 0, 99999, 0, 99999, 1, "0.0", 0, "Utility Incentive"},
-                      // The drive-motor efficiency keeps its table limits 0..1 (percent values
-                      // cannot be entered; the input is switched off).
-                      DefinitionCase{93, 0, 1, 0, 1, 1, "0.0", 0, "New Motor Eff."},
-                      DefinitionCase{95, 0, 1000000, 0, 1000000, 0, "0", 0, "Rewind Cost"},
-                      DefinitionCase{97, 0, 5, 0, 5, 0, "0", 0, ""}),
+    ::testing::Values(
+        DefinitionCase{1, 1, 24, 1, 24, 0, "24", 24, ""}, DefinitionCase{2, 1, 7, 1, 7, 0, "7", 7, ""},
+        DefinitionCase{3, 1, 52, 1, 52, 0, "52", 52, ""},
+        DefinitionCase{4, 0, 10, 0, 10, 3, "0.100", 0.1F, "Cost per kWh"}, // scale 1000
+        DefinitionCase{5, 0, 10, 0, 10, 3, "0.100", 0.1F, ""},
+        DefinitionCase{6, 0, 100, 0, 100, 2, "0.00", 0, ""}, // scale 100
+        DefinitionCase{7, 0, 99999, 0, 99999, 1, "0.0", 0, "Utility Rebate"},
+        // The minimum 0.2 truncates toward zero.
+        DefinitionCase{8, 0.2F, 5000, 0, 5000, 1, "20.0", 20, ""},
+        DefinitionCase{9, 0, 2000, 0, 2000, 1, "4.0", 4, ""},
+        DefinitionCase{10, 50, 100, 50, 100, 1, "95.0", 95, "Efficiency"},
+        DefinitionCase{11, 50, 100, 50, 100, 1, "97.0", 97, ""},
+        DefinitionCase{12, 0, 1000000, 0, 1000000, 0, "3,000", 3000, "Drive Cost"},
+        DefinitionCase{13, 0, 100, 0, 100, 2, "0.00", 0, "Utility Rebate"},
+        DefinitionCase{14, 0, 1000000, 0, 1000000, 0, "0", 0, ""},
+        DefinitionCase{15, 1, 100, 1, 100, 0, "1", 1, ""}, DefinitionCase{16, 0, 100, 0, 100, 0, "1", 1, ""},
+        // Duty points take the first profile's values and the limits of 16 and 26.
+        DefinitionCase{20, 0, 100, 0, 100, 0, "24", 24, ""},
+        DefinitionCase{25, 0, 100, 0, 100, 0, "0", 0, ""},
+        DefinitionCase{26, 0, 100, 0, 100, 0, "100", 100, ""},
+        DefinitionCase{27, 0, 100, 0, 100, 0, "90", 90, ""},
+        DefinitionCase{35, 0, 100, 0, 100, 0, "10", 10, ""},
+        DefinitionCase{36, 0, 1000, 0, 1000, 1, "10.0", 10, ""}, // scale 10
+        DefinitionCase{37, 0, 8760, 0, 8760, 0, "8,760", 8760, ""},
+        DefinitionCase{38, 0, 2, 0, 2, 3, "1.000", 1, ""},
+        DefinitionCase{39, 0, 2, 0, 2, 3, "0.705", 0.705F, ""},
+        DefinitionCase{40, 0, 2, 0, 2, 3, "0.419", 0.419F, ""},
+        DefinitionCase{41, 0, 2, 0, 2, 3, "0.550", 0.55F, ""},
+        DefinitionCase{42, 0, 1, 0, 1, 4, "1.0000", 1, ""}, // scale 10000
+        // Curve members keep their own default but take 0..1 and scale 10000 from
+        // the family's first row, whose own rows hold zero limits.
+        DefinitionCase{43, 0, 1, 0, 1, 4, "0.7683", 0.7683F, ""},
+        DefinitionCase{51, 0, 1, 0, 1, 4, "0.0033", 0.0033F, ""},
+        DefinitionCase{59, 0, 1, 0, 1, 4, "0.0910", 0.091F, ""},
+        DefinitionCase{91, 0, 1, 0, 1, 4, "1.0000", 1, ""},
+        DefinitionCase{92, 0, 99999, 0, 99999, 1, "0.0", 0, "Utility Incentive"},
+        // The drive-motor efficiency keeps its table limits 0..1 (percent values
+        // cannot be entered; the input is switched off).
+        DefinitionCase{93, 0, 1, 0, 1, 1, "0.0", 0, "New Motor Eff."},
+        DefinitionCase{94, 0, 10, 0, 10, 0, "0", 0, ""},
+        DefinitionCase{95, 0, 1000000, 0, 1000000, 0, "0", 0, "Rewind Cost"},
+        DefinitionCase{96, 0, 3600, 0, 3600, 0, "0", 0, ""}, DefinitionCase{97, 0, 5, 0, 5, 0, "0", 0, ""}),
     [](const auto &info) { return "Parameter" + std::to_string(info.param.n); });
+
+struct FamilyCase
+{
+    const char *name;
+    int first;
+    float maximum;
+    int decimals;
+    std::array<const char *, 10> defaultTexts; // English locale, point 1 (100 % flow) first
+};
+
+void PrintTo(const FamilyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ParameterFamily : public ParameterStore, public ::testing::WithParamInterface<FamilyCase>
+{
+};
+
+// Every member of a family of ten holds its own default and the minimum 0, maximum and scale of
+// the family's first row.
+TEST_P(ParameterFamily, MembersShareTheFirstRowsLimits)
+{
+    const FamilyCase &c = GetParam();
+    for (int i = 0; i < 10; ++i) {
+        const auto n = static_cast<uint8_t>(c.first + i);
+        SCOPED_TRACE(static_cast<int>(n));
+        EXPECT_FLOAT_EQ(GetPrmMinimum(n), 0.0F);
+        EXPECT_FLOAT_EQ(GetPrmMaximum(n), c.maximum);
+        EXPECT_EQ(GetPrmDecimals(n), c.decimals);
+        const QString text = QString::fromLatin1(c.defaultTexts[static_cast<size_t>(i)]);
+        EXPECT_EQ(GetPrmDefaultText(n), text);
+        // The text's own number, to the half of its last decimal.
+        EXPECT_NEAR(GetPrmValue(n), text.toDouble(), 0.5 * std::pow(10.0, -c.decimals));
+    }
+}
+
+// Time shares of the first duty-cycle profile (summing to 100), flows 100 % down to 10 %, and the
+// efficiency curves at 100, 90 .. 10 % flow with 4 decimals (scale 10000).
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParameterFamily,
+    ::testing::Values(
+        FamilyCase{"TimeShares", 16, 100, 0, {"1", "2", "9", "17", "24", "17", "13", "11", "6", "0"}},
+        FamilyCase{"Flows", 26, 100, 0, {"100", "90", "80", "70", "60", "50", "40", "30", "20", "10"}},
+        FamilyCase{"OutletDamper",
+                   42,
+                   1,
+                   4,
+                   {"1.0000", "0.7683", "0.5725", "0.4098", "0.2789", "0.1767", "0.1012", "0.0490", "0.0179",
+                    "0.0033"}},
+        FamilyCase{"InletVane",
+                   52,
+                   1,
+                   4,
+                   {"1.0000", "0.8100", "0.6400", "0.4900", "0.3600", "0.2500", "0.1600", "0.0910", "0.0400",
+                    "0.0100"}},
+        FamilyCase{"ThrottlingValve",
+                   62,
+                   1,
+                   4,
+                   {"1.0000", "0.7683", "0.5725", "0.4098", "0.2789", "0.1767", "0.1012", "0.0490", "0.0179",
+                    "0.0033"}},
+        FamilyCase{"CustomMethod1",
+                   72,
+                   1,
+                   4,
+                   {"1.0000", "1.0000", "1.0000", "1.0000", "1.0000", "1.0000", "1.0000", "1.0000", "1.0000",
+                    "1.0000"}},
+        FamilyCase{"CustomMethod2",
+                   82,
+                   1,
+                   4,
+                   {"1.0000", "1.0000", "1.0000", "1.0000", "1.0000", "1.0000", "1.0000", "1.0000", "1.0000",
+                    "1.0000"}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ParameterStore, FormatsDefaultTextsInTheLocaleOfCreation)
 {
