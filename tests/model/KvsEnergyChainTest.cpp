@@ -523,7 +523,10 @@ INSTANTIATE_TEST_SUITE_P(Table, FanHours,
                              AnalysisHoursCase{"FullWeeks", false, 0, 4000, 8736},
                              // Selection 1 takes the hours per year whatever the weekly figures.
                              AnalysisHoursCase{"GivenHours", true, 1, 4000, 4000},
-                             AnalysisHoursCase{"GivenZeroHours", true, 1, 0, 0}),
+                             AnalysisHoursCase{"GivenZeroHours", true, 1, 0, 0},
+                             // Only selection 1 takes the hours per year; any other selection
+                             // takes the weekly product.
+                             AnalysisHoursCase{"OtherSelectionTakesTheWeek", true, 2, 4000, 8760}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Motor efficiency: rewinds and a new motor with the drive ----------------------------------
@@ -625,6 +628,7 @@ struct LinearCase
     uint16_t bypassRequired;
     Reader read;
     double expected;
+    float driveMotorEfficiencyPct = 0.0F; // a new motor supplied with the drive
 };
 
 class FanLinear : public ::testing::TestWithParam<LinearCase>
@@ -641,6 +645,7 @@ TEST_P(FanLinear, InterpolatesSharesOfFullLoad)
     applyFanInputs(analysis);
     analysis.SetFlow_Percent(3, 45); // between two table entries
     analysis.SetBypass_Required(c.bypassRequired);
+    analysis.SetDrive_MotorEfficiency(c.driveMotorEfficiencyPct);
     TKvsEnergySystemAnalysisSettings settings = fanSettings(TKvsCompatibilityMode::bcmDravell);
     settings.Efficiency[0] = kDriveShares;
     settings.Efficiency[2] = kDamperShares;
@@ -674,6 +679,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  5.5 * 0.746 / 0.95},
                       LinearCase{"DamperPowerAt45", false, 0, READ(FlowPercent_OperatingPowerRequired(3, 3)),
                                  7.25 * 0.746 / 0.95},
+                      // A new 96 % motor with the drive counts only in the stepwise variant: the
+                      // drive keeps the present motor's 0.95 here.
+                      LinearCase{"DriveKeepsThePresentMotor", false, 0,
+                                 READ(FlowPercent_OperatingPowerRequired(1, 2)), 5.5 * 0.746 / 0.95, 96.0F},
                       // Energy of the drive: 10.4 hp × 20 %, 5.5 hp × 30 %, 1.75 hp × 50 % of 8760 h.
                       LinearCase{"DriveEnergy", false, 0, READ(FlowControl_OperatingPowerPerYear(1)),
                                  (10.4 * 1752 + 5.5 * 2628 + 1.75 * 4380) * 0.746 / 0.95}),

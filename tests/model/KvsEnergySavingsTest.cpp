@@ -410,12 +410,31 @@ TEST_F(FanSavingsAnalysis, AnswersZeroOutsideTheRanges)
 
 TEST_F(FanSavingsAnalysis, DemandPerKvaDividesByThePowerFactor)
 {
+    const struct
+    {
+        const char *name;
+        int32_t kwKva;
+        double demandPerKw; // billed demand per kW saved
+    } cases[] = {
+        // 1.7196 kW / 0.98 kVA per kW, twelve months at 10, and 50 once.
+        {"Kva", 1, 1 / 0.98},
+        {"AnyPositiveChoiceIsKva", 2, 1 / 0.98},
+        {"Kw", 0, 1.0},
+        // A choice below 0 (a list with nothing selected) is not kVA: the kW are billed.
+        {"NoChoiceIsKw", -1, 1.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_analysis.SetKw_Kva(c.kwKva);
+        expectClose(m_analysis.FlowControl_SavedUtilityDemandChargePerYear(3),
+                    kMinimum3 * c.demandPerKw * 120, "charge");
+        expectClose(m_analysis.FlowControl_EarnedUtilityDemandChargeRebate(3), kMinimum3 * c.demandPerKw * 50,
+                    "rebate");
+        // The minimum itself stays in kW.
+        expectClose(m_analysis.FlowControl_SavedPowerRequiredMinimum(3), kMinimum3, "minimum");
+    }
+
     m_analysis.SetKw_Kva(1);
-    // 1.7196 kW / 0.98 kVA per kW, twelve months at 10, and 50 once.
-    expectClose(m_analysis.FlowControl_SavedUtilityDemandChargePerYear(3), kMinimum3 / 0.98 * 120, "charge");
-    expectClose(m_analysis.FlowControl_EarnedUtilityDemandChargeRebate(3), kMinimum3 / 0.98 * 50, "rebate");
-    // The minimum itself stays in kW.
-    expectClose(m_analysis.FlowControl_SavedPowerRequiredMinimum(3), kMinimum3, "minimum");
 
     // Without a power factor (never initialised from the project) the kVA demand is unknown, and
     // a saving that is unknown never pays back.
@@ -537,6 +556,8 @@ TEST_F(FanSavingsAnalysis, MotorPowerRebateFollowsThePowerUnit)
         {"PerKw", 0, true, 20.0 * static_cast<double>(7.457F)},
         {"PerSystem", 1, false, 20.0},
         {"PerSystemInKw", 1, true, 20.0},
+        // Only 0 means per unit of power; any other choice (here none selected) is per system.
+        {"NoChoiceIsPerSystem", -1, false, 20.0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
