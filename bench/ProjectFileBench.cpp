@@ -1,7 +1,5 @@
 // Writing and reading a project of 250 systems. The goal is 20 ms or less for each (Release).
 
-#include <map>
-#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +8,7 @@
 
 #include "Default.h"
 #include "FileQ7.h"
+#include "HeadlessEdits.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"
@@ -17,36 +16,6 @@
 #include "VarQ7.h"
 
 namespace {
-
-class Edit final : public IKvsPrmEdit
-{
-public:
-    QString text() const override { return m_text; }
-    void setText(const QString &text) override { m_text = text; }
-    int tag() const override { return m_tag; }
-    void setTag(int tag) override { m_tag = tag; }
-    bool showAsLabel() override { return true; }
-    void moveDown(int) override {}
-
-private:
-    QString m_text;
-    int m_tag = 0;
-};
-
-class EditOwner final : public IKvsPrmEditOwner
-{
-public:
-    IKvsPrmEdit *findEdit(const QString &name) override
-    {
-        auto &edit = m_edits[name];
-        if (!edit)
-            edit = std::make_unique<Edit>();
-        return edit.get();
-    }
-
-private:
-    std::map<QString, std::unique_ptr<Edit>> m_edits;
-};
 
 class SilentMessages final : public IKvsMessageService
 {
@@ -101,8 +70,8 @@ public:
     SilentMessages messages;
 
 private:
-    EditOwner m_editor;
-    EditOwner m_setup;
+    HeadlessEditOwner m_editor;
+    HeadlessEditOwner m_setup;
 };
 
 ProjectOf250 &project()

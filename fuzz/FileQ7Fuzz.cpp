@@ -6,49 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
-#include <memory>
 
 #include <QByteArray>
 #include <QString>
 
 #include "Default.h"
 #include "FileQ7.h"
+#include "HeadlessEdits.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsMessages.h"
 #include "VarQ7.h"
 
 namespace {
-
-class Edit final : public IKvsPrmEdit
-{
-public:
-    QString text() const override { return m_text; }
-    void setText(const QString &text) override { m_text = text; }
-    int tag() const override { return m_tag; }
-    void setTag(int tag) override { m_tag = tag; }
-    bool showAsLabel() override { return true; }
-    void moveDown(int) override {}
-
-private:
-    QString m_text;
-    int m_tag = 0;
-};
-
-class EditOwner final : public IKvsPrmEditOwner
-{
-public:
-    IKvsPrmEdit *findEdit(const QString &name) override
-    {
-        auto &edit = m_edits[name];
-        if (!edit)
-            edit = std::make_unique<Edit>();
-        return edit.get();
-    }
-
-private:
-    std::map<QString, std::unique_ptr<Edit>> m_edits;
-};
 
 class CountingMessages final : public IKvsMessageService
 {
@@ -86,8 +55,8 @@ public:
     void saveOptions() override {}
 };
 
-EditOwner g_editor;
-EditOwner g_setupEdits;
+HeadlessEditOwner g_editor;
+HeadlessEditOwner g_setupEdits;
 CountingMessages g_messages;
 Setup g_setup;
 

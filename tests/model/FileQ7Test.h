@@ -20,6 +20,7 @@
 
 #include "Default.h"
 #include "FileQ7.h"
+#include "HeadlessEdits.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"
@@ -28,37 +29,6 @@
 #include "VarQ7.h"
 
 namespace fileq7test {
-
-class FakeEdit final : public IKvsPrmEdit
-{
-public:
-    QString text() const override { return m_text; }
-    void setText(const QString &text) override { m_text = text; }
-    int tag() const override { return m_tag; }
-    void setTag(int tag) override { m_tag = tag; }
-    bool showAsLabel() override { return true; }
-    void moveDown(int) override {}
-
-private:
-    QString m_text;
-    int m_tag = 0;
-};
-
-// A window that has an edit of every name asked for.
-class FakeEditOwner final : public IKvsPrmEditOwner
-{
-public:
-    IKvsPrmEdit *findEdit(const QString &name) override
-    {
-        auto &edit = m_edits[name];
-        if (!edit)
-            edit = std::make_unique<FakeEdit>();
-        return edit.get();
-    }
-
-private:
-    std::map<QString, std::unique_ptr<FakeEdit>> m_edits;
-};
 
 class RecordingMessages final : public IKvsMessageService
 {
@@ -217,8 +187,8 @@ protected:
     QString tempPath(const QString &name) const { return dir.filePath(name); }
 
     KvsFeatureSetOverride m_features;
-    FakeEditOwner editorEdits;
-    FakeEditOwner setupEdits;
+    HeadlessEditOwner editorEdits;
+    HeadlessEditOwner setupEdits;
     RecordingMessages messages;
     RecordingSetup setup;
     QTemporaryDir dir;
