@@ -216,6 +216,12 @@ TEST_P(AnalysisInitialize, KeepsResultsUnlessTheStoredSettingsChange)
     EXPECT_TRUE(ok);
     EXPECT_EQ(analysis.calculatedValues().none(), c.emptiesCache);
     EXPECT_EQ(resets, 0) << "initializing never fires OnReset";
+
+    // The changed settings were stored: handing them over once more keeps the results.
+    markSome();
+    analysis.Initialize(ok, changed);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(analysis.calculatedValues().count(), 2U) << "a setting was compared but not stored";
 }
 
 INSTANTIATE_TEST_SUITE_P(
