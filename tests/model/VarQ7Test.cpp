@@ -1,6 +1,8 @@
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <optional>
+#include <vector>
 
 #include <QDir>
 #include <QFileInfo>
@@ -107,6 +109,73 @@ TEST_F(GlobalState, StartsOverWhenInitializedAgain)
     EXPECT_TRUE(FileHistory[0].isEmpty());
     EXPECT_EQ(ProjectAnalysis->GetSystemAnalysis(3)->Systems(), 1);
     EXPECT_TRUE(ProjectAnalysis->L3s());
+}
+
+struct StartValueCase
+{
+    const char *name;
+    std::function<void()> spoil; // leaves the variable off its start value
+    std::function<bool()> holdsStartValue;
+};
+
+// Each variable with its value after start-up (zero, False or empty unless the start table
+// names another value).
+std::vector<StartValueCase> startValueCases()
+{
+    return {
+        {"SystemCount", [] { SystemCount = 4; }, [] { return SystemCount == 0; }},
+        {"CurrentSystemIndex", [] { CurrentSystemIndex = 3; }, [] { return CurrentSystemIndex == 0; }},
+        {"ProjectActive", [] { ProjectActive = true; }, [] { return !ProjectActive; }},
+        {"ProjectModified", [] { ProjectModified = true; }, [] { return !ProjectModified; }},
+        {"ExistingProject", [] { ExistingProject = true; }, [] { return !ExistingProject; }},
+        {"OptionsFromProject", [] { OptionsFromProject = true; }, [] { return !OptionsFromProject; }},
+        {"CurrentFileName", [] { CurrentFileName = QStringLiteral("a.VLMProj"); },
+         [] { return CurrentFileName.isEmpty(); }},
+        {"CmdLineFile", [] { CmdLineFile = QStringLiteral("b.VLMProj"); },
+         [] { return CmdLineFile.isEmpty(); }},
+        {"CmdLineFileExists", [] { CmdLineFileExists = true; }, [] { return !CmdLineFileExists; }},
+        {"UseMetricUnits", [] { UseMetricUnits = true; }, [] { return !UseMetricUnits; }},
+        // 1 is the dollar, shown as "$".
+        {"CurrencyMode", [] { CurrencyMode = 0; }, [] { return CurrencyMode == 1; }},
+        {"CurrencySymbol", [] { CurrencySymbol = QStringLiteral("EUR"); },
+         [] { return CurrencySymbol == QStringLiteral("$"); }},
+        {"Custom1Title", [] { Custom1Title = QStringLiteral("Mine"); },
+         [] { return Custom1Title == QStringLiteral("Custom 1"); }},
+        {"Custom2Title", [] { Custom2Title = QStringLiteral("Mine"); },
+         [] { return Custom2Title == QStringLiteral("Custom 2"); }},
+        {"CarbonFootprintTitle", [] { CarbonFootprintTitle = QStringLiteral("Coal"); },
+         [] { return CarbonFootprintTitle == QStringLiteral("<None>"); }},
+        {"DebugLogEnabled", [] { DebugLogEnabled = true; }, [] { return !DebugLogEnabled; }},
+        {"FanFormInitialized", [] { FanFormInitialized = true; }, [] { return !FanFormInitialized; }},
+        {"EditAutoSearchChanged", [] { EditAutoSearchChanged = true; },
+         [] { return !EditAutoSearchChanged; }},
+        {"MotorPowerOnEnter", [] { MotorPowerOnEnter = 5.0F; }, [] { return MotorPowerOnEnter == 0.0F; }},
+        {"MotorFlaOnEnter", [] { MotorFlaOnEnter = 5.0F; }, [] { return MotorFlaOnEnter == 0.0F; }},
+        {"MotorEfficiencyOnEnter", [] { MotorEfficiencyOnEnter = 5.0F; },
+         [] { return MotorEfficiencyOnEnter == 0.0F; }},
+        {"DrivePriceOnEnter", [] { DrivePriceOnEnter = 5.0F; }, [] { return DrivePriceOnEnter == 0.99F; }},
+        // -1: no row of the drive catalogue is chosen.
+        {"SelectedDriveIndex", [] { SelectedDriveIndex = 2; }, [] { return SelectedDriveIndex == -1; }},
+        {"TempFolder", [] { TempFolder.clear(); },
+         [] {
+             QString folder;
+             GetTempFolder(folder);
+             return !TempFolder.isEmpty() && TempFolder == folder;
+         }},
+        {"SystemDecimalSeparator", [] { SystemDecimalSeparator = QChar(); },
+         [] { return !SystemDecimalSeparator.isNull(); }},
+    };
+}
+
+TEST_F(GlobalState, InitializingAgainRestoresEveryStartValue)
+{
+    for (const StartValueCase &c : startValueCases()) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        ASSERT_FALSE(c.holdsStartValue()) << "the row must leave the start value";
+        InitializeGlobals();
+        EXPECT_TRUE(c.holdsStartValue());
+    }
 }
 
 TEST_F(GlobalState, ResetSystemRestoresTheDefaultsOfAChangedSystem)
