@@ -100,7 +100,7 @@ using TKvsEnergySystemChangeEvent =
     std::function<void(TKvsEnergySystem *Sender, TKvsEnergySystemValue ValueChanged)>;
 
 // Where the motor power is read and written in kW instead of hp. The project analysis owns that
-// switch; it installs its own answer here when it is created. Without one, hp is used.
+// switch; InitializeGlobals installs the one project's answer here. Without one, hp is used.
 void SetPowerKwSelectedSource(std::function<bool()> source);
 [[nodiscard]] bool PowerKwSelected();
 
