@@ -634,6 +634,80 @@ TEST_F(AnalysisDebugLog, FormatsEachKindOfValue)
     EXPECT_EQ(lines.at(firstPeak + 1), QStringLiteral("Peak_Select: True"));
 }
 
+TEST_F(AnalysisDebugLog, WritesEachSettingAndInputInTheFormOfItsType)
+{
+    // Integers in the locale form (grouped), reals invariant with 10 decimals, Booleans as words.
+    const QRegularExpression integer(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})*$"));
+    const QRegularExpression real(QStringLiteral("^ *-?[0-9]+\\.[0-9]{10}$"));
+    const QRegularExpression boolean(QStringLiteral("^(True|False)$"));
+    struct Row
+    {
+        const char *name;
+        const QRegularExpression &form;
+    };
+    const std::vector<Row> rows = {
+        {"Carbon_Foot_Print_Selection", integer},
+        {"Cfp_Lbs", real},
+        {"Cfp_Lbs1", real},
+        {"Cfp_Lbs2", real},
+        {"Cfp_Lbs3", real},
+        {"Kva_Conversion", real},
+        {"L3s", boolean},
+        {"Power_Kw_Selected", boolean},
+        {"Alternate_Rate", real},
+        {"Application_Type", integer},
+        {"Days_PerWeek", integer},
+        {"Demand_Charge", real},
+        {"Demand_Rebate", real},
+        {"Drive_MotorEfficiency", real},
+        {"Drive_Sell_Price", real},
+        {"Flow_Control", integer},
+        {"Flow_IsAcrossTheLine", boolean},
+        {"Flow_Percent", integer},
+        {"Flow_Time", integer},
+        {"Hours_PerDay", integer},
+        {"Hours_PerYear", integer},
+        {"HoursSelect", integer},
+        {"Installation_Cost", real},
+        {"Kw_Kva", integer},
+        {"Motor_EfficiencyLostPerRewind", real},
+        {"Motor_NumberOfTimesRewound", real},
+        {"Motor_Price", real},
+        {"Motor_Rpm", integer},
+        {"Mtr_Eff", real},
+        {"Mtr_Hp", real},
+        {"Mtr_Kw", real},
+        {"Peak_Select", boolean},
+        {"Systems", integer},
+        {"Utility_MotorPowerRebate", real},
+        {"Utility_MotorPowerRebateInterval", integer},
+        {"Utility_MotorPowerRebatePer", integer},
+        {"Utility_Rate", real},
+        {"Weeks_PerYear", integer},
+        {"OperatingTimePerYear", real},
+        {"EquipmentCost", real},
+        {"Co2WeightPerPower", real},
+    };
+    ProbeAnalysis analysis;
+    analysis.SetSystems(1200); // grouped in the locale form: 1,200
+    analysis.SetMotor_Rpm(1780);
+    bool ok = false;
+    analysis.Initialize(ok, sampleSettings());
+    analysis.debugLogTo(path);
+    const QStringList lines = readLines(path);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        // Lines without indices, or with the point index that the log does not show.
+        const QString prefix = QString::fromLatin1(row.name) + QStringLiteral(": ");
+        const QStringList found = lines.filter(QRegularExpression(QStringLiteral("^") + prefix));
+        ASSERT_FALSE(found.isEmpty());
+        for (const QString &line : found) {
+            EXPECT_TRUE(row.form.match(line.mid(prefix.size())).hasMatch()) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(lines.contains(QStringLiteral("Systems: 1,200")));
+}
+
 TEST_F(AnalysisDebugLog, AppendsOneDumpAfterAnother)
 {
     ProbeAnalysis analysis;
