@@ -521,10 +521,16 @@ uint8_t FileQ7LineParser::parseKeyLine(QString prepared, const QString &trimmed,
         if (value.isEmpty())
             return kIgnored;
         ValueNumber = readNumber(value);
-        double maximum = m_limits.maximum.at(rule.parameter);
-        if (position == kMotorPowerPosition && m_powerInKw)
-            maximum = m_limits.motorPowerMaximumHpOfKwLimit;
-        if (!(ValueNumber <= maximum))
+        bool withinLimit = ValueNumber <= m_limits.maximum.at(rule.parameter);
+        if (position == kMotorPowerPosition && m_powerInKw) {
+            // The hp of a kW power is a Single written with the fewest digits that read back as
+            // it, and that text may lie just above it: the kW maximum itself would be refused.
+            // Compare the Single the system will hold.
+            constexpr double kLargest = std::numeric_limits<float>::max();
+            withinLimit = static_cast<float>(std::clamp(ValueNumber, -kLargest, kLargest)) <=
+                          m_limits.motorPowerMaximumHpOfKwLimit;
+        }
+        if (!withinLimit)
             return rule.errorCode;
         if (position == kMotorEfficiencyPosition && legacy.motorEfficiencyTimes100)
             ValueNumber *= 100.0;

@@ -135,6 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("[POWER]"), QStringLiteral("KW"), QStringLiteral("[SYSTEM ITEM START]")},
                  QStringLiteral("MHP=6000"),
                  67},
+        // 5000 kW is the Single 6705.109375 hp, written as 6705.1094, the shortest text that reads
+        // back as that Single although the text itself lies above it.
+        CodeCase{"MotorPowerAtKwLimit",
+                 {QStringLiteral("[POWER]"), QStringLiteral("KW"), QStringLiteral("[SYSTEM ITEM START]")},
+                 QStringLiteral("MHP=6705.1094"),
+                 67},
         CodeCase{"MotorPowerAboveKwLimit",
                  {QStringLiteral("[POWER]"), QStringLiteral("KW"), QStringLiteral("[SYSTEM ITEM START]")},
                  QStringLiteral("MHP=6706"),

@@ -224,10 +224,13 @@ TEST_P(KwMotorPower, ComesBackAsTypedAndTheFileStaysTheSame)
 // hp = kW / 0.7457 rounded to a Single, then the fewest decimals that read back as that Single
 // (worked out with float32 rounding outside the program): 7.5 kW is 10.057663917... hp, written
 // 10.057664; 4999.9 kW is 6704.975097... hp, above the hp limit of 5000 but within that of a kW
-// project (5000 / 0.7457 = 6705.1 hp); 0.2 kW is 0.268204361... hp.
+// project (5000 / 0.7457 = 6705.1 hp); 0.2 kW is 0.268204361... hp. 5000 kW, the edit's maximum,
+// is 6705.109293... hp, the Single 6705.109375 (13732064 / 2048); its shortest text 6705.1094 lies
+// above that Single, and still the limit (the same Single) must let it pass.
 INSTANTIATE_TEST_SUITE_P(Table, KwMotorPower,
                          ::testing::Values(KwCase{"SevenAndAHalf", 7.5F, "MHP=10.057664"},
                                            KwCase{"LargestKw", 4999.9F, "MHP=6704.975"},
+                                           KwCase{"EditMaximum", 5000.0F, "MHP=6705.1094"},
                                            KwCase{"Smallest", 0.2F, "MHP=0.26820436"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
