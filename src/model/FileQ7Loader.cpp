@@ -107,6 +107,9 @@ class ProjectFileLoader
 {
 public:
     explicit ProjectFileLoader(uint16_t pass) : m_pass(pass), m_parser(m_limits) {}
+    // Start of the pass, before the file is opened: a file that cannot be read still leaves the
+    // project record and the buffer cleared.
+    void start();
     [[nodiscard]] bool run(const QString &text);
 
 private:
@@ -152,17 +155,19 @@ bool ProjectFileLoader::copyBufferToSystem(int index)
     return success;
 }
 
-bool ProjectFileLoader::run(const QString &text)
+void ProjectFileLoader::start()
 {
-    using namespace fileq7;
-    // Start of the pass.
     ClearCustomerInfo();
     m_staging = ProjectFileStaging{};
     m_staging.custom1Title = Custom1Title;
     m_staging.custom2Title = Custom2Title;
     ResetLoadBuffer();
     m_parser.reset();
+}
 
+bool ProjectFileLoader::run(const QString &text)
+{
+    using namespace fileq7;
     // Line by line through the text, without a list of all lines: a file of nothing but line
     // ends would otherwise cost many times its size.
     qsizetype pos = 0;
@@ -647,19 +652,31 @@ FileQ7Limits FileQ7Limits::fromParameterStore()
     return limits;
 }
 
-bool LoadProjectData(const QByteArray &Data, uint16_t Pass)
+namespace {
+
+bool loadStartedPass(ProjectFileLoader &loader, const QByteArray &data)
 {
-    if (Data.size() > fileq7::kMaximumFileBytes) {
+    if (data.size() > fileq7::kMaximumFileBytes) {
         showMessage(TKvsMessageKind::Error,
                     QStringLiteral("Error: The file is too large for a project file."));
         return false;
     }
+    return loader.run(decodeWindows1252(data));
+}
+
+} // namespace
+
+bool LoadProjectData(const QByteArray &Data, uint16_t Pass)
+{
     ProjectFileLoader loader(Pass);
-    return loader.run(decodeWindows1252(Data));
+    loader.start();
+    return loadStartedPass(loader, Data);
 }
 
 bool LoadProjectFile(const QString &FileName, uint16_t Pass)
 {
+    ProjectFileLoader loader(Pass);
+    loader.start();
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly)) {
         (void)ShowFileError(1);
@@ -672,5 +689,5 @@ bool LoadProjectFile(const QString &FileName, uint16_t Pass)
         return false;
     }
     file.close();
-    return LoadProjectData(data, Pass);
+    return loadStartedPass(loader, data);
 }

@@ -342,10 +342,15 @@ TEST_F(GenerationLoad, TwoHundredFiftySystemsAreAccepted)
     EXPECT_EQ(SystemCount, 250);
 }
 
-TEST_F(GenerationLoad, MissingFileShowsFileError)
+TEST_F(GenerationLoad, MissingFileShowsFileErrorAfterThePassHasStarted)
 {
+    // A pass starts by clearing the project record, before it opens the file.
+    CustomerInfo.Project = QStringLiteral("Previous project");
+    CustomerInfo.Project_Type = 1;
     EXPECT_FALSE(LoadProjectFile(tempPath(QStringLiteral("missing.VLMProj")), 0));
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File Error.")});
+    EXPECT_EQ(CustomerInfo.Project, QString());
+    EXPECT_EQ(CustomerInfo.Project_Type, -1); // the cleared record's "no type yet"
 }
 
 TEST_F(GenerationLoad, ItemNotClosedIsAskedWithTheQuestionIcon)
