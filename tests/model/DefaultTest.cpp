@@ -12,11 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "Default.h"
 #include "FakeMessageService.h"
 #include "KvsShared.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 // An edit of a fake window: remembers its text, tag, label look and position.
 class FakeEdit final : public IKvsPrmEdit
@@ -280,11 +284,6 @@ struct FamilyCase
     std::array<const char *, 10> defaultTexts; // English locale, point 1 (100 % flow) first
 };
 
-void PrintTo(const FamilyCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class ParameterFamily : public ParameterStore, public ::testing::WithParamInterface<FamilyCase>
 {
 };
@@ -370,11 +369,6 @@ struct SetValueCase
     const char *editText;
 };
 
-void PrintTo(const SetValueCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class SetValue : public ParameterStore, public ::testing::WithParamInterface<SetValueCase>
 {
 };
@@ -414,11 +408,6 @@ struct ReadCase
     float single;    // ReadPrmEdit with default 7
     int32_t integer; // ReadPrmEditInteger with default 7
 };
-
-void PrintTo(const ReadCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class ReadEdit : public ParameterStore, public ::testing::WithParamInterface<ReadCase>
 {
@@ -526,11 +515,6 @@ struct MissingEditCase
     const char *halt;
 };
 
-void PrintTo(const MissingEditCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class MissingEdit : public ::testing::TestWithParam<MissingEditCase>
 {
 };
@@ -564,11 +548,6 @@ struct BadDefinitionCase
     std::function<bool()> create;
     const char *halt;
 };
-
-void PrintTo(const BadDefinitionCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class BadDefinition : public ::testing::TestWithParam<BadDefinitionCase>
 {

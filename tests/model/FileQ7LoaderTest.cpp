@@ -6,6 +6,8 @@
 
 namespace {
 
+using testsupport::PrintTo;
+
 using fileq7test::ProjectFileTest;
 
 // A complete project header of the current generation: 6 lines.

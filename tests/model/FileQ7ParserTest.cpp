@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include <QStringList>
 
 #include "FileQ7.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 // The limits the parameter table gives (parameter: minimum..maximum), the ones the checks use:
 // 1 hours/day 1..24, 2 days/week 1..7, 3 weeks/year 1..52, 4 and 5 rates 0..10, 6 demand charge

@@ -9,6 +9,8 @@
 
 namespace {
 
+using testsupport::PrintTo;
+
 using fileq7test::ProjectFileTest;
 
 class FakeEditor final : public IFileQ7EditorSource

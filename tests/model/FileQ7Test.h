@@ -21,6 +21,7 @@
 #include "Default.h"
 #include "FileQ7.h"
 #include "HeadlessEdits.h"
+#include "NamedCase.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"

@@ -7,6 +7,8 @@
 
 namespace {
 
+using testsupport::PrintTo;
+
 using fileq7test::ProjectFileTest;
 
 class FakeEditor final : public IFileQ7EditorSource

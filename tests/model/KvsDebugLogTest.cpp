@@ -14,10 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "KvsDebugLog.h"
 #include "KvsShared.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 // Each test logs into its own temporary folder, in a known locale, and restores the locale.
 class DebugLogTest : public ::testing::Test

@@ -13,10 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "KvsEnergy.h"
 #include "KvsShared.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 using AV = TKvsEnergySystemAnalysisValue;
 
@@ -58,11 +62,6 @@ struct InputCase
     std::function<void(TKvsEnergySystem &)> write;
     bool emptiesCache;
 };
-
-void PrintTo(const InputCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class AnalysisInputChange : public AnalysisFrame, public ::testing::WithParamInterface<InputCase>
 {
@@ -189,11 +188,6 @@ struct SettingsCase
     bool acrossTheLine; // the present method runs across the line while initializing
     bool emptiesCache;
 };
-
-void PrintTo(const SettingsCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class AnalysisInitialize : public AnalysisFrame, public ::testing::WithParamInterface<SettingsCase>
 {

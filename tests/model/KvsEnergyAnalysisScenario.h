@@ -10,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "KvsEnergy.h"
 #include "KvsEnergyFeatures.h"
 
 namespace scenario {
+
+using testsupport::PrintTo;
 
 // The feature set the program runs with after its start-up adjustments: 28 (8736 h count as
 // 8760 h) is enabled; 36 (bypass at full flow) and 37 (motor price off the equipment) are not.

@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "KvsEnergyFeatures.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 TKvsFeatureSet setOf(std::initializer_list<int> disabled)
 {
@@ -138,11 +142,6 @@ struct PrerequisiteCase
     std::vector<int> toggled;          // bits flipped in the running set
     std::vector<int> expectedSwitched; // features whose answer changes (toggled ones included)
 };
-
-void PrintTo(const PrerequisiteCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class FeatureSetPrerequisites : public ::testing::TestWithParam<PrerequisiteCase>
 {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "FakeMessageService.h"
 #include "KvsDebugLog.h"
 #include "KvsEnergy.h"
@@ -44,6 +46,8 @@
 // investment is 100 + 2 x 250 + 3 x 70 = 810 (equipment 680, installation 130).
 
 namespace {
+
+using testsupport::PrintTo;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kWeight = 65.0;             // sum of hp x identical systems
@@ -142,11 +146,6 @@ struct TotalCase
     double expected;
 };
 
-void PrintTo(const TotalCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class ThreeSystemTotal : public ProjectAnalysisTest, public ::testing::WithParamInterface<TotalCase>
 {
 };
@@ -231,11 +230,6 @@ struct IncentiveCase
     std::array<double, 7> payback;
     double paybackTimeYears;
 };
-
-void PrintTo(const IncentiveCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class Incentive : public ProjectAnalysisTest, public ::testing::WithParamInterface<IncentiveCase>
 {
@@ -377,11 +371,6 @@ struct ChangeCase
     double slot3At50Pct;    // system 2's efficiency factor of slot 3 at its 50 % point
     double slot4AtFullFlow; // system 2's efficiency factor of slot 4 at 100 % flow
 };
-
-void PrintTo(const ChangeCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class AcrossTheLineChange : public ProjectAnalysisTest, public ::testing::WithParamInterface<ChangeCase>
 {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "KvsEnergy.h"
 #include "KvsEnergyAnalysisScenario.h"
 #include "KvsEnergyFeatures.h"
@@ -17,16 +19,7 @@ using namespace energyformulas;
 
 namespace {
 
-// Table rows print as their name when a case fails.
-template <typename Case>
-requires requires(const Case &c)
-{
-    c.name;
-}
-void PrintTo(const Case &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using testsupport::PrintTo;
 
 constexpr double kExact = 1e-9;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();

@@ -11,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "KvsEnergy.h"
 #include "KvsUnitConversion.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 using V = TKvsEnergySystemValue;
 using Codes = std::vector<V>;
@@ -135,11 +139,6 @@ std::vector<SetterCase> setterCases()
         {"Peak_Select", [](S &s) { s.SetPeak_Select(7, true); }, [](const S &s) { return s.Peak_Select(7); },
          V::esvFlow_IsPeak},
     };
-}
-
-void PrintTo(const SetterCase &c, std::ostream *os)
-{
-    *os << c.name;
 }
 
 class EnergySystemSetter : public ::testing::TestWithParam<SetterCase>

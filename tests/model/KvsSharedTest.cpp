@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "KvsShared.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 // The locale forms the tables run in. CommaBoth has "," as both decimal and thousand separator:
 // no real locale does that, so it is set through the explicit separator characters.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "FakeMessageService.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyFeatures.h"
@@ -18,6 +20,8 @@
 #include "VarQ7.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 // The default duty cycle of every profile: flow 100, 90 .. 10 % with these shares of time.
 constexpr std::array<uint16_t, 10> kDefaultFlow{100, 90, 80, 70, 60, 50, 40, 30, 20, 10};
@@ -266,11 +270,6 @@ struct SeparatorCase
     QChar thousand;
     const char *screenText; // FloatToText of 1234.5 with 2 decimals in the locale form afterwards
 };
-
-void PrintTo(const SeparatorCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class Separators : public ::testing::TestWithParam<SeparatorCase>
 {

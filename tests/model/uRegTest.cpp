@@ -15,9 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "KvsShared.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 const QString kSetupPath = QStringLiteral("SOFTWARE\\KORVANE\\VLM\\SETUP");
 const QString kDefaultText = QStringLiteral("<default>");

@@ -9,11 +9,15 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "FakeServices.h"
 #include "KvsMessages.h"
 #include "KvsServices.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 // Writes an executable shell script (or a plain file when executable is false).
 void writeProgram(const QString &path, const QByteArray &body, bool executable = true)
@@ -46,11 +50,6 @@ struct BridgeCase
     KvsMessageAnswer userAnswer;
     TKvsMessageAnswer modelAnswer;
 };
-
-void PrintTo(const BridgeCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class ModelMessageBridge : public ::testing::TestWithParam<BridgeCase>
 {
@@ -166,11 +165,6 @@ struct DefaultAnswerCase
     KvsMessageAnswer expected;
 };
 
-void PrintTo(const DefaultAnswerCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class MessageDefaultAnswer : public ::testing::TestWithParam<DefaultAnswerCase>
 {
 };
@@ -207,11 +201,6 @@ struct BoxCase
     const char *caption; // null: the application's display name
     QMessageBox::StandardButtons standardButtons;
 };
-
-void PrintTo(const BoxCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class DesktopMessageBox : public ::testing::TestWithParam<BoxCase>
 {
@@ -267,11 +256,6 @@ struct BoxKeyCase
     int key;
     KvsMessageAnswer expected;
 };
-
-void PrintTo(const BoxKeyCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class DesktopMessageBoxKeys : public ::testing::TestWithParam<BoxKeyCase>
 {

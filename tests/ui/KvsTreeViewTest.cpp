@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "KvsTreeView.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 std::string str(const QString &text)
 {
@@ -616,11 +620,6 @@ struct DropCase
     bool moved;
     QStringList fans;
 };
-
-void PrintTo(const DropCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class ProjectTreeDrop : public ProjectTree, public ::testing::WithParamInterface<DropCase>
 {

@@ -12,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "KvsUiHelper.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 std::string str(const QString &text)
 {
@@ -37,11 +41,6 @@ struct FilterCase
     QStringList extensions;
     const char *expected;
 };
-
-void PrintTo(const FilterCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class FilterText : public ::testing::TestWithParam<FilterCase>
 {
@@ -76,11 +75,6 @@ struct NameFilterCase
     const char *filterText;
     QStringList expected;
 };
-
-void PrintTo(const NameFilterCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class QtNameFilters : public ::testing::TestWithParam<NameFilterCase>
 {
@@ -307,11 +301,6 @@ struct PageCase
     bool expectedResult; // only for Select
 };
 
-void PrintTo(const PageCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class VisiblePages : public ::testing::TestWithParam<PageCase>
 {
 };
@@ -406,11 +395,6 @@ struct KeyCase
     bool allowOnlyResult; // AllowOnlyKeyInSet
 };
 
-void PrintTo(const KeyCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class KeyInSet : public ::testing::TestWithParam<KeyCase>
 {
 };
@@ -448,11 +432,6 @@ struct FilteredEditCase
     const char *pasted;  // then pasted at the end (empty: nothing)
     const char *expected;
 };
-
-void PrintTo(const FilteredEditCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class FilteredEdit : public ::testing::TestWithParam<FilteredEditCase>
 {
@@ -695,11 +674,6 @@ struct StretchCase
     bool expectedHidden;
 };
 
-void PrintTo(const StretchCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class StretchWidth : public ::testing::TestWithParam<StretchCase>
 {
 };
@@ -804,11 +778,6 @@ struct PlaceCase
     int expectedStart;
 };
 
-void PrintTo(const PlaceCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class PlaceBeside : public ::testing::TestWithParam<PlaceCase>
 {
 };
@@ -865,11 +834,6 @@ struct ChainCase
     int nullIndex;   // -1: none; the element is replaced by null
     QList<int> expectedStarts;
 };
-
-void PrintTo(const ChainCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class Chain : public ::testing::TestWithParam<ChainCase>
 {

@@ -13,9 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "KvsServices.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 const QString kHelpName = QStringLiteral("VLM32M_US");
 

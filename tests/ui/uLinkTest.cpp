@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
+
 #include "KvsServices.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 // Records the addresses the program asks the desktop to open; nothing else is expected.
 class RecordingServices final : public KvsServices
