@@ -11,16 +11,8 @@ namespace {
 
 using testsupport::PrintTo;
 
+using fileq7test::FakeEditor;
 using fileq7test::ProjectFileTest;
-
-class FakeEditor final : public IFileQ7EditorSource
-{
-public:
-    FileQ7EditorFields editorFields() const override { return fields; }
-    std::vector<int> systemOrder() const override { return order; }
-    FileQ7EditorFields fields;
-    std::vector<int> order;
-};
 
 // Every input of a system as text, Singles with all their digits, so that a failing comparison
 // shows the field that changed.

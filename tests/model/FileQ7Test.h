@@ -47,6 +47,16 @@ public:
     QStringList texts;
 };
 
+// The system editor as the writer sees it: the fields and the tree order a test sets.
+class FakeEditor final : public IFileQ7EditorSource
+{
+public:
+    FileQ7EditorFields editorFields() const override { return fields; }
+    std::vector<int> systemOrder() const override { return order; }
+    FileQ7EditorFields fields;
+    std::vector<int> order;
+};
+
 class RecordingSetup final : public IFileQ7ProgramSetup
 {
 public:

@@ -9,16 +9,8 @@ namespace {
 
 using testsupport::PrintTo;
 
+using fileq7test::FakeEditor;
 using fileq7test::ProjectFileTest;
-
-class FakeEditor final : public IFileQ7EditorSource
-{
-public:
-    FileQ7EditorFields editorFields() const override { return fields; }
-    std::vector<int> systemOrder() const override { return order; }
-    FileQ7EditorFields fields;
-    std::vector<int> order;
-};
 
 class ProjectWriter : public ProjectFileTest
 {
