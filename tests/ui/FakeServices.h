@@ -36,6 +36,9 @@ public:
         for (const Expected &left : m_expected) {
             ADD_FAILURE() << "expected message never shown: " << left.text.toStdString();
         }
+        for (const QString &left : fileAnswers) {
+            ADD_FAILURE() << "file answer never asked for: " << left.toStdString();
+        }
         for (const QString &left : m_expectedHalts) {
             ADD_FAILURE() << "expected halt never happened: " << left.toStdString();
         }
@@ -111,7 +114,18 @@ public:
         return calculatorResult;
     }
 
+    QString askOpenFileName(QWidget *, const KvsFileQuestion &question) override
+    {
+        return answerFileQuestion(question);
+    }
+
+    QString askSaveFileName(QWidget *, const KvsFileQuestion &question) override
+    {
+        return answerFileQuestion(question);
+    }
+
     // What the code under test did.
+    QList<KvsFileQuestion> fileQuestions;
     QList<Message> messages;
     QStringList halts;
     int beeps = 0;
@@ -123,8 +137,23 @@ public:
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     bool openUrlResult = true;
     bool calculatorResult = true;
+    // The answers to the next file questions, in order; an empty answer is a cancelled dialog.
+    // A question with no answer left fails the test.
+    std::deque<QString> fileAnswers;
 
 private:
+    QString answerFileQuestion(const KvsFileQuestion &question)
+    {
+        fileQuestions.append(question);
+        if (fileAnswers.empty()) {
+            ADD_FAILURE() << "unexpected file question: " << question.title.toStdString();
+            return {};
+        }
+        QString answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+
     struct Expected
     {
         std::optional<KvsMessageKind> kind;

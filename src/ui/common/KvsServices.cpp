@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
@@ -343,4 +344,41 @@ bool KvsDesktopServices::startCalculator()
 {
     const QString program = findCalculatorProgram();
     return !program.isEmpty() && QProcess::startDetached(program, QStringList());
+}
+
+namespace {
+
+QString askFileName(QWidget *parent, const KvsFileQuestion &question, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, question.title, question.directory);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!question.nameFilters.isEmpty()) {
+        dialog.setNameFilters(question.nameFilters);
+        if (!question.selectedFilter.isEmpty()) {
+            dialog.selectNameFilter(question.selectedFilter);
+        }
+    }
+    if (mode == QFileDialog::AcceptSave && !question.confirmOverwrite) {
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    }
+    if (!question.fileName.isEmpty()) {
+        dialog.selectFile(question.fileName);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString KvsDesktopServices::askOpenFileName(QWidget *parent, const KvsFileQuestion &question)
+{
+    return askFileName(parent, question, QFileDialog::AcceptOpen);
+}
+
+QString KvsDesktopServices::askSaveFileName(QWidget *parent, const KvsFileQuestion &question)
+{
+    return askFileName(parent, question, QFileDialog::AcceptSave);
 }

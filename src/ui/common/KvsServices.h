@@ -22,6 +22,18 @@ enum class KvsMessageButtons { Ok, OkCancel, YesNo, YesCancel, YesNoCancel, YesN
 
 enum class KvsMessageAnswer { Ok, Cancel, Yes, No, Abort };
 
+// A file question: the open or save dialog of a window. nameFilters are Qt's filter lines
+// ("Project Files (*.VLMProj *.vlmproj)"); selectedFilter picks the one shown first.
+struct KvsFileQuestion
+{
+    QString title;
+    QString directory;         // where the dialog starts
+    QString fileName;          // the name proposed (save) or selected (open)
+    QStringList nameFilters;
+    QString selectedFilter;
+    bool confirmOverwrite = true;  // save only: the dialog's own question for an existing file
+};
+
 class KvsServices
 {
 public:
@@ -49,6 +61,9 @@ public:
     virtual bool openUrl(const QUrl &url) = 0;
     // Starts the system calculator; False when none is installed or it would not start.
     virtual bool startCalculator() = 0;
+    // The file the user chose to open or to save to; empty when the dialog was cancelled.
+    [[nodiscard]] virtual QString askOpenFileName(QWidget *parent, const KvsFileQuestion &question) = 0;
+    [[nodiscard]] virtual QString askSaveFileName(QWidget *parent, const KvsFileQuestion &question) = 0;
 };
 
 // The services in use (never null): the desktop services unless replaced.
@@ -87,6 +102,8 @@ public:
     void showHelp(const QString &topic) override;
     bool openUrl(const QUrl &url) override;
     bool startCalculator() override;
+    [[nodiscard]] QString askOpenFileName(QWidget *parent, const KvsFileQuestion &question) override;
+    [[nodiscard]] QString askSaveFileName(QWidget *parent, const KvsFileQuestion &question) override;
 
     // The help window is owned by the main window: it registers how a topic is shown. Until then
     // help requests do nothing visible.

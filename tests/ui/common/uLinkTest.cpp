@@ -36,6 +36,8 @@ public:
         return true;
     }
     bool startCalculator() override { return false; }
+    QString askOpenFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
+    QString askSaveFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
 
     QList<QUrl> opened;
 };
