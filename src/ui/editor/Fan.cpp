@@ -1,0 +1,5 @@
+#include "Fan.h"
+
+TFanForm::TFanForm(QWidget *parent) : QDialog(parent) {}
+
+TFanForm::~TFanForm() = default;

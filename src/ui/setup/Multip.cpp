@@ -1,0 +1,5 @@
+#include "Multip.h"
+
+TMultip::TMultip(QWidget *parent) : QDialog(parent) {}
+
+TMultip::~TMultip() = default;
