@@ -21,21 +21,54 @@ const IFileQ7EditorSource *g_editorSource = nullptr;
 
 constexpr int kMostDecimals = 15;
 
-// Characters that would end a line, open or close a section or split a key from its value.
-bool breaksTheFile(QChar c)
+// A line break would end the value's line early; nothing else in a text changes the file's
+// structure, so every other character is written as typed.
+bool isLineBreak(QChar c)
 {
-    return c == u'\r' || c == u'\n' || c == u'=' || c == u'[' || c == u']';
+    return c == u'\r' || c == u'\n';
 }
 
-// Text values go into the file as held, except for characters that would change the file's
-// structure: those become blanks. A text longer than any edit allows is cut, so that the reader's
-// bounds on lines and file size never refuse what was written.
+// A text that stands alone on its line and would read as a section line ("[ZIP]", "  [zip] ").
+bool readsAsSectionLine(const QString &text)
+{
+    QStringView trimmed(text);
+    while (!trimmed.isEmpty() && trimmed.front() == u' ')
+        trimmed = trimmed.mid(1);
+    while (!trimmed.isEmpty() && trimmed.back() == u' ')
+        trimmed.chop(1);
+    if (trimmed.size() < 3 || trimmed.front() != u'[' || trimmed.back() != u']')
+        return false;
+    const QStringView name = trimmed.mid(1, trimmed.size() - 2);
+    for (uint8_t code = 1; code <= fileq7::kSectionCount; ++code) {
+        if (name.compare(fileq7::sectionName(code), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Text values go into the file as held, except for line breaks, which become blanks. A text
+// longer than any edit allows is cut, so that the reader's bounds on lines and file size never
+// refuse what was written.
 QString fileText(const QString &value)
 {
     QString text = value.left(fileq7::kMaximumTextLength);
     for (QChar &c : text) {
-        if (breaksTheFile(c))
+        if (isLineBreak(c))
             c = u' ';
+    }
+    return text;
+}
+
+// The value of a section, alone on its line: one that would read as a section line loses its
+// brackets, so that the section it names is not entered.
+QString sectionText(const QString &value)
+{
+    QString text = fileText(value);
+    if (readsAsSectionLine(text)) {
+        for (QChar &c : text) {
+            if (c == u'[' || c == u']')
+                c = u' ';
+        }
     }
     return text;
 }
@@ -132,7 +165,7 @@ public:
     }
     void WriteTextEntry(int kind, const QString &name, const QString &value)
     {
-        WriteProjectEntry(kind, name, fileText(value));
+        WriteProjectEntry(kind, name, kind == 2 ? sectionText(value) : fileText(value));
     }
     // The ten parameters n..n+9 (a curve from 100 % flow down to 10 %), always a section.
     void WriteParameterListEntry(const QString &name, uint8_t n)
@@ -324,8 +357,12 @@ bool SaveProjectFile(const QString &FileName)
 
     // Written beside the old file and renamed over it only when complete: a failed save leaves
     // the old project as it was.
+    // The flush is checked on its own: a small project stays in the device's buffer until the
+    // commit, and a commit does not report a failed flush (a full disk, a quota, a file size
+    // limit), which would rename a cut-off file over the old project.
     QSaveFile file(FileName);
     bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    written = written && file.flush() && file.error() == QFileDevice::NoError;
     written = written && file.commit();
     if (!written) {
         file.cancelWriting();

@@ -1,9 +1,15 @@
 // The project file writer: the bytes it writes and how a failed save ends.
 
 #include <QDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QFileInfo>
 
 #include "FileQ7Test.h"
+#include "KvsCodepage.h"
 
 namespace {
 
@@ -15,6 +21,10 @@ using fileq7test::ProjectFileTest;
 class ProjectWriter : public ProjectFileTest
 {
 protected:
+    explicit ProjectWriter(const TKvsFeatureSet &features = fileq7test::featureSetAfterStart())
+        : ProjectFileTest(features)
+    {
+    }
     QList<QByteArray> saveAndReadLines(const QString &name = QStringLiteral("out.VLMProj"))
     {
         const QString path = tempPath(name);
@@ -128,7 +138,7 @@ TEST_F(ProjectWriter, ProjectLevelValuesComeFromTheEditorInEveryItem)
     }
 }
 
-// ---- Texts that would break the file's structure ------------------------------------------------
+// ---- Texts: only what would break the file's structure is blanked -------------------------------
 
 struct TextCase
 {
@@ -139,14 +149,18 @@ struct TextCase
     QByteArray labelLine;
 };
 
-class SanitizedText : public ProjectWriter, public ::testing::WithParamInterface<TextCase>
+class WrittenText : public ProjectWriter, public ::testing::WithParamInterface<TextCase>
 {
+protected:
+    // Labels are read only where the product offers them (feature 13).
+    WrittenText() : ProjectWriter(fileq7test::everyFeatureOn()) {}
 };
 
-TEST_P(SanitizedText, IsWrittenWithBlanksInPlaceOfStructureCharacters)
+TEST_P(WrittenText, KeepsAllButWhatBreaksTheFormatAndReadsBackAsWritten)
 {
     const TextCase &c = GetParam();
     SystemCount = 1;
+    fileq7test::setTypicalOperation(system(1));
     editor.order = {1};
     editor.fields.ContactFor = c.contact;
     system(1).SetFlow_PercentLabel(1, c.label);
@@ -156,14 +170,27 @@ TEST_P(SanitizedText, IsWrittenWithBlanksInPlaceOfStructureCharacters)
     ASSERT_GE(contact, 0);
     EXPECT_EQ(lines[contact + 1], c.contactLine + '\r');
     EXPECT_GE(indexOf(lines, "FPL=" + c.labelLine + ",,,,,,,,,;"), 0);
+
+    // What was written is what comes back (a label loses the blanks around it, as any list element).
+    ASSERT_TRUE(open(tempPath(QStringLiteral("out.VLMProj")))) << messages.texts.join(u'|').toStdString();
+    EXPECT_EQ(encodeWindows1252(CustomerInfo.Contact), c.contactLine);
+    EXPECT_EQ(encodeWindows1252(system(1).Flow_PercentLabel(1)), c.labelLine.trimmed());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, SanitizedText,
+    Table, WrittenText,
     ::testing::Values(
-        TextCase{"SectionName", QStringLiteral("[ZIP]"), QStringLiteral("[x]"), " ZIP ", " x "},
-        TextCase{"EqualsSign", QStringLiteral("a=b"), QStringLiteral("50%=half"), "a b", "50% half"},
+        // Brackets and equals signs break nothing in a value line or a list element.
+        TextCase{"Brackets", QStringLiteral("Pump [north]"), QStringLiteral("[x]"), "Pump [north]", "[x]"},
+        TextCase{"EqualsSign", QStringLiteral("a=b"), QStringLiteral("50%=half"), "a=b", "50%=half"},
+        TextCase{"BracketedNonSection", QStringLiteral("[NORTH]"), QStringLiteral("[ZIP]"), "[NORTH]",
+                 "[ZIP]"},
+        // A value alone on its line that reads as a section line, in any case and with blanks.
+        TextCase{"SectionName", QStringLiteral("[ZIP]"), QStringLiteral("a"), " ZIP ", "a"},
+        TextCase{"SectionNameLowerCaseWithBlanks", QStringLiteral(" [system item end] "), QStringLiteral("a"),
+                 "  system item end  ", "a"},
         TextCase{"LineBreaks", QStringLiteral("two\r\nlines"), QStringLiteral("a\nb"), "two  lines", "a b"},
+        // Separators of the label list; elsewhere they stay.
         TextCase{"ListSeparators", QStringLiteral("Smith, John; Jr."), QStringLiteral("low,slow;"),
                  "Smith, John; Jr.", "low slow "},
         // Not in Windows-1252: a question mark, as the code page writes it.
@@ -255,6 +282,62 @@ TEST_F(ProjectWriter, FailedSaveLeavesWhatWasThereAlone)
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File Error.")});
 }
+
+// A full disk or a quota, as a file size limit: it binds every user, root too. The save runs in a
+// child process so that the limit stays there; SIGXFSZ is ignored so that the write fails with an
+// error instead of ending the process.
+struct SizeLimitCase
+{
+    const char *name;
+    int systems;     // the small project stays in the device's buffer until the commit
+    rlim_t maxBytes; // the largest file the child may write
+};
+
+class SaveUnderSizeLimit : public ProjectWriter, public ::testing::WithParamInterface<SizeLimitCase>
+{
+};
+
+TEST_P(SaveUnderSizeLimit, FailsWithFileErrorAndLeavesTheOldFileByteForByte)
+{
+    const SizeLimitCase &c = GetParam();
+    const QString path = tempPath(QStringLiteral("p.VLMProj"));
+    const QByteArray old = "the old project\r\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(old), old.size());
+    }
+    SystemCount = c.systems;
+    for (int i = 1; i <= c.systems; ++i)
+        fileq7test::setTypicalOperation(system(i));
+    // Make sure the project is larger than what the limit lets through.
+    ASSERT_GT(static_cast<rlim_t>(
+                  encodeWindows1252(BuildProjectFileText(EditorFieldsFromCustomerInfo(), {})).size()),
+              c.maxBytes);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{c.maxBytes, c.maxBytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+            ::_exit(99);
+        const bool saved = SaveProjectFile(path);
+        const bool fileError = messages.texts == QStringList{QStringLiteral("File Error.")};
+        ::_exit((saved ? 1 : 0) | (fileError ? 2 : 0));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << "1: reported success, 2: showed File Error., 99: no limit";
+    EXPECT_EQ(fileq7test::readBytes(path), old);
+    // No half-written file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("p.VLMProj")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveUnderSizeLimit,
+                         ::testing::Values(SizeLimitCase{"SmallProject", 0, 512},
+                                           SizeLimitCase{"LargeProject", 250, 64 * 1024}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ProjectWriter, ReplacesALongerFileWhole)
 {
