@@ -227,7 +227,9 @@ void TCustomRegistry::writeText(const QString &section, const QString &keyName, 
     const QString name = findName(childKeysOf(*store, *group), keyName).value_or(keyName);
     store->setValue(joinGroups(*group, name), text);
     store->sync();
-    if (store->status() != QSettings::NoError) {
+    // A line of the file that could not be read (FormatError) says nothing about the write; only
+    // an access error means the value did not reach the file.
+    if (store->status() == QSettings::AccessError) {
         qCWarning(lcSettings) << "the settings file could not be written:" << fileName;
         return;
     }

@@ -419,19 +419,46 @@ mode_t fileMode(const QString &fileName)
     return info.st_mode & 0777;
 }
 
-TEST_F(RegistryStore, SettingsFileIsReadableByItsUserOnly)
+TEST_F(RegistryStore, NewSettingsFileIsReadableByItsUserOnly)
 {
     m_reg.WriteBoolean(QStringLiteral("PROGRAM"), QStringLiteral("L2"), true);
     EXPECT_EQ(fileMode(m_reg.FileName()), mode_t{0600});
-
-    // A file left readable by others (made by hand, or by an older version) is closed up at the
-    // next write.
-    ASSERT_TRUE(QFile::setPermissions(m_reg.FileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                            QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    ASSERT_EQ(fileMode(m_reg.FileName()), mode_t{0644});
-    m_reg.WriteBoolean(QStringLiteral("PROGRAM"), QStringLiteral("L2"), false);
-    EXPECT_EQ(fileMode(m_reg.FileName()), mode_t{0600});
 }
+
+// A file left readable by others (made by hand, or by an older version) is closed up at the next
+// write, also when a line of it cannot be read: that is a problem of reading, not of writing.
+struct OpenFileCase
+{
+    const char *name;
+    QByteArray content;
+};
+
+class ReadableByOthers : public RegistryStore, public ::testing::WithParamInterface<OpenFileCase>
+{
+};
+
+TEST_P(ReadableByOthers, BecomesPrivateAtTheFirstWrite)
+{
+    const QString fileName = m_reg.FileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(fileName).absolutePath()));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().content);
+    }
+    ASSERT_TRUE(QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_EQ(fileMode(fileName), mode_t{0644});
+    m_reg.WriteBoolean(QStringLiteral("PROGRAM"), QStringLiteral("L2"), false);
+    EXPECT_EQ(fileMode(fileName), mode_t{0600});
+    EXPECT_FALSE(m_reg.ReadBoolean(QStringLiteral("PROGRAM"), QStringLiteral("L2"), true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadableByOthers,
+                         ::testing::Values(OpenFileCase{"WellFormed", "[PROGRAM]\nL2=1\n"},
+                                           OpenFileCase{"UnreadableLine",
+                                                        "[PROGRAM]\nL2=1\nno equals sign here\n"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(RegistryStore, WriteThatCannotReachTheFileFailsSilently)
 {
