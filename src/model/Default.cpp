@@ -15,6 +15,11 @@ constexpr QChar kMenuSub = u'1';
 std::array<IKvsPrmEdit *, kParameterCount> g_prmEdit{};
 IKvsPrmEditOwner *g_systemEditor = nullptr;
 IKvsPrmEditOwner *g_programSetup = nullptr;
+// The table of limits, decimals and defaults is the program's own, not the windows': it is
+// defined on first use when no window has bound its edits yet.
+bool g_tableDefined = false;
+bool g_defining = false;
+bool g_bindEdits = true;
 
 bool isParameter(uint8_t n)
 {
@@ -24,6 +29,17 @@ bool isParameter(uint8_t n)
 PRM_REC &record(uint8_t n)
 {
     return Prm[static_cast<size_t>(n) - 1];
+}
+
+bool createParameters();
+
+// A record for reading: defines the table first when nothing has yet.
+PRM_REC &definedRecord(uint8_t n)
+{
+    if (!g_tableDefined && !g_defining) {
+        DefineParameterTable();
+    }
+    return record(n);
 }
 
 IKvsPrmEdit *boundEdit(uint8_t n)
@@ -123,7 +139,7 @@ bool New_Prm(uint8_t Num, QChar Menu, QChar Menu_Sub, uint8_t PrmNum, const QStr
     rec.Default_Value_Text = FormatPrmValue(Num, kLocaleForm, Default);
 
     g_prmEdit[static_cast<size_t>(Num) - 1] = nullptr;
-    if (Target == TPrmTarget::None) {
+    if (Target == TPrmTarget::None || !g_bindEdits) {
         return true;
     }
 
@@ -223,13 +239,10 @@ bool New_Prm_Efficiency(TVarq7EfficiencyType EffType, const QString &EditFormat,
     return true;
 }
 
-bool InitializeParameters(IKvsPrmEditOwner &systemEditor, IKvsPrmEditOwner &programSetup)
-{
-    Prm.fill(PRM_REC{});
-    UnbindPrmEdits();
-    g_systemEditor = &systemEditor;
-    g_programSetup = &programSetup;
+namespace {
 
+bool createParameters()
+{
     const auto editor = [](uint8_t n) { return NewPrmStandard(n, TPrmTarget::SystemEditor, QString()); };
     const auto setup = [](uint8_t n, const char *name) {
         return NewPrmStandard(n, TPrmTarget::ProgramSetup, QString::fromLatin1(name));
@@ -256,6 +269,41 @@ bool InitializeParameters(IKvsPrmEditOwner &systemEditor, IKvsPrmEditOwner &prog
         ok = ok && editor(n);
     }
 
+    return ok;
+}
+
+} // namespace
+
+void ClearParameterTable()
+{
+    Prm.fill(PRM_REC{});
+    UnbindPrmEdits();
+    g_tableDefined = false;
+}
+
+void DefineParameterTable()
+{
+    Prm.fill(PRM_REC{});
+    UnbindPrmEdits();
+    g_defining = true;
+    g_bindEdits = false;
+    (void)createParameters(); // the table itself cannot fail: a broken row is a test failure
+    g_bindEdits = true;
+    g_defining = false;
+    g_tableDefined = true;
+}
+
+bool InitializeParameters(IKvsPrmEditOwner &systemEditor, IKvsPrmEditOwner &programSetup)
+{
+    Prm.fill(PRM_REC{});
+    UnbindPrmEdits();
+    g_systemEditor = &systemEditor;
+    g_programSetup = &programSetup;
+    g_defining = true;
+    const bool ok = createParameters();
+    g_defining = false;
+    g_tableDefined = ok;
+
     g_systemEditor = nullptr;
     g_programSetup = nullptr;
     if (!ok) {
@@ -272,7 +320,7 @@ IKvsPrmEdit *PrmEdit(uint8_t n)
 
 float GetPrmValue(uint8_t n)
 {
-    return isParameter(n) ? record(n).Value_Index : 0.0F;
+    return isParameter(n) ? definedRecord(n).Value_Index : 0.0F;
 }
 
 int64_t GetPrmValueRounded(uint8_t n)
@@ -298,7 +346,7 @@ void SetPrmValue(uint8_t n, bool Refresh, float Value)
     if (!isParameter(n)) {
         return;
     }
-    record(n).Value_Index = Value;
+    definedRecord(n).Value_Index = Value;
     if (Refresh) {
         UpdatePrmEdit(n, Value);
     }
@@ -306,12 +354,12 @@ void SetPrmValue(uint8_t n, bool Refresh, float Value)
 
 float GetPrmMinimum(uint8_t n)
 {
-    return isParameter(n) ? record(n).Range_Step[0] : 0.0F;
+    return isParameter(n) ? definedRecord(n).Range_Step[0] : 0.0F;
 }
 
 float GetPrmMaximum(uint8_t n)
 {
-    return isParameter(n) ? record(n).Range_Step[1] : 0.0F;
+    return isParameter(n) ? definedRecord(n).Range_Step[1] : 0.0F;
 }
 
 int32_t GetPrmMinimumTruncated(uint8_t n)
@@ -329,7 +377,7 @@ int GetPrmDecimals(uint8_t n)
     if (!isParameter(n)) {
         return 0;
     }
-    const float scale = record(n).Range_Step[2];
+    const float scale = definedRecord(n).Range_Step[2];
     if (scale <= 1.0F) {
         return 0;
     }
@@ -360,17 +408,17 @@ QString GetPrmValueText(uint8_t n)
 
 QString GetPrmDefaultText(uint8_t n)
 {
-    return isParameter(n) ? record(n).Default_Value_Text : QString();
+    return isParameter(n) ? definedRecord(n).Default_Value_Text : QString();
 }
 
 float GetPrmDefaultValue(uint8_t n)
 {
-    return isParameter(n) ? TextToSingle(record(n).Default_Value_Text, kLocaleForm, 0.0F) : 0.0F;
+    return isParameter(n) ? TextToSingle(definedRecord(n).Default_Value_Text, kLocaleForm, 0.0F) : 0.0F;
 }
 
 QString GetPrmTitle(uint8_t n)
 {
-    return isParameter(n) ? record(n).Title : QString();
+    return isParameter(n) ? definedRecord(n).Title : QString();
 }
 
 void SetPrmEditText(uint8_t n, const QString &Text)

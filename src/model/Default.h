@@ -45,6 +45,13 @@ enum class TPrmTarget : uint8_t { None = 0, SystemEditor = 1, ProgramSetup = 2 }
 // the message service returns (tests), False is answered and the store stays unbound.
 [[nodiscard]] bool InitializeParameters(IKvsPrmEditOwner &systemEditor, IKvsPrmEditOwner &programSetup);
 
+// Defines the 97 parameters (limits, decimals, defaults; values at their defaults) without
+// binding any edit. Readers of the store do this themselves on first use, so that limits and
+// decimals never depend on whether the windows exist yet.
+void DefineParameterTable();
+// Forgets every record and binding: the store as it is before the program defines anything.
+void ClearParameterTable();
+
 // Forgets every edit binding (a window that goes away first unbinds its edits).
 void UnbindPrmEdits();
 
