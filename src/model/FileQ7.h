@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QByteArray>
@@ -200,8 +201,19 @@ inline constexpr int kMaximumSystems = 250;
 inline constexpr int kMaximumAppliedFields = 40;
 } // namespace fileq7
 
-// One pass over a project file: Pass 0 checks, Pass 1 loads. True when the pass ended without
-// an error; every refusal has shown its message.
+// Reads a project file whole into Data, once and at its real size. Anything but a regular file
+// (a folder, a FIFO, a device, a socket) is refused at once without waiting; every refusal shows
+// its message ("File Error.", or the size bound's) and answers False.
+[[nodiscard]] bool ReadProjectFile(const QString &FileName, QByteArray &Data);
+
+// Opening as the main window does it: the file is read once, pass 0 checks that copy and, when
+// it passed, BetweenPasses runs (the caller sets OptionsFromProject there) and pass 1 loads the
+// same copy. True when both passes succeeded.
+[[nodiscard]] bool OpenProjectFile(const QString &FileName, const std::function<void()> &BetweenPasses);
+
+// One pass over a project file: Pass 0 checks, Pass 1 loads. Each call reads the file again;
+// opening a project reads it once (OpenProjectFile, or ReadProjectFile and LoadProjectData). True when the
+// pass ended without an error; every refusal has shown its message.
 [[nodiscard]] bool LoadProjectFile(const QString &FileName, uint16_t Pass);
 // The same pass over bytes already read (the file's content).
 [[nodiscard]] bool LoadProjectData(const QByteArray &Data, uint16_t Pass);

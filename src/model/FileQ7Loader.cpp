@@ -8,6 +8,11 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Default.h"
 #include "KvsCodepage.h"
 #include "KvsEnergy.h"
@@ -137,6 +142,7 @@ private:
     bool DimensionModeGiven = false;
     bool PowerUnitGiven = false;
     bool m_legacySectionSeen = false; // APPLICATION, INFO or DATA PELLWICK
+    bool m_sectionSeen = false;       // any section line
 };
 
 void ProjectFileLoader::ShowLoadError(const QString &fieldTitle)
@@ -214,12 +220,23 @@ bool ProjectFileLoader::run(const QString &text)
         CurrencyMode = 1;
         UseMetricUnits = false;
         ProjectAnalysis->SetPower_Kw_Selected(false);
-    } else {
+    } else if (!m_sectionSeen) {
         // Nothing in it says it is a project: opening it as an empty project would let a later
         // save overwrite a file that never was one.
         showMessage(TKvsMessageKind::Error, QStringLiteral("Error: Not a project file."));
         return false;
+    } else {
+        // Project sections, but in a combination no generation of the format writes (a currency
+        // mode this program does not know, dimension units without a power unit).
+        showMessage(TKvsMessageKind::Error, QStringLiteral("Error: Unknown project file format."));
+        return false;
     }
+
+    // Files of the oldest generation carry no project type: more than one system makes a
+    // multi-system project where the product offers them, anything else a single-system one.
+    // Left at "none", the windows would cap the project at one system and drop the others.
+    if (CustomerInfo.Project_Type != 0 && CustomerInfo.Project_Type != 1)
+        CustomerInfo.Project_Type = (ItemCount > 1 && m_limits.multiSystemProjectsEnabled) ? 1 : 0;
 
     if (m_pass == 0)
         return true;
@@ -230,6 +247,7 @@ void ProjectFileLoader::onSectionLine()
 {
     using namespace fileq7;
     const uint8_t section = m_parser.SectionCode;
+    m_sectionSeen = true;
     if (section == 2 || section == 22 || section == 29) // APPLICATION, DATA PELLWICK, INFO
         m_legacySectionSeen = true;
     if (section == kSectionSystemItemStart) {
@@ -673,21 +691,71 @@ bool LoadProjectData(const QByteArray &Data, uint16_t Pass)
     return loadStartedPass(loader, Data);
 }
 
+bool ReadProjectFile(const QString &FileName, QByteArray &Data)
+{
+    Data.clear();
+    // Opened without waiting (a FIFO would block until a writer comes) and judged on the open
+    // file itself, so that a path swapped after a check cannot slip a device or a pipe in.
+    const QByteArray path = QFile::encodeName(FileName);
+    const int fd =
+        path.isEmpty() ? -1 : ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        (void)ShowFileError(1);
+        return false;
+    }
+    struct stat info
+    {
+    };
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok && info.st_size > fileq7::kMaximumFileBytes) {
+        ::close(fd);
+        showMessage(TKvsMessageKind::Error,
+                    QStringLiteral("Error: The file is too large for a project file."));
+        return false;
+    }
+    if (ok) {
+        // Read at its real size; one byte more tells a file that grew meanwhile beyond the bound.
+        const qsizetype capacity = static_cast<qsizetype>(info.st_size) + 1;
+        Data.resize(capacity);
+        qsizetype filled = 0;
+        while (ok && filled < capacity) {
+            const ssize_t got = ::read(fd, Data.data() + filled, static_cast<size_t>(capacity - filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                ok = false;
+            else if (got == 0)
+                break;
+            else
+                filled += got;
+        }
+        Data.truncate(filled);
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        Data.clear();
+        (void)ShowFileError(1);
+        return false;
+    }
+    return true;
+}
+
 bool LoadProjectFile(const QString &FileName, uint16_t Pass)
 {
     ProjectFileLoader loader(Pass);
     loader.start();
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        (void)ShowFileError(1);
+    QByteArray data;
+    if (!ReadProjectFile(FileName, data))
         return false;
-    }
-    // One byte more than the limit tells a file that is too large from one that just fits.
-    const QByteArray data = file.read(fileq7::kMaximumFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        (void)ShowFileError(1);
-        return false;
-    }
-    file.close();
     return loadStartedPass(loader, data);
+}
+
+bool OpenProjectFile(const QString &FileName, const std::function<void()> &BetweenPasses)
+{
+    QByteArray data;
+    if (!ReadProjectFile(FileName, data) || !LoadProjectData(data, 0))
+        return false;
+    if (BetweenPasses)
+        BetweenPasses();
+    return LoadProjectData(data, 1);
 }

@@ -1,6 +1,15 @@
 // The two-pass project file loader: each generation of the format, refusals and their messages.
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "FileQ7Test.h"
 
@@ -303,8 +312,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"MoreThan250Systems", manyItems(251), "Error: The file holds more than 250 systems."},
         RefusalCase{"PlainText", "Dear customer,\r\nplease find attached\r\n", "Error: Not a project file."},
         RefusalCase{"EmptyFile", "", "Error: Not a project file."},
+        // Project sections in a combination no generation writes: the format is unknown.
         RefusalCase{"DimensionWithoutPower", "[CURRENCY MODE]\r\n1\r\n[DIMENSION MODE]\r\n0\r\n",
-                    "Error: Not a project file."},
+                    "Error: Unknown project file format."},
+        RefusalCase{"CurrencyModeFour", "[POWER]\r\nHP\r\n[CURRENCY MODE]\r\n4\r\n[DIMENSION MODE]\r\n0\r\n",
+                    "Error: Unknown project file format."},
+        RefusalCase{"SectionsOnly", "[FILE INFO]\r\n[PROJECT]\r\nPump house\r\n",
+                    "Error: Unknown project file format."},
         RefusalCase{"LineTooLong", kHeader + "[PROJECT]\r\n" + QByteArray(65537, 'x') + "\r\n",
                     "Line Length Error: Line 8."}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -353,6 +367,141 @@ TEST_F(GenerationLoad, MissingFileShowsFileErrorAfterThePassHasStarted)
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File Error.")});
     EXPECT_EQ(CustomerInfo.Project, QString());
     EXPECT_EQ(CustomerInfo.Project_Type, -1); // the cleared record's "no type yet"
+}
+
+// ---- The limits are the program's, not the windows' ------------------------------------------------
+
+TEST_F(GenerationLoad, CurrentFileLoadsBeforeAnyEditIsBound)
+{
+    // As at start-up, before the system editor and the program setup exist.
+    ClearParameterTable();
+    SetProjectFileProgramSetup(nullptr);
+    const QByteArray data =
+        fileq7test::readBytes(fileq7test::fixturePath(QStringLiteral("current-three-systems.VLMProj")));
+    ASSERT_FALSE(data.isEmpty());
+    EXPECT_TRUE(LoadProjectData(data, 0)) << messages.texts.join(u'|').toStdString();
+    EXPECT_TRUE(messages.texts.isEmpty());
+    // Parameter 14 (installation cost) keeps its table limit and its edit stays unbound.
+    EXPECT_FLOAT_EQ(GetPrmMaximum(14), PrmValues[13].RangeMaximum);
+    EXPECT_EQ(GetPrmDecimals(14), 0);
+    EXPECT_EQ(PrmEdit(14), nullptr);
+}
+
+// ---- Only regular files are read, once, without waiting --------------------------------------------
+
+struct SpecialFileCase
+{
+    const char *name;
+    // Makes the special file in the folder and answers its path; empty when it cannot be made here.
+    QString (*make)(const QString &folder);
+};
+
+class SpecialFile : public ProjectFileTest, public ::testing::WithParamInterface<SpecialFileCase>
+{
+};
+
+// A FIFO without a writer would block an ordinary open forever; the test itself would hang.
+TEST_P(SpecialFile, IsRefusedAtOnceWithFileError)
+{
+    const QString path = GetParam().make(dir.path());
+    if (path.isEmpty())
+        GTEST_SKIP() << "cannot be made on this system";
+    QByteArray data = "left over";
+    EXPECT_FALSE(ReadProjectFile(path, data));
+    EXPECT_TRUE(data.isEmpty());
+    EXPECT_FALSE(LoadProjectFile(path, 0));
+    EXPECT_FALSE(OpenProjectFile(path, {}));
+    EXPECT_EQ(messages.texts, QStringList(3, QStringLiteral("File Error.")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpecialFile,
+    ::testing::Values(SpecialFileCase{"Fifo",
+                                      [](const QString &folder) {
+                                          const QString path = folder + QStringLiteral("/pipe.VLMProj");
+                                          return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0
+                                                     ? path
+                                                     : QString();
+                                      }},
+                      SpecialFileCase{"Folder",
+                                      [](const QString &folder) {
+                                          const QString path = folder + QStringLiteral("/folder.VLMProj");
+                                          return QDir().mkdir(path) ? path : QString();
+                                      }},
+                      SpecialFileCase{"Device", [](const QString &) { return QStringLiteral("/dev/zero"); }},
+                      SpecialFileCase{
+                          "Missing",
+                          [](const QString &folder) { return folder + QStringLiteral("/none.VLMProj"); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GenerationLoad, SocketIsRefusedWithFileError)
+{
+    const QByteArray path = QFile::encodeName(tempPath(QStringLiteral("socket.VLMProj")));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    EXPECT_FALSE(OpenProjectFile(QFile::decodeName(path), {}));
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File Error.")});
+    ::close(fd);
+}
+
+TEST_F(GenerationLoad, BothPassesReadTheOneCopyReadAtTheStart)
+{
+    const QString path = tempPath(QStringLiteral("p.VLMProj"));
+    const QByteArray first = kHeader + "[PROJECT]\r\nFirst\r\n" + item("NSY=3\r\n");
+    const QByteArray second = kHeader + "[PROJECT]\r\nSecond\r\n" + item("NSY=5\r\n") + item("NSY=6\r\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(first);
+    }
+    int calls = 0;
+    // The file is replaced between the passes, as another program might do.
+    const bool opened = OpenProjectFile(path, [&] {
+        ++calls;
+        OptionsFromProject = true;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(second);
+    });
+    ASSERT_TRUE(opened) << messages.texts.join(u'|').toStdString();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(CustomerInfo.Project, QStringLiteral("First"));
+    EXPECT_EQ(SystemCount, 1);
+    EXPECT_EQ(system(1).Systems(), 3);
+}
+
+TEST_F(GenerationLoad, FailedCheckDoesNotRunTheSecondPass)
+{
+    const QString path = tempPath(QStringLiteral("bad.VLMProj"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kHeader + item("ASC=2\r\n"));
+    }
+    int calls = 0;
+    EXPECT_FALSE(OpenProjectFile(path, [&] { ++calls; }));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Auto Search Changed Error: Line 8.")});
+}
+
+TEST_F(GenerationLoad, ReadFileHoldsExactlyItsBytes)
+{
+    const QString path = tempPath(QStringLiteral("bytes.VLMProj"));
+    const QByteArray bytes = kHeader + QByteArray("\0\xff\x80", 3);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray data;
+    ASSERT_TRUE(ReadProjectFile(path, data));
+    EXPECT_EQ(data, bytes);
 }
 
 TEST_F(GenerationLoad, ItemNotClosedIsAskedWithTheQuestionIcon)
