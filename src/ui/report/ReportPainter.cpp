@@ -1,0 +1,202 @@
+#include "ReportPainter.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSvgRenderer>
+
+namespace {
+
+constexpr double kPointsPerPixel = 72.0 / kReportPixelsPerInch;
+
+QRectF scaled(const QRectF &rect, double factor)
+{
+    return {rect.x() * factor, rect.y() * factor, rect.width() * factor, rect.height() * factor};
+}
+
+QFont fontOf(const ReportFont &font)
+{
+    QFont result(font.family);
+    // Points, so the device's own resolution turns them into its pixels.
+    result.setPointSizeF(font.sizePx * kPointsPerPixel);
+    result.setBold(font.bold);
+    result.setItalic(font.italic);
+    result.setUnderline(font.underline);
+    result.setHintingPreference(QFont::PreferNoHinting);
+    return result;
+}
+
+bool isSvg(const QByteArray &data)
+{
+    const QByteArray head = data.left(256).trimmed();
+    return head.startsWith("<?xml") || head.startsWith("<svg") || head.contains("<svg");
+}
+
+QRectF fitted(const QSizeF &source, const QRectF &box)
+{
+    if (source.isEmpty()) {
+        return box;
+    }
+    const QSizeF size = source.scaled(box.size(), Qt::KeepAspectRatio);
+    return {box.x() + (box.width() - size.width()) / 2.0, box.y() + (box.height() - size.height()) / 2.0,
+            size.width(), size.height()};
+}
+
+QPageLayout letterLayout(const QSizeF &paperPx)
+{
+    const QPageSize size(QSizeF(paperPx.width() / kReportPixelsPerMm, paperPx.height() / kReportPixelsPerMm),
+                         QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return {size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter};
+}
+
+} // namespace
+
+void installReportFontSubstitutes()
+{
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+}
+
+bool paintReportPicture(QPainter &painter, const QByteArray &data, const QRectF &rect)
+{
+    if (isSvg(data)) {
+        QSvgRenderer renderer(data);
+        if (!renderer.isValid()) {
+            return false;
+        }
+        renderer.render(&painter, fitted(renderer.defaultSize(), rect));
+        return true;
+    }
+    QImage image;
+    if (!image.loadFromData(data)) {
+        return false;
+    }
+    painter.drawImage(fitted(image.size(), rect), image);
+    return true;
+}
+
+QByteArray reportPictureAsPng(const QByteArray &data, const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!paintReportPicture(painter, data, QRectF(QPointF(0, 0), QSizeF(size)))) {
+            return {};
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+void paintReportPage(QPainter &painter, const ReportPreparedPage &page, double dpi)
+{
+    installReportFontSubstitutes();
+    const double factor = dpi / kReportPixelsPerInch;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const ReportDrawItem &item : page.items) {
+        const QRectF rect = scaled(item.rect, factor);
+        switch (item.kind) {
+        case ReportDrawKind::Text:
+            if (item.frameWidth > 0.0) {
+                painter.setPen(QPen(item.frameColor, item.frameWidth * factor));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(rect);
+            }
+            if (!item.text.isEmpty()) {
+                painter.setFont(fontOf(item.font));
+                painter.setPen(item.font.color);
+                const int flags = static_cast<int>(item.alignment) | (item.wordWrap ? Qt::TextWordWrap : 0);
+                painter.drawText(rect, flags, item.text);
+            }
+            break;
+        case ReportDrawKind::Frame:
+            painter.setPen(QPen(item.frameColor, std::max(item.frameWidth, 1.0) * factor));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(rect);
+            break;
+        case ReportDrawKind::Line:
+            painter.setPen(QPen(item.frameColor, std::max(item.frameWidth, 1.0) * factor));
+            painter.drawLine(rect.topLeft(), rect.bottomRight());
+            break;
+        case ReportDrawKind::Picture:
+            (void)paintReportPicture(painter, item.pictureData, rect);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+bool writeReportPdf(const ReportPreparedReport &report, QIODevice &device)
+{
+    if (report.pages.empty()) {
+        return false;
+    }
+    QPdfWriter writer(&device);
+    writer.setResolution(1200);
+    writer.setTitle(report.title);
+    writer.setCreator(QStringLiteral("Velmora"));
+    writer.setPageLayout(letterLayout(report.pages.front().paperPx));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        return false;
+    }
+    bool first = true;
+    for (const ReportPreparedPage &page : report.pages) {
+        if (!first) {
+            writer.setPageLayout(letterLayout(page.paperPx));
+            if (!writer.newPage()) {
+                return false;
+            }
+        }
+        first = false;
+        paintReportPage(painter, page, writer.resolution());
+    }
+    return painter.end();
+}
+
+bool printReportPages(const ReportPreparedReport &report, QPrinter &printer)
+{
+    if (report.pages.empty()) {
+        return false;
+    }
+    printer.setFullPage(true);
+    printer.setPageLayout(letterLayout(report.pages.front().paperPx));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return false;
+    }
+    bool first = true;
+    for (const ReportPreparedPage &page : report.pages) {
+        if (!first && !printer.newPage()) {
+            return false;
+        }
+        first = false;
+        paintReportPage(painter, page, printer.resolution());
+    }
+    return painter.end() && printer.printerState() != QPrinter::Error;
+}
+
+QImage renderReportPage(const ReportPreparedPage &page, int dpi)
+{
+    const double factor = dpi / kReportPixelsPerInch;
+    QImage image(qRound(page.paperPx.width() * factor), qRound(page.paperPx.height() * factor),
+                 QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintReportPage(painter, page, dpi);
+    return image;
+}

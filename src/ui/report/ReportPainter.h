@@ -1,0 +1,36 @@
+#pragma once
+
+// The one painting path of the report: a prepared page painted with a QPainter whose origin is
+// the paper's top-left corner, whatever the device (PDF writer, printer, preview, image).
+
+#include <QImage>
+#include <QString>
+
+#include "ReportEngine.h"
+
+class QIODevice;
+class QPainter;
+class QPrinter;
+
+// Paints page; dpi is the device's resolution (px at 96 per inch are scaled by dpi / 96).
+void paintReportPage(QPainter &painter, const ReportPreparedPage &page, double dpi);
+
+// Paints a picture object's data (SVG as vectors, any other image Qt reads) into rect, keeping
+// its aspect ratio; False when the data cannot be read.
+bool paintReportPicture(QPainter &painter, const QByteArray &data, const QRectF &rect);
+
+// The data as a PNG of the given size in pixels (for the writers that cannot hold vectors).
+[[nodiscard]] QByteArray reportPictureAsPng(const QByteArray &data, const QSize &size);
+
+// Letter pages, text as text, pictures as vectors, fonts embedded. False when nothing or not
+// everything could be written.
+[[nodiscard]] bool writeReportPdf(const ReportPreparedReport &report, QIODevice &device);
+
+// Every page on printer (already set up by its dialog), one sheet per page, no margins of its own.
+[[nodiscard]] bool printReportPages(const ReportPreparedReport &report, QPrinter &printer);
+
+// One page as an image at dpi (white background).
+[[nodiscard]] QImage renderReportPage(const ReportPreparedPage &page, int dpi);
+
+// The fonts of the report: Arial is drawn as Liberation Sans, whose metrics are the same.
+void installReportFontSubstitutes();
