@@ -151,9 +151,9 @@ TEST(ReportLayoutScript, MovesObjectsAsTheNineStepsSayOnTheShippedTemplate)
         {"fmvPge2_DrivSele", 184.43 + 41.57, 156 + 3 * (16 + mm) + gap - mm + 18 + mm + 16 + gap, 210, 18},
         {"fmvPge2_CataNumb", 184.43 + 41.57, 156 + 3 * (16 + mm) + gap - mm + 18 + mm + 16 + gap, 116, 16},
         // 8. the hidden flow-percent column (41.57) moves the duty cycle right and widens the main frame.
-        {"fsvDutyCycl", 448 + 41.57, 128, 292 - 41.57, 250},
+        {"fsvDutyCycl", 448 + 41.57, 128, 292 - 41.57, 258},
         {"fmvDutyCycl", 452 + 41.57, 132, 284 - 41.57, 18},
-        {"fsvMainSystData", 0, 128, 440 + 41.57, 250},
+        {"fsvMainSystData", 0, 128, 440 + 41.57, 258},
         // 9. the second column follows.
         {"fmvPge2_DrivData", 184.43 + 41.57, 134, 210, 18},
     };

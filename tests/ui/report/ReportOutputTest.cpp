@@ -1,0 +1,295 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPrinter>
+#include <QPrintPreviewDialog>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include "ReportOutputUi.h"
+#include "ReportPainter.h"
+#include "ReportScript.h"
+#include "ReportTemplate.h"
+#include "ReportTestSupport.h"
+#include "ReportWriters.h"
+
+namespace {
+
+// All five pages for two records: 10 pages. Charts as SVG, the
+// customer block with text beyond ASCII, an RTF control character and HTML markup.
+ReportPreparedReport sampleReport(bool withFrame1 = true)
+{
+    FakeReportCallbacks callbacks;
+    callbacks.records = 2;
+    callbacks.pages = [](ReportTemplate &run) { (void)run; };
+    callbacks.before = [withFrame1](ReportObject &object, int record) {
+        if (object.name.startsWith(QStringLiteral("ENERGY_PICTURE")) ||
+            object.name == u"fpvSummary_PaybackPerYear") {
+            object.pictureData = makeSvgChart(object.name + QStringLiteral(" r") + QString::number(record));
+        }
+        if (object.name == u"Customer_Info_Field") {
+            object.text = QStringLiteral("Müller & Söhne <b>GmbH</b>\n{Zürich} \\ 5 °C");
+            object.literalText = true;
+        }
+        if (object.name == u"Frame1") {
+            object.visible = withFrame1;
+        }
+    };
+    ReportPrepareOptions options;
+    options.layoutScript = RunEnergyReportLayoutScript;
+    options.date = QDate(2026, 12, 14);
+    return prepareReport(energyReportTemplate(), callbacks, options);
+}
+
+class ReportOutput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ReportOutput, PdfHasLetterPagesTextAsTextAndNoRasterForCharts)
+{
+    const ReportPreparedReport report = sampleReport();
+    ASSERT_EQ(report.pages.size(), 10U);
+    const QString file = qEnvironmentVariableIsSet("VLM_REPORT_KEEP")
+                             ? qEnvironmentVariable("VLM_REPORT_KEEP")
+                             : path(QStringLiteral("r.pdf"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(writeReportPdf(report, out));
+    }
+    const ToolResult info = runTool(QStringLiteral("pdfinfo"), {file});
+    ASSERT_EQ(info.exitCode, 0);
+    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+10\\n"))))
+        << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792 pts"))))
+        << info.out.toStdString();
+
+    const ToolResult text =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_EQ(text.exitCode, 0);
+    const QStringList pages = text.out.split(u'\f');
+    ASSERT_GE(pages.size(), 10);
+    for (int p = 0; p < 10; ++p) {
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Page %1 of 10").arg(p + 1))) << p;
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Velmora for VFDs"))) << p;
+    }
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Müller & Söhne <b>GmbH</b>")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Date:")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("12/14/26")));
+    // Texts in reading order on the system page of record 1.
+    const QString page2 = pages[6];
+    const qsizetype title = page2.indexOf(QStringLiteral("Application_Name#1"));
+    const qsizetype data = page2.indexOf(QStringLiteral("System Data"));
+    const qsizetype payback = page2.indexOf(QStringLiteral("Payback Analysis"));
+    const qsizetype savings = page2.indexOf(QStringLiteral("Estimated Energy Savings"));
+    EXPECT_TRUE(title >= 0 && title < data && data < payback && payback < savings) << page2.toStdString();
+
+    const ToolResult images = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    ASSERT_EQ(images.exitCode, 0);
+    EXPECT_LE(images.out.trimmed().split(u'\n').size(), 2) << "no raster images:\n"
+                                                           << images.out.toStdString();
+}
+
+TEST_F(ReportOutput, PrinterGetsTheSamePagesThroughThePdfPrinter)
+{
+    const ReportPreparedReport report = sampleReport();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path(QStringLiteral("printed.pdf")));
+    ASSERT_TRUE(printReportPages(report, printer));
+    const ToolResult info = runTool(QStringLiteral("pdfinfo"), {path(QStringLiteral("printed.pdf"))});
+    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+10\\n"))));
+    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792 pts"))));
+}
+
+TEST_F(ReportOutput, PreviewDialogPaintsEveryPage)
+{
+    const ReportPreparedReport report = sampleReport();
+    QPrinter printer(QPrinter::HighResolution);
+    int painted = 0;
+    const std::unique_ptr<QPrintPreviewDialog> dialog = createReportPreviewDialog(report, printer, nullptr);
+    QObject::connect(dialog.get(), &QPrintPreviewDialog::paintRequested, dialog.get(),
+                     [&](QPrinter *) { ++painted; });
+    dialog->show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(painted, 1);
+    dialog->close();
+}
+
+TEST_F(ReportOutput, RtfIsStrictlyReadableAndHoldsTextPicturesAndShapes)
+{
+    const ReportPreparedReport report = sampleReport(false);
+    const QByteArray rtf = reportToRtf(report);
+    const RtfDocument doc = readStrictRtf(rtf);
+    ASSERT_TRUE(doc.error.isEmpty()) << doc.error.toStdString();
+    EXPECT_EQ(doc.pageBreaks, 9);
+    EXPECT_EQ(doc.paperTwips, QStringLiteral("12240 x 15840")) << "Letter: 8.5 x 11 in x 1440";
+    EXPECT_TRUE(doc.paragraphs.contains(QStringLiteral("Müller & Söhne <b>GmbH</b>\n{Zürich} \\ 5 °C")));
+    EXPECT_TRUE(doc.paragraphs.contains(QStringLiteral("Page 10 of 10 ")));
+    EXPECT_TRUE(doc.paragraphs.contains(QStringLiteral("Velmora for VFDs")));
+    const qsizetype customer =
+        doc.paragraphs.indexOf(QStringLiteral("Müller & Söhne <b>GmbH</b>\n{Zürich} \\ 5 °C"));
+    // Customer block at 44 + 37.80 px from the left, 198 + 37.80 from the top (twips / 15).
+    EXPECT_NEAR(doc.positions[customer].x(), 44 + 37.8, 0.1);
+    EXPECT_NEAR(doc.positions[customer].y(), 198 + 37.8, 0.1);
+    // Per record: the summary chart, six charts and the two leaves.
+    EXPECT_EQ(doc.pictures.size(), 2 * (1 + 6 + 2));
+    for (const QByteArray &png : doc.pictures) {
+        EXPECT_FALSE(QImage::fromData(png, "PNG").isNull());
+    }
+    EXPECT_TRUE(doc.shapeNames.contains(QStringLiteral("fsvDutyCycl")));
+    EXPECT_FALSE(doc.shapeNames.contains(QStringLiteral("Frame1")));
+    EXPECT_FALSE(rtf.contains("Frame1"));
+
+    const QString file = path(QStringLiteral("r.rtf"));
+    ASSERT_TRUE(writeReportFile(file, rtf));
+    const ToolResult unrtf = runTool(QStringLiteral("unrtf"), {QStringLiteral("--text"), file});
+    ASSERT_EQ(unrtf.exitCode, 0);
+    EXPECT_TRUE(unrtf.out.contains(QStringLiteral("Estimated Carbon Dioxide Emissions")));
+    EXPECT_TRUE(unrtf.out.contains(QStringLiteral("Page 3 of 10")));
+    EXPECT_TRUE(unrtf.out.contains(QStringLiteral("ller & S"))) << "the text around the escaped letters";
+}
+
+TEST_F(ReportOutput, HtmlIsOneWellFormedSelfContainedFile)
+{
+    const ReportPreparedReport report = sampleReport();
+    const QByteArray html = reportToHtml(report);
+    QXmlStreamReader xml(html);
+    int pages = 0;
+    int images = 0;
+    QStringList texts;
+    QString current;
+    int depthInText = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"div" && xml.attributes().value(QStringLiteral("class")) == u"page") {
+                ++pages;
+                EXPECT_TRUE(xml.attributes()
+                                .value(QStringLiteral("style"))
+                                .contains(u"width:816.00px;height:1056.00px"));
+            } else if (xml.name() == u"img") {
+                ++images;
+                EXPECT_TRUE(
+                    xml.attributes().value(QStringLiteral("src")).startsWith(u"data:image/png;base64,"));
+            } else if (xml.name() == u"div" && xml.attributes().value(QStringLiteral("class")) == u"t") {
+                depthInText = 1;
+                current.clear();
+            } else if (xml.name() == u"br" && depthInText > 0) {
+                current += u'\n';
+            }
+        } else if (xml.isCharacters() && depthInText > 0) {
+            current += xml.text();
+        } else if (xml.isEndElement() && xml.name() == u"div" && depthInText > 0) {
+            texts.append(current);
+            depthInText = 0;
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " line " << xml.lineNumber();
+    EXPECT_EQ(pages, 10);
+    EXPECT_EQ(images, 2 * (1 + 6 + 2));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Müller & Söhne <b>GmbH</b>\n{Zürich} \\ 5 °C")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Page 4 of 10 ")));
+    EXPECT_FALSE(html.contains("src=\"http")) << "nothing outside the file";
+}
+
+TEST_F(ReportOutput, ImagesAreOneFilePerPageAtTheirPageSize)
+{
+    const ReportPreparedReport report = sampleReport();
+    struct Format
+    {
+        const char *name;
+        ReportImageFormat format;
+        const char *extension;
+    };
+    const Format formats[] = {{"gif", ReportImageFormat::Gif, "gif"},
+                              {"bmp", ReportImageFormat::Bmp, "bmp"},
+                              {"jpeg", ReportImageFormat::Jpeg, "jpg"},
+                              {"tiff", ReportImageFormat::Tiff, "tif"}};
+    for (const Format &f : formats) {
+        SCOPED_TRACE(f.name);
+        QStringList written;
+        const QString base = path(QStringLiteral("Plant A.") + QString::fromLatin1(f.extension));
+        ASSERT_TRUE(writeReportImages(report, base, f.format, 150, &written));
+        ASSERT_EQ(written.size(), 10);
+        EXPECT_EQ(written[0], base);
+        EXPECT_EQ(written[1], path(QStringLiteral("Plant A_2.") + QString::fromLatin1(f.extension)));
+        for (const QString &file : written) {
+            QImageReader reader(file);
+            const QImage image = reader.read();
+            ASSERT_FALSE(image.isNull()) << file.toStdString() << reader.errorString().toStdString();
+            // 8.5 x 11 in at 150 dpi.
+            EXPECT_EQ(image.size(), QSize(1275, 1650));
+        }
+    }
+}
+
+TEST_F(ReportOutput, FrameAndTextAreDrawnWhereTheTemplatePutsThem)
+{
+    const ReportPreparedReport report = sampleReport();
+    const ReportPreparedPage &page2 = report.pages[1];
+    const ReportDrawItem *frame = page2.find(QStringLiteral("Frame1"));
+    ASSERT_NE(frame, nullptr);
+    const QImage image = renderReportPage(page2, 96);
+    // The frame's top edge, halfway along: dark; inside the frame away from text: white.
+    const int x = qRound(frame->rect.center().x());
+    const int top = qRound(frame->rect.top());
+    const int darkest = std::min(
+        {qGray(image.pixel(x, top - 1)), qGray(image.pixel(x, top)), qGray(image.pixel(x, top + 1))});
+    EXPECT_LT(darkest, 160);
+    EXPECT_EQ(image.pixel(qRound(frame->rect.left() + 370), qRound(frame->rect.bottom() - 3)),
+              qRgb(255, 255, 255));
+}
+
+TEST_F(ReportOutput, UnwritableTargetFailsAndLeavesNoFile)
+{
+    const ReportPreparedReport report = sampleReport();
+    const QString missing = path(QStringLiteral("no/such/folder/r.rtf"));
+    QString error;
+    EXPECT_FALSE(writeReportFile(missing, reportToRtf(report), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(
+        writeReportImages(report, path(QStringLiteral("no/such/r.gif")), ReportImageFormat::Gif, 150));
+    QDir dir(m_dir.path());
+    EXPECT_TRUE(dir.entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(writeReportImages(ReportPreparedReport{}, path(QStringLiteral("r.gif")),
+                                   ReportImageFormat::Gif, 150));
+}
+
+TEST(ReportImageNames, PutThePageNumberBeforeTheExtension)
+{
+    EXPECT_EQ(reportImagePageFileName(QStringLiteral("/t/a.b.gif"), 1), QStringLiteral("/t/a.b.gif"));
+    EXPECT_EQ(reportImagePageFileName(QStringLiteral("/t/a.b.gif"), 12), QStringLiteral("/t/a.b_12.gif"));
+    EXPECT_EQ(reportImagePageFileName(QStringLiteral("/t/report"), 2), QStringLiteral("/t/report_2"));
+}
+
+TEST(ReportGif, EncodesAPaletteImageThatReadsBack)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 0; x < 20; ++x) {
+        image.setPixel(x, 5, qRgb(255, 0, 0));
+    }
+    const QByteArray gif = encodeGif(image);
+    ASSERT_TRUE(gif.startsWith("GIF89a"));
+    const QImage back = QImage::fromData(gif, "GIF");
+    ASSERT_EQ(back.size(), QSize(40, 20));
+    EXPECT_EQ(back.pixel(3, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(back.pixel(30, 15), qRgb(255, 255, 255));
+}
+
+} // namespace
