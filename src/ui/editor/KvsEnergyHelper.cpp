@@ -409,6 +409,23 @@ void SetReportLabelQuotient(uint8_t Slot, const QString &Suffix, int Decimals, d
     SetReportLabel(Slot, numberText(Value / Divisor, Decimals) + Suffix, clWindowText);
 }
 
+std::pair<QString, double> ChooseEnergyUnit(double presentKwh)
+{
+    if (AutoPowerUnitSelection && presentKwh > 1000.0) {
+        return {QStringLiteral(" MWh"), 1000.0};
+    }
+    return {QStringLiteral(" kWh"), 1.0};
+}
+
+std::pair<QString, double> ChooseCo2Unit(double presentWeight)
+{
+    const double threshold = weightThreshold();
+    if (presentWeight > threshold) {
+        return {QLatin1Char(' ') + weightUnitTons(), threshold};
+    }
+    return {QLatin1Char(' ') + weightUnit(), 1.0};
+}
+
 QString PaybackText(double Years)
 {
     // Exact comparisons: these are the very values the payback-time rule produces.
@@ -581,14 +598,8 @@ void CalculateAndDisplay(bool &Success, const TKvsEnergyProjectAnalysisSettings 
     SetReportLabelQuotient(47, hoursSuffix, 0, s->OperatingTimePerYearTotal(), 1.0);
 
     // 12. Energy: the system and the project each choose their unit.
-    const auto energyUnit = [](double presentKwh) -> std::pair<QString, double> {
-        if (AutoPowerUnitSelection && presentKwh > 1000.0) {
-            return {QStringLiteral(" MWh"), 1000.0};
-        }
-        return {QStringLiteral(" kWh"), 1.0};
-    };
     {
-        const auto [suffix, divisor] = energyUnit(s->FlowControl_OperatingPowerPerYear(fc));
+        const auto [suffix, divisor] = ChooseEnergyUnit(s->FlowControl_OperatingPowerPerYear(fc));
         SetReportLabelQuotient(14, suffix, 0, s->FlowControl_OperatingPowerPerYear(fc), divisor);
         SetReportLabelQuotient(16, suffix, 0, s->FlowControl_OperatingPowerPerYearTotal(fc), divisor);
         SetReportLabelQuotient(15, suffix, 0, s->FlowControl_OperatingPowerPerYear(kDriveSlot), divisor);
@@ -597,22 +608,15 @@ void CalculateAndDisplay(bool &Success, const TKvsEnergyProjectAnalysisSettings 
         SetReportLabelQuotient(31, suffix, 0, s->FlowControl_SavedOperatingPowerPerYearTotal(fc), divisor);
     }
     {
-        const auto [suffix, divisor] = energyUnit(p->FlowControl_OperatingPowerPerYearTotal(fc));
+        const auto [suffix, divisor] = ChooseEnergyUnit(p->FlowControl_OperatingPowerPerYearTotal(fc));
         SetReportLabelQuotient(17, suffix, 0, p->FlowControl_OperatingPowerPerYearTotal(fc), divisor);
         SetReportLabelQuotient(19, suffix, 0, p->FlowControl_OperatingPowerPerYearTotal(kDriveSlot), divisor);
         SetReportLabelQuotient(32, suffix, 0, p->FlowControl_SavedOperatingPowerPerYearTotal(fc), divisor);
     }
 
     // 13. CO2: pounds or kilograms, tons above the threshold, whatever option L4 says.
-    const auto co2Unit = [](double present) -> std::pair<QString, double> {
-        const double threshold = weightThreshold();
-        if (present > threshold) {
-            return {QLatin1Char(' ') + weightUnitTons(), threshold};
-        }
-        return {QLatin1Char(' ') + weightUnit(), 1.0};
-    };
     {
-        const auto [suffix, divisor] = co2Unit(s->FlowControl_Co2WeightPerYear(fc));
+        const auto [suffix, divisor] = ChooseCo2Unit(s->FlowControl_Co2WeightPerYear(fc));
         SetReportLabelQuotient(8, suffix, 2, s->FlowControl_Co2WeightPerYear(fc), divisor);
         SetReportLabelQuotient(10, suffix, 2, s->FlowControl_Co2WeightPerYearTotal(fc), divisor);
         SetReportLabelQuotient(9, suffix, 2, s->FlowControl_Co2WeightPerYear(kDriveSlot), divisor);
@@ -621,7 +625,7 @@ void CalculateAndDisplay(bool &Success, const TKvsEnergyProjectAnalysisSettings 
         SetReportLabelQuotient(23, suffix, 2, s->FlowControl_SavedCo2WeightPerYearTotal(fc), divisor);
     }
     {
-        const auto [suffix, divisor] = co2Unit(p->FlowControl_Co2WeightPerYearTotal(fc));
+        const auto [suffix, divisor] = ChooseCo2Unit(p->FlowControl_Co2WeightPerYearTotal(fc));
         SetReportLabelQuotient(11, suffix, 2, p->FlowControl_Co2WeightPerYearTotal(fc), divisor);
         SetReportLabelQuotient(13, suffix, 2, p->FlowControl_Co2WeightPerYearTotal(kDriveSlot), divisor);
         SetReportLabelQuotient(24, suffix, 2, p->FlowControl_SavedCo2WeightPerYearTotal(fc), divisor);
@@ -787,7 +791,12 @@ void followYearsCombo(QWidget *root, const char *comboName, const char *chartNam
             chart->bottomAxis().setMaximum(combo->currentIndex() + 1);
         }
     };
-    QObject::connect(combo, &QComboBox::currentIndexChanged, chart, apply, Qt::UniqueConnection);
+    // Once per combo, however often the charts are set up.
+    const char *const followed = "vlmFollowedByChart";
+    if (!combo->property(followed).toBool()) {
+        combo->setProperty(followed, true);
+        QObject::connect(combo, &QComboBox::currentIndexChanged, chart, apply);
+    }
     apply();
 }
 

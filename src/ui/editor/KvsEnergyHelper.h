@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 #include <QColor>
 #include <QString>
@@ -76,6 +77,12 @@ void SetReportLabelQuotient(uint8_t Slot, const QString &Suffix, int Decimals, d
 void SetReportLabelPayback(uint8_t Slot, double Years);
 void AppendIncentiveIntervalText(QString &S, uint16_t Interval);
 void AppendRebatePerText(QString &S, int32_t Per);
+
+// The unit rules of the energy and CO2 texts: the suffix (with its blank) and the divisor for a
+// present-method value. Energy switches to MWh above 1000 kWh only with automatic power units;
+// CO2 to tons above 2000 lbs (1000 kg in metric units).
+[[nodiscard]] std::pair<QString, double> ChooseEnergyUnit(double presentKwh);
+[[nodiscard]] std::pair<QString, double> ChooseCo2Unit(double presentWeight);
 
 // The text a payback time shows (the rule of SetReportLabelPayback), for tests and the report.
 [[nodiscard]] QString PaybackText(double Years);
