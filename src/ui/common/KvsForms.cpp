@@ -13,3 +13,6 @@ TPrinterBox *PrinterBox = nullptr;
 QDialog *FM = nullptr;
 QDialog *FM2 = nullptr;
 TUpdateAvailableDialog *UpdateAvailableDialog = nullptr;
+
+bool SetupDone = false;
+int SelectedAppType = -1;

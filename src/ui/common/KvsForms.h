@@ -33,3 +33,9 @@ extern TPrinterBox *PrinterBox;
 extern QDialog *FM;
 extern QDialog *FM2;
 extern TUpdateAvailableDialog *UpdateAvailableDialog;
+
+// The new-project chooser's choice, read by the system editor when it is shown: SetupDone is set
+// by either set-up of the chooser and cleared by the editor; SelectedAppType is the application
+// type of a single-system project (0 fan, 1 pump, 2 cooling tower), -1 for a multi-system one.
+extern bool SetupDone;
+extern int SelectedAppType;
