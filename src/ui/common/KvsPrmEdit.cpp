@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char *kTagProperty = "vlmTag";
+constexpr const char *kTagProperty = "tag"; // where every window keeps a parameter edit's number
 constexpr const char *kProgramTextProperty = "vlmProgramText";
 constexpr const char *kProgramValueProperty = "vlmProgramValue";
 

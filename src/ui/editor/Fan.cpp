@@ -51,9 +51,13 @@ const QString kSettingsPath = QStringLiteral("SOFTWARE\\KORVANE\\VLM\\SETUP");
 const QString kSectionReport = QStringLiteral("PRG");
 const QString kSectionProgram = QStringLiteral("PROGRAM");
 
-// The flow-control method names of the lists; the program setup keeps the custom titles.
-QString efficiencyName(TVarq7EfficiencyType type)
+// The flow-control method names of the lists (application 1 fan, 2 pump): the program setup's,
+// which keeps the custom titles; fixed names while there is no program setup (tests).
+QString efficiencyName(TVarq7EfficiencyType type, int application)
 {
+    if (Multip != nullptr) {
+        return Multip->GetEfficiencyName(type, application);
+    }
     switch (type) {
     case TVarq7EfficiencyType::vetCustom1:
         return Custom1Title;
@@ -409,11 +413,8 @@ void TFanForm::FormCreate()
 {
     // 1. Parameters bound to their edits: this form's, and the program setup's (through the
     // program setup window when it exists; a test without it gets detached edits).
-    IKvsPrmEditOwner *setupOwner = nullptr;
-    if (Multip != nullptr) {
-        m_setupOwner = std::make_unique<KvsWidgetPrmEditOwner>(Multip);
-        setupOwner = m_setupOwner.get();
-    } else {
+    IKvsPrmEditOwner *setupOwner = Multip;
+    if (setupOwner == nullptr) {
         m_detachedSetup = std::make_unique<KvsDetachedPrmEditOwner>();
         setupOwner = m_detachedSetup.get();
     }
@@ -444,9 +445,10 @@ void TFanForm::FormCreate()
     addApplicationType(32, QStringLiteral("Pump"), 1);
     addApplicationType(6, QStringLiteral("Cooling Tower"), 2);
     // 5. Flow-control methods.
-    const auto addFlowControl = [](QComboBox *combo, uint8_t feature, TVarq7EfficiencyType type, int object) {
+    const auto addFlowControl = [this](QComboBox *combo, uint8_t feature, TVarq7EfficiencyType type,
+                                       int object) {
         if (feature == 0 || IsFeatureEnabled(feature)) {
-            ComboAddItem(combo, efficiencyName(type), object);
+            ComboAddItem(combo, efficiencyName(type, combo == m_step3Syst->PumpFlowControl ? 2 : 1), object);
         }
     };
     addFlowControl(m_step3Syst->FanFlowControl, 0, TVarq7EfficiencyType::vetNone, 4);
@@ -507,12 +509,15 @@ void TFanForm::FormCreate()
     SetParameterCaptions(4,
                          {QStringLiteral("lblStp2_UtilRate"), QStringLiteral("lblStp3_ProjMgmt_UtilRate")});
     // 9.
+    if (Multip != nullptr) {
+        Multip->SetReportLogo(0);
+    }
     FanFormInitialized = true;
     // 10. Custom methods.
     if (IsFeatureEnabled(7)) {
         for (QComboBox *combo : {m_step3Syst->FanFlowControl, m_step3Syst->PumpFlowControl}) {
-            ComboAddItem(combo, efficiencyName(TVarq7EfficiencyType::vetCustom1), 2);
-            ComboAddItem(combo, efficiencyName(TVarq7EfficiencyType::vetCustom2), 3);
+            ComboAddItem(combo, efficiencyName(TVarq7EfficiencyType::vetCustom1, 1), 2);
+            ComboAddItem(combo, efficiencyName(TVarq7EfficiencyType::vetCustom2, 1), 3);
         }
     }
     // 11. Address layout.
@@ -862,6 +867,12 @@ void TFanForm::FormShow()
     EDIT_SYSTEM = false;
     EditorShown = false;
     ReturnToOverview = false;
+    // 2.
+    if (Multip != nullptr) {
+        Multip->UpdateCurrency();
+        Multip->UpdateUnits();
+        Multip->UpdatePower();
+    }
     // 3. Titles by project type.
     const bool single = ProjectType == 0;
     const QString step1Title =

@@ -23,8 +23,6 @@
 #include "FileQ7.h"
 #include "KvsTreeView.h"
 
-class QAbstractSeries;
-class QChart;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -35,6 +33,8 @@ class QPrinter;
 class QWidget;
 class KvsDetachedPrmEditOwner;
 class KvsWidgetPrmEditOwner;
+class TKvsChart;
+class TKvsChartSeries;
 class TKvsEnergyUiHelper;
 
 namespace Ui {
@@ -190,13 +190,12 @@ public:
     void PrintGraphClick();
 
     // ---- Chart views of step 4 ----
-    void ToggleSeriesMarks(QObject *Combo, QAbstractSeries *Series);
-    void ToggleSeriesPairMarks(QObject *Combo, QAbstractSeries *First, QAbstractSeries *Second);
-    // A chart series by its name (DutySeries1, PaybackChart, PowerRequired_Drive, ...); nullptr
-    // when there is none.
-    [[nodiscard]] QAbstractSeries *Series(const QString &name) const;
-    // The chart shown by a chart view of that name (DutyChart, PaybackChart1, ...).
-    [[nodiscard]] QChart *Chart(const QString &viewName) const;
+    void ToggleSeriesMarks(QObject *Combo, TKvsChartSeries *Series);
+    void ToggleSeriesPairMarks(QObject *Combo, TKvsChartSeries *First, TKvsChartSeries *Second);
+    // A chart series by its name (DutySeries1, PaybackChart, PowerRequired_Drive, ...) and a
+    // chart by its name (DutyChart, PaybackChart1, ...); nullptr when there is none.
+    [[nodiscard]] TKvsChartSeries *Series(const QString &name) const;
+    [[nodiscard]] TKvsChart *Chart(const QString &name) const;
 
     // ---- Layout and views ----
     [[nodiscard]] TKvsEnergyUiHelper &UiHelper() const { return *m_uiHelper; }
@@ -276,11 +275,9 @@ private:
     std::unique_ptr<TKvsEnergyUiHelper> m_uiHelper;
     std::unique_ptr<KvsWidgetPrmEditOwner> m_editOwner;
     std::unique_ptr<KvsDetachedPrmEditOwner> m_detachedSetup;
-    std::unique_ptr<KvsWidgetPrmEditOwner> m_setupOwner;
     std::unique_ptr<QPrinter> m_printer;
     QPointer<QPageSetupDialog> m_pageSetupDialog;
     QPointer<QPrintDialog> m_printDialog;
-    std::map<QString, QPointer<QAbstractSeries>> m_series;
 
     // The eleven control families (index 0 unused).
     std::array<QCheckBox *, 11> m_chkPeakSelect{};

@@ -1,163 +1,145 @@
 // The chart places of the system editor: each chart with its series as designed (names,
-// colours, titles), the value marks switched by the "Show values" lists and the year axis of the
+// colours, axes), the value marks switched by the "Show values" lists and the year axis of the
 // payback charts. The result display fills the series.
 
 #include "Fan.h"
 
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
-#include <QLineSeries>
-#include <QPen>
-#include <QValueAxis>
+
+#include "KvsChart.h"
 
 namespace {
 
 const QColor kDriveColour(21, 180, 255);
 
-struct BarDesign
+// A bottom axis over the flow percents: bars at 0 % and 100 % keep room beside them.
+void flowAxis(TKvsChart *chart, double maximum = 100.0)
 {
-    const char *name;
-    QColor colour;
-    const char *title;
-};
+    chart->bottomAxis().setMinMax(0.0, maximum);
+    chart->bottomAxis().setIncrement(10.0);
+    chart->bottomAxis().setPositionPercent(5.0, 95.0);
+}
+
+void zeroBasedLeftAxis(TKvsChart *chart, const QString &format, double increment)
+{
+    TKvsChartAxis &left = chart->leftAxis();
+    left.setAutomaticMinimum(false);
+    left.setMinimum(0.0);
+    left.setAutomaticMaximum(true);
+    left.setValueFormat(format);
+    left.setIncrement(increment);
+}
+
+TKvsChartSeries *bars(TKvsChart *chart, const char *name, const QColor &colour, const QString &title = {})
+{
+    auto *series = new TKvsChartSeries(KvsSeriesKind::Bar, QString::fromLatin1(name), chart);
+    series->setColor(colour);
+    series->setTitle(title);
+    series->setMarksVisible(false); // the "Show values" lists switch the marks
+    return series;
+}
+
+void paybackChart(TKvsChart *chart, const char *lineName, const char *nullName, double increment)
+{
+    auto *line = new TKvsChartSeries(KvsSeriesKind::Line, QString::fromLatin1(lineName), chart);
+    line->setTitle(QStringLiteral("Savings"));
+    line->setColor(Qt::blue);
+    line->setPenWidth(5);
+    line->setPointSize(2);
+    auto *zero = new TKvsChartSeries(KvsSeriesKind::FastLine, QString::fromLatin1(nullName), chart);
+    zero->setColor(Qt::red);
+    zero->setPenWidth(2);
+    chart->setLegendVisible(false);
+    chart->bottomAxis().setMinMax(0.0, 5.0);
+    chart->bottomAxis().setIncrement(1.0);
+    chart->bottomAxis().setTitle(QStringLiteral("Years"));
+    chart->leftAxis().setValueFormat(QStringLiteral("#,###,###0"));
+    if (increment > 0.0) {
+        chart->leftAxis().setIncrement(increment);
+    }
+}
 
 } // namespace
 
 void TFanForm::buildCharts()
 {
-    const auto chartOf = [this](const char *viewName) -> QChart * {
-        auto *view = findChild<QChartView *>(QString::fromLatin1(viewName));
-        if (view == nullptr) {
-            return nullptr;
-        }
-        auto *chart = new QChart();
-        chart->setObjectName(QString::fromLatin1(viewName));
-        chart->legend()->setVisible(false);
-        chart->setBackgroundRoundness(0);
-        view->setChart(chart);
-        view->setRenderHint(QPainter::Antialiasing);
-        return chart;
-    };
-    const auto bars = [this](QChart *chart, std::initializer_list<BarDesign> designs) {
-        if (chart == nullptr) {
-            return;
-        }
-        for (const BarDesign &design : designs) {
-            auto *series = new QBarSeries(chart);
-            series->setObjectName(QString::fromLatin1(design.name));
-            series->setName(QString::fromLatin1(design.title));
-            series->setLabelsVisible(false); // the "Show values" lists switch the marks
-            auto *set = new QBarSet(QString::fromLatin1(design.title), series);
-            set->setColor(design.colour);
-            series->append(set);
-            chart->addSeries(series);
-            m_series[series->objectName()] = series;
-        }
-        chart->createDefaultAxes();
-    };
-    const auto payback = [this](QChart *chart, const char *lineName, const char *nullName) {
-        if (chart == nullptr) {
-            return;
-        }
-        auto *line = new QLineSeries(chart);
-        line->setObjectName(QString::fromLatin1(lineName));
-        line->setName(QStringLiteral("Savings"));
-        QPen pen(QColor(Qt::blue));
-        pen.setWidth(5);
-        line->setPen(pen);
-        line->setPointsVisible(true);
-        line->setMarkerSize(2);
-        auto *zero = new QLineSeries(chart);
-        zero->setObjectName(QString::fromLatin1(nullName));
-        QPen nullPen(QColor(Qt::red));
-        nullPen.setWidth(2);
-        zero->setPen(nullPen);
-        chart->addSeries(line);
-        chart->addSeries(zero);
-        auto *years = new QValueAxis(chart);
-        years->setRange(0, 5);
-        years->setTitleText(QStringLiteral("Years"));
-        years->setLabelFormat(QStringLiteral("%d"));
-        auto *values = new QValueAxis(chart);
-        chart->addAxis(years, Qt::AlignBottom);
-        chart->addAxis(values, Qt::AlignLeft);
-        for (QLineSeries *s : {line, zero}) {
-            s->attachAxis(years);
-            s->attachAxis(values);
-            m_series[s->objectName()] = s;
+    const auto chart = [this](const char *name) { return findChild<TKvsChart *>(QString::fromLatin1(name)); };
+
+    if (TKvsChart *duty = chart("DutyChart3")) {
+        TKvsChartSeries *series = bars(duty, "DutySeries2", kDriveColour);
+        series->setValueFormat(QStringLiteral("#,##0"));
+        series->setRoundedBars(true);
+        flowAxis(duty);
+        zeroBasedLeftAxis(duty, QStringLiteral("#,##0"), 0.0);
+        duty->leftAxis().setTitle(QStringLiteral("Time (%)"));
+    }
+    if (TKvsChart *payback = chart("PaybackChart1")) {
+        paybackChart(payback, "PaybackChart", "PaybackNull", 0.0);
+    }
+    const auto comparison = [&](const char *name, const char *compare, const char *drive,
+                                const char *format) {
+        if (TKvsChart *c = chart(name)) {
+            bars(c, compare, Qt::red);
+            bars(c, drive, kDriveColour, QStringLiteral("Variable Frequency Drive"));
+            flowAxis(c);
+            zeroBasedLeftAxis(c, QString::fromLatin1(format), 0.1);
         }
     };
-
-    bars(chartOf("DutyChart3"), {{"DutySeries2", kDriveColour, ""}});
-    payback(chartOf("PaybackChart1"), "PaybackChart", "PaybackNull");
-    bars(chartOf("PowerChart1"), {{"PowerRequired_Compare", QColor(Qt::red), ""},
-                                  {"PowerRequired_Drive", kDriveColour, "Variable Frequency Drive"}});
-    bars(chartOf("PowerChart2"), {{"PowerRequired_Anu_Compare", QColor(Qt::red), ""},
-                                  {"PowerRequired_Anu_Drive", kDriveColour, "Variable Frequency Drive"}});
-    bars(chartOf("SaveChart"), {{"SavingsChart", QColor(0, 255, 0), "Savings "}});
-    bars(chartOf("Co2Chart"), {{"Co2_Required_Anu_Compare", QColor(Qt::red), ""},
-                               {"Co2_Required_Anu_Drive", kDriveColour, "Variable Frequency Drive"}});
-    payback(chartOf("PaybackChart2"), "PaybackChart2Total", "PaybackNull2");
-    bars(chartOf("DutyChart"), {{"DutySeries1", kDriveColour, ""}});
-    bars(chartOf("chtDutyCycle"), {{"brsDutyCycle", kDriveColour, ""}});
-}
-
-QAbstractSeries *TFanForm::Series(const QString &name) const
-{
-    const auto found = m_series.find(name);
-    return found != m_series.end() ? found->second.data() : nullptr;
-}
-
-QChart *TFanForm::Chart(const QString &viewName) const
-{
-    const auto *view = findChild<QChartView *>(viewName);
-    return view != nullptr ? view->chart() : nullptr;
-}
-
-namespace {
-
-void setMarksVisible(QAbstractSeries *series, bool visible)
-{
-    if (auto *bars = qobject_cast<QAbstractBarSeries *>(series)) {
-        bars->setLabelsVisible(visible);
-    } else if (auto *xy = qobject_cast<QXYSeries *>(series)) {
-        xy->setPointLabelsVisible(visible);
+    comparison("PowerChart1", "PowerRequired_Compare", "PowerRequired_Drive", "#,##0.0");
+    comparison("PowerChart2", "PowerRequired_Anu_Compare", "PowerRequired_Anu_Drive", "###,###,##0.0");
+    if (TKvsChart *savings = chart("SaveChart")) {
+        bars(savings, "SavingsChart", QColor(0, 255, 0), QStringLiteral("Savings "));
+        flowAxis(savings);
+        zeroBasedLeftAxis(savings, QStringLiteral("###,###,##0.0"), 0.1);
+    }
+    comparison("Co2Chart", "Co2_Required_Anu_Compare", "Co2_Required_Anu_Drive", "###,###,##0.0");
+    if (TKvsChart *payback = chart("PaybackChart2")) {
+        paybackChart(payback, "PaybackChart2Total", "PaybackNull2", 50.0);
+    }
+    for (const auto &[name, seriesName, maximum] :
+         {std::tuple{"DutyChart", "DutySeries1", 100.0}, std::tuple{"chtDutyCycle", "brsDutyCycle", 105.0}}) {
+        if (TKvsChart *duty = chart(name)) {
+            bars(duty, seriesName, kDriveColour);
+            flowAxis(duty, maximum);
+            zeroBasedLeftAxis(duty, QStringLiteral("#,##0"), 0.0);
+            duty->leftAxis().setTitle(QStringLiteral("Time (%)"));
+        }
     }
 }
 
-} // namespace
+TKvsChartSeries *TFanForm::Series(const QString &name) const
+{
+    return name.isEmpty() ? nullptr : findChild<TKvsChartSeries *>(name);
+}
 
-void TFanForm::ToggleSeriesMarks(QObject *Combo, QAbstractSeries *Series)
+TKvsChart *TFanForm::Chart(const QString &name) const
+{
+    return name.isEmpty() ? nullptr : findChild<TKvsChart *>(name);
+}
+
+void TFanForm::ToggleSeriesMarks(QObject *Combo, TKvsChartSeries *Series)
 {
     const auto *combo = qobject_cast<QComboBox *>(Combo);
     if (combo == nullptr || Series == nullptr) {
         return;
     }
-    setMarksVisible(Series, combo->currentIndex() == 1);
+    Series->setMarksVisible(combo->currentIndex() == 1);
 }
 
-void TFanForm::ToggleSeriesPairMarks(QObject *Combo, QAbstractSeries *First, QAbstractSeries *Second)
+void TFanForm::ToggleSeriesPairMarks(QObject *Combo, TKvsChartSeries *First, TKvsChartSeries *Second)
 {
     const auto *combo = qobject_cast<QComboBox *>(Combo);
     if (combo == nullptr || First == nullptr || Second == nullptr) {
         return;
     }
-    setMarksVisible(First, combo->currentIndex() == 1);
-    setMarksVisible(Second, combo->currentIndex() == 2);
+    First->setMarksVisible(combo->currentIndex() == 1);
+    Second->setMarksVisible(combo->currentIndex() == 2);
 }
 
 void TFanForm::setYearAxis(const QString &chartName, int index)
 {
-    QChart *chart = Chart(chartName);
-    if (chart == nullptr || index < 0) {
-        return;
-    }
-    for (QAbstractAxis *axis : chart->axes(Qt::Horizontal)) {
-        if (auto *years = qobject_cast<QValueAxis *>(axis)) {
-            years->setMax(index + 1);
-        }
+    TKvsChart *chart = Chart(chartName);
+    if (chart != nullptr && index >= 0) {
+        chart->bottomAxis().setMaximum(index + 1);
     }
 }

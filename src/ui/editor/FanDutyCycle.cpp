@@ -3,15 +3,13 @@
 
 #include "Fan.h"
 
-#include <QAbstractBarSeries>
-#include <QBarSet>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QXYSeries>
 
+#include "KvsChart.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyUiHelper.h"
 #include "KvsServices.h"
@@ -27,14 +25,10 @@ namespace {
 const QColor kDutyOkColour(21, 180, 255);
 const QColor kDutyWrongColour(255, 0, 0);
 
-void setSeriesColour(QAbstractSeries *series, const QColor &colour)
+void setSeriesColour(TKvsChartSeries *series, const QColor &colour)
 {
-    if (auto *bars = qobject_cast<QAbstractBarSeries *>(series)) {
-        for (QBarSet *set : bars->barSets()) {
-            set->setColor(colour);
-        }
-    } else if (auto *xy = qobject_cast<QXYSeries *>(series)) {
-        xy->setColor(colour);
+    if (series != nullptr) {
+        series->setColor(colour);
     }
 }
 

@@ -1,5 +1,3 @@
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "EditorFixture.h"
+#include "KvsChart.h"
 #include "KvsPrmEdit.h"
 #include "uLink.h"
 
@@ -163,12 +162,12 @@ TEST_F(EditorTest, HasEveryNamedControlWithItsType)
         {"Hrs2", &QWidget::staticMetaObject},
         {"DuplicateLabel", &QLabel::staticMetaObject},
         {"TotalDutyCycle", &QLabel::staticMetaObject},
-        {"DutyChart", &QChartView::staticMetaObject},
+        {"DutyChart", &TKvsChart::staticMetaObject},
         {"tvwSystems", &QTreeWidget::staticMetaObject},
         {"tpcSystems", &QTabWidget::staticMetaObject},
         {"ttsNavigation", &QWidget::staticMetaObject},
         {"ttsDutyCycleData", &QWidget::staticMetaObject},
-        {"chtDutyCycle", &QChartView::staticMetaObject},
+        {"chtDutyCycle", &TKvsChart::staticMetaObject},
         {"cboDefinedSystems", &QComboBox::staticMetaObject},
         {"pnlStp4_SystCalc", &QWidget::staticMetaObject},
         {"pnlStp4_Over", &QWidget::staticMetaObject},
@@ -180,8 +179,8 @@ TEST_F(EditorTest, HasEveryNamedControlWithItsType)
         {"ExportSelection", &QComboBox::staticMetaObject},
         {"GraphControl", &QTabWidget::staticMetaObject},
         {"GraphControl2", &QTabWidget::staticMetaObject},
-        {"Co2Chart", &QChartView::staticMetaObject},
-        {"PaybackChart2", &QChartView::staticMetaObject},
+        {"Co2Chart", &TKvsChart::staticMetaObject},
+        {"PaybackChart2", &TKvsChart::staticMetaObject},
         {"ProjectPanel", &QWidget::staticMetaObject},
         {"MainPage", &QWidget::staticMetaObject},
         {"StandardButtonBar", &QWidget::staticMetaObject},
