@@ -1,0 +1,412 @@
+#include "KvsWebUpdate.h"
+
+#include <QAuthenticator>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr qint64 kInfoLimitBytes = 4 * 1024 * 1024;
+constexpr int kCancelled = -1;
+const char *const kAuthTried = "vlmAuthTried";
+
+QString safeForLog(const QUrl &url)
+{
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
+// A target inside the program folder with no symbolic link on the way from the folder to it.
+bool isInsideWithoutLinks(const QString &folder, const QString &relative)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty()) {
+        return false;
+    }
+    QString walked = root;
+    for (const QString &part : relative.split(QLatin1Char('/'))) {
+        walked += QLatin1Char('/') + part;
+        const QFileInfo step(walked);
+        if (step.isSymLink()) {
+            return false;
+        }
+    }
+    const QFileInfo target(walked);
+    const QString canonicalParent = QFileInfo(target.absolutePath()).canonicalFilePath();
+    // A parent folder that does not exist yet is made inside the root; one that exists must lie in it.
+    return canonicalParent.isEmpty() || canonicalParent == root ||
+           canonicalParent.startsWith(root + QLatin1Char('/'));
+}
+
+} // namespace
+
+TKvsWebUpdate::TKvsWebUpdate(QObject *parent)
+    : QObject(parent), m_network(std::make_unique<QNetworkAccessManager>())
+{
+    m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    connect(m_network.get(), &QNetworkAccessManager::authenticationRequired, this,
+            [this](QNetworkReply *reply, QAuthenticator *authenticator) {
+                // Offer the user name once; a second request means it was refused (401).
+                if (m_httpUsername.isEmpty() || reply->property(kAuthTried).toBool()) {
+                    return;
+                }
+                reply->setProperty(kAuthTried, true);
+                authenticator->setUser(m_httpUsername);
+                authenticator->setPassword(m_httpPassword);
+            });
+}
+
+TKvsWebUpdate::~TKvsWebUpdate() = default;
+
+// The network layer keeps accepted credentials per host: changed ones must not be overruled.
+void TKvsWebUpdate::setHttpUsername(const QString &name)
+{
+    if (name != m_httpUsername) {
+        m_httpUsername = name;
+        m_network->clearAccessCache();
+    }
+}
+
+void TKvsWebUpdate::setHttpPassword(const QString &password)
+{
+    if (password != m_httpPassword) {
+        m_httpPassword = password;
+        m_network->clearAccessCache();
+    }
+}
+
+void TKvsWebUpdate::setProxy(const QString &address, int port, const QString &username,
+                             const QString &password)
+{
+    m_proxyAddress = address;
+    m_proxyPort = port;
+    m_proxyUsername = username;
+    m_proxyPassword = password;
+    m_network->clearAccessCache();
+    if (address.isEmpty()) {
+        m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    } else {
+        m_network->setProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, address, static_cast<quint16>(port), username, password));
+    }
+}
+
+void TKvsWebUpdate::log(const QString &line) const
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        return;
+    }
+    QFile file(QDir(folder).filePath(QStringLiteral("UPDATE.LOG")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        file.write((QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")) +
+                    QStringLiteral(" ") + line + QStringLiteral("\n"))
+                       .toUtf8());
+    }
+}
+
+void TKvsWebUpdate::status(int code, const QString &detail)
+{
+    log(QStringLiteral("status %1: %2").arg(code).arg(detail));
+    if (OnStatus) {
+        OnStatus(detail, code, code);
+    }
+}
+
+void TKvsWebUpdate::Cancel()
+{
+    m_cancelled = true;
+    if (m_current != nullptr) {
+        m_current->abort();
+    }
+}
+
+int TKvsWebUpdate::fetch(const QUrl &url, QByteArray *memory, qint64 limit, QIODevice *sink,
+                         QCryptographicHash *hash, const QString &progressName, qint64 expectedSize)
+{
+    if (url.scheme() != QLatin1String("https")) {
+        return kvsStatusIncorrectSource;
+    }
+    m_requested.append(url);
+    log(QStringLiteral("get ") + safeForLog(url));
+    QNetworkRequest request(url);
+    request.setSslConfiguration(m_ssl);
+    request.setTransferTimeout(m_timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("TWebUpdate"));
+    QNetworkReply *reply = m_network->get(request);
+    m_current = reply;
+
+    int result = 0;
+    qint64 received = 0;
+    const auto take = [&] {
+        if (!reply->isOpen()) {
+            return;
+        }
+        const QByteArray chunk = reply->readAll();
+        if (chunk.isEmpty() || result != 0) {
+            return;
+        }
+        received += chunk.size();
+        if (received > limit) {
+            result = memory != nullptr ? kvsStatusIncorrectSource : kvsStatusSignature;
+            reply->abort();
+            return;
+        }
+        if (memory != nullptr) {
+            memory->append(chunk);
+        } else {
+            if (sink->write(chunk) != chunk.size()) {
+                result = kvsStatusFileReplace;
+                reply->abort();
+                return;
+            }
+            hash->addData(chunk);
+        }
+        if (OnFileProgress && !progressName.isEmpty()) {
+            OnFileProgress(progressName, received, expectedSize);
+        }
+    };
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::readyRead, &loop, take);
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) {
+        loop.exec();
+    }
+    take();
+    m_current = nullptr;
+    if (m_cancelled) {
+        result = kCancelled;
+    } else if (result == 0 && reply->error() != QNetworkReply::NoError) {
+        const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        result = (http == 401 || http == 403) ? kvsStatusAccess
+                 : http == 404                ? kvsStatusNotFound
+                                              : kvsStatusOther;
+        log(QStringLiteral("failed ") + safeForLog(url) + QStringLiteral(": ") + reply->errorString());
+    }
+    reply->deleteLater();
+    return result;
+}
+
+int TKvsWebUpdate::fetchInfo()
+{
+    const QUrl url(m_infoFileUrl, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https")) {
+        return kvsStatusIncorrectSource;
+    }
+    QByteArray data;
+    int result = fetch(url, &data, kInfoLimitBytes, nullptr, nullptr, QString(), 0);
+    if (result != 0) {
+        return result;
+    }
+    QUrl signatureUrl = url;
+    signatureUrl.setPath(url.path() + QStringLiteral(".sig"));
+    QByteArray signature;
+    result = fetch(signatureUrl, &signature, 4096, nullptr, nullptr, QString(), 0);
+    if (result != 0) {
+        return result;
+    }
+    KvsUpdateInfo info;
+    switch (parseUpdateInfo(data, signature, m_publicKey, info)) {
+    case KvsUpdateInfoError::Ok:
+        m_info = info;
+        return 0;
+    case KvsUpdateInfoError::BadSignature:
+        return kvsStatusSignature;
+    case KvsUpdateInfoError::Malformed:
+    case KvsUpdateInfoError::NotHttps:
+    case KvsUpdateInfoError::UnsafePath:
+        return kvsStatusIncorrectSource;
+    }
+    return kvsStatusOther;
+}
+
+bool TKvsWebUpdate::NewVersionAvailable()
+{
+    m_cancelled = false;
+    m_info = {};
+    const int result = fetchInfo();
+    if (result == kCancelled) {
+        return false;
+    }
+    if (result != 0) {
+        status(result, QStringLiteral("check failed"));
+        return false;
+    }
+    return isNewerVersion(m_info.version, m_currentVersion) && !m_info.files.isEmpty();
+}
+
+int TKvsWebUpdate::checkTargets(const QList<KvsUpdateFile> &files) const
+{
+    const QFileInfo folder(m_programFolder);
+    if (m_programFolder.isEmpty() || !folder.isDir() || !folder.isWritable()) {
+        return kvsStatusFileReplace;
+    }
+    for (const KvsUpdateFile &file : files) {
+        if (!isSafeRelativePath(file.path) || !isInsideWithoutLinks(m_programFolder, file.path)) {
+            return kvsStatusIncorrectSource;
+        }
+        const QFileInfo target(QDir(m_programFolder).filePath(file.path));
+        if (target.exists() && (!target.isFile() || !target.isWritable())) {
+            return kvsStatusFileReplace;
+        }
+    }
+    return 0;
+}
+
+bool TKvsWebUpdate::install(const QList<KvsUpdateFile> &files, const QString &stagingFolder)
+{
+    const QDir program(m_programFolder);
+    struct Replaced
+    {
+        QString target;
+        QString backup; // empty: the file was new
+    };
+    QList<Replaced> done;
+    const auto rollBack = [&] {
+        for (auto it = done.crbegin(); it != done.crend(); ++it) {
+            QFile::remove(it->target);
+            if (!it->backup.isEmpty()) {
+                QFile::rename(it->backup, it->target);
+            }
+        }
+    };
+    for (int i = 0; i < files.size(); ++i) {
+        const QString target = program.filePath(files.at(i).path);
+        const QString staged = QDir(stagingFolder).filePath(QString::number(i));
+        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+            rollBack();
+            return false;
+        }
+        Replaced step{target, QString()};
+        QFileDevice::Permissions permissions =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        if (QFileInfo::exists(target)) {
+            permissions = QFile::permissions(target);
+            step.backup = target + QStringLiteral(".vlmbak");
+            QFile::remove(step.backup);
+            if (!QFile::rename(target, step.backup)) {
+                rollBack();
+                return false;
+            }
+        }
+        done.append(step);
+        if (!QFile::copy(staged, target) || !QFile::setPermissions(target, permissions)) {
+            rollBack();
+            return false;
+        }
+    }
+    for (const Replaced &step : done) {
+        if (!step.backup.isEmpty()) {
+            QFile::remove(step.backup);
+        }
+    }
+    return true;
+}
+
+void TKvsWebUpdate::DoUpdate()
+{
+    m_cancelled = false;
+    m_info = {};
+    int result = fetchInfo();
+    if (result != 0) {
+        if (result != kCancelled) {
+            status(result, QStringLiteral("update information"));
+        }
+        return;
+    }
+    if (!isNewerVersion(m_info.version, m_currentVersion) || m_info.files.isEmpty()) {
+        return;
+    }
+    int res = 1;
+    if (!m_info.whatsNew.isEmpty() && OnDownloadedWhatsNew) {
+        OnDownloadedWhatsNew(m_info.whatsNew, res);
+        if (res != 1 || m_cancelled) {
+            return;
+        }
+    }
+    if (!m_info.license.isEmpty() && OnDownloadedEULA) {
+        OnDownloadedEULA(m_info.license, res);
+        if (res != 1 || m_cancelled) {
+            return;
+        }
+    }
+    QList<KvsUpdateListEntry> list;
+    for (const KvsUpdateFile &file : m_info.files) {
+        list.append({file.path, 1});
+    }
+    if (OnGetFileList) {
+        OnGetFileList(list);
+    }
+    if (m_cancelled) {
+        return;
+    }
+    QList<KvsUpdateFile> chosen;
+    for (int i = 0; i < list.size() && i < m_info.files.size(); ++i) {
+        if (list.at(i).Obj != 0) {
+            chosen.append(m_info.files.at(i));
+        }
+    }
+    if (chosen.isEmpty()) {
+        return;
+    }
+    result = checkTargets(chosen);
+    if (result != 0) {
+        status(result, QStringLiteral("program folder"));
+        return;
+    }
+    QTemporaryDir staging(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                              .filePath(QStringLiteral("vlm-update-XXXXXX")));
+    if (!staging.isValid()) {
+        status(kvsStatusFileReplace, QStringLiteral("staging folder"));
+        return;
+    }
+    for (int i = 0; i < chosen.size(); ++i) {
+        const KvsUpdateFile &file = chosen.at(i);
+        QFile staged(staging.filePath(QString::number(i)));
+        if (!staged.open(QIODevice::WriteOnly)) {
+            status(kvsStatusFileReplace, file.path);
+            return;
+        }
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        result = fetch(file.url, nullptr, file.sizeBytes, &staged, &hash, file.path, file.sizeBytes);
+        staged.close();
+        if (result == kCancelled) {
+            return;
+        }
+        if (result == 0 && (staged.size() != file.sizeBytes || hash.result() != file.sha256)) {
+            result = kvsStatusSignature;
+        }
+        if (result != 0) {
+            status(result, file.path);
+            return;
+        }
+    }
+    bool allow = true;
+    if (OnAppRestart) {
+        OnAppRestart(allow);
+    }
+    if (!allow || m_cancelled) {
+        return;
+    }
+    if (!install(chosen, staging.path())) {
+        status(kvsStatusFileReplace, QStringLiteral("install"));
+        return;
+    }
+    log(QStringLiteral("installed version ") + m_info.version);
+    if (!m_restarter || !m_restarter()) {
+        status(kvsStatusSpawning, QStringLiteral("restart"));
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+// The update client: fetches the signed update information over HTTPS, asks its owner through
+// events what to show and whether to go on, downloads the chosen files into a private staging
+// folder, checks each against its size and SHA-256, and only then installs them into the program
+// folder and restarts the program. It works on the user-interface thread; every wait is a local
+// event loop, so windows keep painting.
+
+#include <functional>
+#include <memory>
+
+#include <QList>
+#include <QObject>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+#include "KvsUpdateInfo.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Status codes reported through OnStatus.
+enum KvsUpdateStatus : int {
+    kvsStatusAccess = 1,           // HTTP 401 or 403
+    kvsStatusNotFound = 2,         // HTTP 404
+    kvsStatusSpawning = 9,         // the restart failed
+    kvsStatusIncorrectSource = 10, // malformed information, an address not https, a path outside the folder
+    kvsStatusSignature = 11,       // a bad signature, size or SHA-256
+    kvsStatusFileReplace = 19,     // a file that cannot be replaced
+    kvsStatusOther = 255,          // time-out, TLS, network
+};
+
+// One row of the file list the owner shows; Obj 0 leaves the file out of the download.
+struct KvsUpdateListEntry
+{
+    QString name;
+    int Obj = 1;
+};
+
+class TKvsWebUpdate final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TKvsWebUpdate)
+
+public:
+    explicit TKvsWebUpdate(QObject *parent = nullptr);
+    ~TKvsWebUpdate() override;
+
+    // Service and connection.
+    void setInfoFileUrl(const QString &url) { m_infoFileUrl = url; }
+    [[nodiscard]] QString infoFileUrl() const { return m_infoFileUrl; }
+    void setHttpUsername(const QString &name);
+    void setHttpPassword(const QString &password);
+    void setPublicKey(const QString &base64) { m_publicKey = base64; }
+    [[nodiscard]] QString publicKey() const { return m_publicKey; }
+    // An empty address is a direct connection.
+    void setProxy(const QString &address, int port, const QString &username, const QString &password);
+    [[nodiscard]] QString proxyAddress() const { return m_proxyAddress; }
+    [[nodiscard]] int proxyPort() const { return m_proxyPort; }
+    [[nodiscard]] QString proxyUsername() const { return m_proxyUsername; }
+    [[nodiscard]] bool hasProxyPassword() const { return !m_proxyPassword.isEmpty(); }
+
+    // Where files are installed and the version running now.
+    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+    void setCurrentVersion(const QString &version) { m_currentVersion = version; }
+    // Certificates trusted besides the system's (tests trust their own server only here).
+    void setSslConfiguration(const QSslConfiguration &configuration) { m_ssl = configuration; }
+    // Starts the program again once the files are installed; False when it could not.
+    void setRestarter(std::function<bool()> restarter) { m_restarter = std::move(restarter); }
+    // How long a transfer may stand still.
+    void setTransferTimeoutMs(int milliseconds) { m_timeoutMs = milliseconds; }
+
+    // Events. Res: 1 go on, 2 cancel.
+    std::function<void(const QString &text, int &Res)> OnDownloadedWhatsNew;
+    std::function<void(const QString &text, int &Res)> OnDownloadedEULA;
+    std::function<void(QList<KvsUpdateListEntry> &List)> OnGetFileList;
+    std::function<void(const QString &FileName, qint64 Pos, qint64 Size)> OnFileProgress;
+    std::function<void(const QString &StatusStr, int StatusCode, int ErrCode)> OnStatus;
+    std::function<void(bool &Allow)> OnAppRestart;
+
+    // True when the service offers a newer version with at least one file.
+    [[nodiscard]] bool NewVersionAvailable();
+    // The whole run: texts, file list, downloads, checks, restart question, install, restart.
+    void DoUpdate();
+    // Ends the operation running now; nothing more is downloaded or installed.
+    void Cancel();
+
+    // The information of the last successful fetch.
+    [[nodiscard]] const KvsUpdateInfo &info() const { return m_info; }
+    // Every address asked for, in order (for the log and tests).
+    [[nodiscard]] const QList<QUrl> &requested() const { return m_requested; }
+
+private:
+    // Fetches url into memory (limit bytes) or streams it into sink; 0 on success, else a status.
+    int fetch(const QUrl &url, QByteArray *memory, qint64 limit, class QIODevice *sink,
+              class QCryptographicHash *hash, const QString &progressName, qint64 expectedSize);
+    [[nodiscard]] int fetchInfo();
+    void status(int code, const QString &detail);
+    void log(const QString &line) const;
+    [[nodiscard]] int checkTargets(const QList<KvsUpdateFile> &files) const;
+    [[nodiscard]] bool install(const QList<KvsUpdateFile> &files, const QString &stagingFolder);
+
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    QString m_infoFileUrl;
+    QString m_httpUsername;
+    QString m_httpPassword;
+    QString m_publicKey;
+    QString m_proxyAddress;
+    int m_proxyPort = 0;
+    QString m_proxyUsername;
+    QString m_proxyPassword;
+    QString m_programFolder;
+    QString m_currentVersion;
+    QSslConfiguration m_ssl = QSslConfiguration::defaultConfiguration();
+    std::function<bool()> m_restarter;
+    int m_timeoutMs = 20000;
+    bool m_cancelled = false;
+    QNetworkReply *m_current = nullptr;
+    KvsUpdateInfo m_info;
+    QList<QUrl> m_requested;
+};

@@ -1,0 +1,749 @@
+#include "KvsAutoUpdate.h"
+
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <unistd.h>
+
+#include "FakeServices.h"
+#include "KvsPasswordStore.h"
+#include "KvsUpdateInfo.h"
+#include "LayoutCheck.h"
+#include "UpdateTestServer.h"
+#include "uReg.h"
+
+namespace {
+
+using testsupport::RecordingProxy;
+using testsupport::TestHttpsServer;
+
+class FakePasswordStore final : public KvsPasswordStore
+{
+public:
+    FakePasswordStore() : m_previous(setPasswordStore(this)) {}
+    ~FakePasswordStore() override { setPasswordStore(m_previous); }
+    FakePasswordStore(const FakePasswordStore &) = delete;
+    FakePasswordStore &operator=(const FakePasswordStore &) = delete;
+
+    QString readPassword(const QString &key) override { return entries.value(key); }
+    void writePassword(const QString &key, const QString &password) override
+    {
+        entries.insert(key, password);
+    }
+
+    QHash<QString, QString> entries;
+
+private:
+    KvsPasswordStore *m_previous;
+};
+
+QString runSignTool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(VLM_UPDATE_SIGN_TOOL), arguments);
+    tool.waitForFinished(30000);
+    return tool.exitCode() == 0 ? QString() : QString::fromUtf8(tool.readAllStandardError());
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+struct FeedFile
+{
+    QString path;
+    QByteArray content;
+    QString url;          // empty: the server's /files/<path>
+    QByteArray announced; // empty: the real content's hash and size
+};
+
+class UpdateWizard : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        TReg::setStoreFolders(m_settings.path(), m_settings.path());
+        m_server.requests.clear();
+        ASSERT_EQ(runSignTool({QStringLiteral("keygen"), m_keys.filePath(QStringLiteral("public.key")),
+                               m_keys.filePath(QStringLiteral("secret.key"))}),
+                  QString());
+        m_publicKey = QString::fromLatin1(readAll(m_keys.filePath(QStringLiteral("public.key"))).trimmed());
+        writeAll(m_program.filePath(QStringLiteral("vlm")), "old program");
+        writeAll(m_program.filePath(QStringLiteral("help/VLM32M_US.qch")), "old help");
+        m_dialog = std::make_unique<TUpdateAvailableDialog>(nullptr);
+        m_dialog->WebUpdate1().setSslConfiguration(testsupport::trustingTestCertificate());
+        m_dialog->WebUpdate1().setProgramFolder(m_program.path());
+        m_dialog->WebUpdate1().setRestarter([this] {
+            ++m_restarts;
+            return m_restartWorks;
+        });
+    }
+
+    void TearDown() override
+    {
+        m_dialog.reset();
+        TReg::setStoreFolders(QString(), QString());
+    }
+
+    // Publishes a signed feed of version 4.2.0.0 with these files.
+    void publish(const QList<FeedFile> &files, const QString &version = QStringLiteral("4.2.0.0"),
+                 bool tamperAfterSigning = false)
+    {
+        QJsonArray list;
+        for (const FeedFile &file : files) {
+            const QByteArray announced = file.announced.isEmpty() ? file.content : file.announced;
+            const QString url =
+                file.url.isEmpty() ? m_server.url(QStringLiteral("/files/") + file.path) : file.url;
+            list.append(
+                QJsonObject{{QStringLiteral("path"), file.path},
+                            {QStringLiteral("size"), double(announced.size())},
+                            {QStringLiteral("sha256"),
+                             QString::fromLatin1(
+                                 QCryptographicHash::hash(announced, QCryptographicHash::Sha256).toHex())},
+                            {QStringLiteral("url"), url}});
+            m_server.setRoute(QStringLiteral("/files/") + file.path, {200, file.content, {}});
+        }
+        const QJsonObject root{
+            {QStringLiteral("version"), version},
+            {QStringLiteral("whatsnew"), QStringLiteral("Faster reports.\n<b>not bold</b>")},
+            {QStringLiteral("license"), QStringLiteral("You may use it.")},
+            {QStringLiteral("files"), list}};
+        const QString info = m_feed.filePath(QStringLiteral("update.json"));
+        writeAll(info, QJsonDocument(root).toJson());
+        ASSERT_EQ(runSignTool({QStringLiteral("sign"), m_keys.filePath(QStringLiteral("secret.key")), info}),
+                  QString());
+        QByteArray data = readAll(info);
+        if (tamperAfterSigning) {
+            data.replace("4.2.0.0", "9.9.9.9");
+        }
+        m_server.setRoute(QStringLiteral("/update.json"), {200, data, m_requireAuth});
+        m_server.setRoute(QStringLiteral("/update.json.sig"),
+                          {200, readAll(info + QStringLiteral(".sig")), m_requireAuth});
+    }
+
+    void initialize(const QString &user = QString(), const QString &password = QString())
+    {
+        m_dialog->WebUpdate1().setPublicKey(m_publicKey);
+        m_dialog->initializeAU(
+            TUpdateAvailableDialog::kSetupRegistryPath, QStringLiteral("Korvane Velmora for VFDs"), user,
+            password, m_server.url(QStringLiteral("/update.json")), TUpdateAvailableDialog::kBuildKey);
+    }
+
+    template <typename T> T *control(const char *name)
+    {
+        T *found = m_dialog->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // Check boxes and radio buttons take clicks on their box and text only: aim at the box.
+    void click(const char *name)
+    {
+        QAbstractButton *button = control<QAbstractButton>(name);
+        const bool box = qobject_cast<QPushButton *>(button) == nullptr;
+        QTest::mouseClick(button, Qt::LeftButton, {}, box ? QPoint(6, button->height() / 2) : QPoint());
+    }
+
+    // Runs action whenever the wizard shows page (once per showing).
+    void onPage(int page, std::function<void()> action)
+    {
+        QObject::connect(control<QStackedWidget>("cxUpdatePageControl"), &QStackedWidget::currentChanged,
+                         m_dialog.get(), [page, action](int shown) {
+                             if (shown == page) {
+                                 QTimer::singleShot(0, action);
+                             }
+                         });
+    }
+
+    // Shows the wizard on page 2 (an update was found) and presses Update Now.
+    void runUpdate()
+    {
+        EXPECT_TRUE(m_dialog->CheckForUpdate(false));
+        m_dialog->show();
+        m_dialog->CheckforUpdateBtnClick();
+        EXPECT_EQ(m_dialog->currentPage(), 2);
+        click("UpdateNowBtn");
+    }
+
+    void walkToTheEnd(const QStringList &untick = {})
+    {
+        onPage(3, [this] { click("NextBtn"); });
+        onPage(4, [this] {
+            EXPECT_FALSE(control<QPushButton>("NextLicenseBtn")->isEnabled());
+            click("AcceptCheckBox1");
+            EXPECT_TRUE(control<QPushButton>("NextLicenseBtn")->isEnabled());
+            click("NextLicenseBtn");
+        });
+        onPage(5, [this, untick] {
+            auto *list = control<QListWidget>("checklist");
+            for (int i = 0; i < list->count(); ++i) {
+                if (untick.contains(list->item(i)->text())) {
+                    list->item(i)->setCheckState(Qt::Unchecked);
+                }
+            }
+            click("NextFilesBtn");
+        });
+        onPage(7, [this] { click("RestartBtn"); });
+    }
+
+    QTemporaryDir m_settings;
+    QTemporaryDir m_keys;
+    QTemporaryDir m_feed;
+    QTemporaryDir m_program;
+    QString m_publicKey;
+    TestHttpsServer m_server;
+    QByteArray m_requireAuth;
+    std::unique_ptr<TUpdateAvailableDialog> m_dialog;
+    FakePasswordStore m_passwords;
+    int m_restarts = 0;
+    bool m_restartWorks = true;
+};
+
+TEST_F(UpdateWizard, InstallsOnlyTheTickedFilesAfterEveryCheckAndRestarts)
+{
+    FakeServices services;
+    publish({{QStringLiteral("vlm"), "new program", {}, {}},
+             {QStringLiteral("help/VLM32M_US.qch"), "new help", {}, {}},
+             {QStringLiteral("extra.txt"), "never fetched", {}, {}}});
+    initialize();
+    walkToTheEnd({QStringLiteral("extra.txt")});
+    runUpdate();
+    EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("new program"));
+    EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("help/VLM32M_US.qch"))), QByteArray("new help"));
+    EXPECT_FALSE(QFile::exists(m_program.filePath(QStringLiteral("extra.txt"))));
+    EXPECT_FALSE(m_server.requests.contains(QStringLiteral("/files/extra.txt")));
+    EXPECT_EQ(m_restarts, 1);
+    EXPECT_FALSE(m_dialog->isVisible());
+    // Texts from the server are shown as they are, never as markup.
+    EXPECT_EQ(control<QPlainTextEdit>("UpdateInfoMemo")->toPlainText(),
+              QStringLiteral("Faster reports.\n<b>not bold</b>"));
+    EXPECT_EQ(control<QLabel>("lblFileCount")->text(), QStringLiteral("2"));
+    EXPECT_EQ(control<QLabel>("lblFileName")->text(), QStringLiteral("Downloading VLM32M_US.qch"));
+}
+
+TEST_F(UpdateWizard, ReportsEachFailureWithItsCodeAndInstallsNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(UpdateWizard &)> arrange;
+        const char *message;
+    };
+    const QString tail = QStringLiteral("\n\nPlease check your connection or retry at a later time.");
+    const Case cases[] = {
+        {"TamperedFile",
+         [](UpdateWizard &t) {
+             t.publish({{QStringLiteral("vlm"), "evil program", {}, "new program"}});
+         },
+         "Update aborted : Signature Error #11"},
+        {"WrongSize",
+         [](UpdateWizard &t) {
+             t.publish({{QStringLiteral("vlm"), "new program and more", {}, "new program"}});
+         },
+         "Update aborted : Signature Error #11"},
+        {"FileNotFound",
+         [](UpdateWizard &t) {
+             t.publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+             t.m_server.setRoute(QStringLiteral("/files/vlm"), {404, "gone", {}});
+         },
+         "Update aborted : Update Not Found Error #2"},
+        {"TargetIsAFolder",
+         [](UpdateWizard &t) {
+             t.publish(
+                 {{QStringLiteral("vlm"), "new program", {}, {}}, {QStringLiteral("data"), "file", {}, {}}});
+             QDir(t.m_program.path()).mkdir(QStringLiteral("data"));
+         },
+         "Update aborted : File Replace Error #19"},
+        {"UnwritableFolder",
+         [](UpdateWizard &t) {
+             t.publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+             QFile::setPermissions(t.m_program.path(), QFile::ReadOwner | QFile::ExeOwner);
+         },
+         "Update aborted : File Replace Error #19"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        FakeServices services;
+        c.arrange(*this);
+        if (geteuid() == 0 && std::string(c.name) == "UnwritableFolder") {
+            // root writes into read-only folders: the refusal cannot be shown here.
+            QFile::setPermissions(m_program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            continue;
+        }
+        initialize();
+        walkToTheEnd();
+        services.expectMessage(KvsMessageKind::Error, QString::fromUtf8(c.message) + tail,
+                               KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+        runUpdate();
+        QFile::setPermissions(m_program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
+        EXPECT_EQ(m_restarts, 0);
+        EXPECT_FALSE(m_dialog->isVisible());
+        if (std::string(c.name) == "UnwritableFolder" || std::string(c.name) == "TargetIsAFolder") {
+            // Refused before anything was downloaded.
+            EXPECT_FALSE(m_server.requests.contains(QStringLiteral("/files/vlm")));
+        }
+    }
+}
+
+TEST_F(UpdateWizard, RefusesUnsafeInformationBeforeShowingAnyPage)
+{
+    struct Case
+    {
+        const char *name;
+        QList<FeedFile> files;
+        bool tamper;
+        const char *message;
+    };
+    const QString tail = QStringLiteral("\n\nPlease check your connection or retry at a later time.");
+    const Case cases[] = {
+        {"TamperedInformation",
+         {{QStringLiteral("vlm"), "new", {}, {}}},
+         true,
+         "Update aborted : Signature Error #11"},
+        {"HttpAddress",
+         {{QStringLiteral("vlm"), "new", QStringLiteral("http://127.0.0.1/vlm"), {}}},
+         false,
+         "Update aborted : Incorrect Source Error #10"},
+        {"ParentPath",
+         {{QStringLiteral("../outside"), "new", {}, {}}},
+         false,
+         "Update aborted : Incorrect Source Error #10"},
+        {"AbsolutePath",
+         {{QStringLiteral("/etc/vlm"), "new", {}, {}}},
+         false,
+         "Update aborted : Incorrect Source Error #10"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices services;
+        publish(c.files, QStringLiteral("4.2.0.0"), c.tamper);
+        initialize();
+        m_dialog->show();
+        services.expectMessage(KvsMessageKind::Error, QString::fromUtf8(c.message) + tail,
+                               KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+        m_dialog->CheckforUpdateBtnClick();
+        EXPECT_FALSE(m_dialog->isVisible());
+        EXPECT_FALSE(QFile::exists(QDir(m_program.path()).filePath(QStringLiteral("../outside"))));
+    }
+}
+
+TEST_F(UpdateWizard, RefusesALinkOnTheWayIntoTheProgramFolder)
+{
+    FakeServices services;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), m_program.filePath(QStringLiteral("linked"))));
+    publish({{QStringLiteral("linked/vlm"), "new", {}, {}}});
+    initialize();
+    walkToTheEnd();
+    services.expectMessage(
+        KvsMessageKind::Error,
+        QStringLiteral("Update aborted : Incorrect Source Error #10\n\nPlease check your connection "
+                       "or retry at a later time."),
+        KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+    runUpdate();
+    EXPECT_FALSE(QFile::exists(QDir(elsewhere.path()).filePath(QStringLiteral("vlm"))));
+    EXPECT_FALSE(m_server.requests.contains(QStringLiteral("/files/linked/vlm")));
+}
+
+TEST_F(UpdateWizard, AsksForAccessWithTheUserNameAndSaysWhenRefused)
+{
+    m_requireAuth = "anna:secret";
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    {
+        FakeServices services;
+        initialize(QStringLiteral("anna"), QStringLiteral("secret"));
+        EXPECT_TRUE(m_dialog->CheckForUpdate(false));
+    }
+    {
+        FakeServices services;
+        initialize(QStringLiteral("anna"), QStringLiteral("wrong"));
+        services.expectMessage(
+            QStringLiteral("Update aborted : Access Error #1\n\nPlease check your connection or "
+                           "retry at a later time."),
+            KvsMessageAnswer::Ok);
+        EXPECT_FALSE(m_dialog->CheckForUpdate(true));
+    }
+}
+
+TEST_F(UpdateWizard, ShowsOnlyTheFirstErrorOfARunAndIgnoresOtherCodes)
+{
+    FakeServices services;
+    initialize();
+    m_dialog->show();
+    m_dialog->WebUpdate1Status(QString(), 3, 3);
+    EXPECT_TRUE(m_dialog->isVisible());
+    services.expectMessage(
+        QStringLiteral("Update aborted : Automatic Update Error Code: #255\n\nPlease check your "
+                       "connection or retry at a later time."),
+        KvsMessageAnswer::Ok);
+    m_dialog->WebUpdate1Status(QString(), 255, 255);
+    m_dialog->WebUpdate1Status(QString(), 2, 2);
+    EXPECT_EQ(services.messages.size(), 1);
+}
+
+TEST_F(UpdateWizard, CancelOnTheFileListDownloadsNothingAndCloses)
+{
+    FakeServices services;
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    initialize();
+    onPage(3, [this] { click("NextBtn"); });
+    onPage(4, [this] {
+        click("AcceptCheckBox1");
+        click("NextLicenseBtn");
+    });
+    onPage(5, [this] { click("CancelTab5Btn"); });
+    runUpdate();
+    EXPECT_FALSE(m_server.requests.contains(QStringLiteral("/files/vlm")));
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_NE(m_dialog->currentPage(), 6);
+    EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
+}
+
+TEST_F(UpdateWizard, TheCloseBoxWhileAStepWaitsEndsTheRun)
+{
+    FakeServices services;
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    initialize();
+    onPage(3, [this] { m_dialog->close(); });
+    runUpdate();
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_FALSE(m_server.requests.contains(QStringLiteral("/files/vlm")));
+}
+
+TEST_F(UpdateWizard, RestartWaitsForTheSaveQuestion)
+{
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved);
+        TearDown();
+        SetUp();
+        FakeServices services;
+        publish({{QStringLiteral("vlm"), saved ? "new program" : "unsaved", {}, {}}});
+        initialize();
+        int asked = 0;
+        m_dialog->setBeforeRestart([&] {
+            ++asked;
+            return saved;
+        });
+        walkToTheEnd();
+        runUpdate();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))),
+                  saved ? QByteArray("new program") : QByteArray("old program"));
+        EXPECT_EQ(m_restarts, saved ? 1 : 0);
+    }
+}
+
+TEST_F(UpdateWizard, SaysWhenTheRestartFails)
+{
+    FakeServices services;
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    initialize();
+    m_restartWorks = false;
+    walkToTheEnd();
+    services.expectMessage(
+        QStringLiteral("Update aborted : Spawning Error #9\n\nPlease check your connection or retry "
+                       "at a later time."),
+        KvsMessageAnswer::Ok);
+    runUpdate();
+    EXPECT_EQ(m_restarts, 1);
+    // The files are in place: the next start runs the new version.
+    EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("new program"));
+}
+
+TEST_F(UpdateWizard, AbortOnTheDownloadPageAsksFirst)
+{
+    FakeServices services;
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    initialize();
+    m_dialog->show();
+    m_dialog->CheckforUpdateBtnClick();
+    services.expectMessage(KvsMessageKind::Confirmation, QStringLiteral("Abort update process?"),
+                           KvsMessageButtons::YesCancel, KvsMessageAnswer::Cancel);
+    m_dialog->AbortUpdateBtnClick();
+    EXPECT_TRUE(m_dialog->isVisible());
+    services.expectMessage(QStringLiteral("Abort update process?"), KvsMessageAnswer::Yes);
+    m_dialog->AbortUpdateBtnClick();
+    EXPECT_FALSE(m_dialog->isVisible());
+}
+
+TEST_F(UpdateWizard, NoUpdateSaysSoAndAnOlderVersionIsNone)
+{
+    for (const char *version : {"4.1.0.0", "4.0.9"}) {
+        SCOPED_TRACE(version);
+        FakeServices services;
+        publish({{QStringLiteral("vlm"), "new program", {}, {}}}, QString::fromLatin1(version));
+        initialize();
+        m_dialog->show();
+        services.expectMessage(
+            KvsMessageKind::Information,
+            QStringLiteral("No update available, you are currently using the most recent version "
+                           "of this software."),
+            KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+        m_dialog->CheckforUpdateBtnClick();
+        EXPECT_NE(m_dialog->currentPage(), 2);
+        EXPECT_EQ(control<QLabel>("lblUpdateLabelStatus")->text(),
+                  QStringLiteral("Updates might be available for this software."));
+    }
+    // An empty file list is no update either.
+    FakeServices services;
+    publish({});
+    initialize();
+    EXPECT_FALSE(m_dialog->CheckForUpdate(false));
+}
+
+TEST_F(UpdateWizard, StaysSilentAtStartWhenNoServiceIsConfigured)
+{
+    FakeServices services;
+    m_dialog->initializeAUFromSettings(TUpdateAvailableDialog::kSetupRegistryPath,
+                                       QStringLiteral("Korvane Velmora for VFDs"));
+    EXPECT_FALSE(m_dialog->AuInitializedState());
+    EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
+    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_TRUE(m_server.requests.isEmpty());
+    // Asking by hand says why nothing happens.
+    services.expectMessage(KvsMessageKind::Error, QStringLiteral("Automatic Update Not Initialized!"),
+                           KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+    EXPECT_FALSE(m_dialog->CheckForUpdate(true));
+    services.expectMessage(QStringLiteral("Automatic Update Not Initialized!"), KvsMessageAnswer::Ok);
+    m_dialog->CheckforUpdateBtnClick();
+}
+
+TEST_F(UpdateWizard, ReadsTheServiceFromTheSettingsAndThePasswordFromTheKeyring)
+{
+    FakeServices services;
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    TReg reg;
+    reg.SetPath(TUpdateAvailableDialog::kSetupRegistryPath);
+    reg.WriteString(QStringLiteral("AutomaticUpdate\\Service"), QStringLiteral("URL"),
+                    m_server.url(QStringLiteral("/update.json")));
+    reg.WriteString(QStringLiteral("AutomaticUpdate\\Service"), QStringLiteral("PUBLICKEY"), m_publicKey);
+    reg.WriteString(QStringLiteral("AutomaticUpdate\\Service"), QStringLiteral("UN"), QStringLiteral("anna"));
+    m_passwords.entries.insert(QStringLiteral("AutomaticUpdate/HTTP"), QStringLiteral("secret"));
+    m_requireAuth = "anna:secret";
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    auto fresh = std::make_unique<TUpdateAvailableDialog>(nullptr);
+    fresh->WebUpdate1().setSslConfiguration(testsupport::trustingTestCertificate());
+    fresh->initializeAUFromSettings(TUpdateAvailableDialog::kSetupRegistryPath,
+                                    QStringLiteral("Korvane Velmora for VFDs"));
+    EXPECT_TRUE(fresh->AuInitializedState());
+    EXPECT_TRUE(fresh->CheckForUpdate(false));
+}
+
+TEST_F(UpdateWizard, ShowsTheFirstStartPageOncePerBuildKey)
+{
+    FakeServices services;
+    publish({});
+    initialize();
+    EXPECT_TRUE(m_dialog->AuFirstTimeStartState());
+    QTimer::singleShot(0, m_dialog.get(), [this] {
+        EXPECT_EQ(m_dialog->currentPage(), 0);
+        EXPECT_TRUE(control<QRadioButton>("R2")->isChecked());
+        click("R1");
+        click("AutoUpdateNoteCloseBtn");
+    });
+    // The notification is now on: the start-up check looks for an update silently.
+    EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
+    EXPECT_TRUE(m_dialog->AutoUpdateNotificationEnabled());
+    EXPECT_FALSE(m_dialog->AuFirstTimeStartState());
+    TReg reg;
+    reg.SetPath(TUpdateAvailableDialog::kSetupRegistryPath);
+    EXPECT_EQ(reg.ReadString(QStringLiteral("AutomaticUpdate\\UpdateNotification"),
+                             QStringLiteral("FirstTimeStartID"), {}),
+              TUpdateAvailableDialog::kBuildKey);
+    // The next start of the same build shows no page.
+    auto next = std::make_unique<TUpdateAvailableDialog>(nullptr);
+    next->WebUpdate1().setSslConfiguration(testsupport::trustingTestCertificate());
+    next->WebUpdate1().setPublicKey(m_publicKey);
+    next->initializeAU(TUpdateAvailableDialog::kSetupRegistryPath, QStringLiteral("Korvane Velmora for VFDs"),
+                       {}, {}, m_server.url(QStringLiteral("/update.json")),
+                       TUpdateAvailableDialog::kBuildKey);
+    EXPECT_FALSE(next->AuFirstTimeStartState());
+    EXPECT_TRUE(next->AutoUpdateNotificationEnabled());
+    // Another build key shows it again.
+    next->initializeAU(TUpdateAvailableDialog::kSetupRegistryPath, QStringLiteral("Korvane Velmora for VFDs"),
+                       {}, {}, m_server.url(QStringLiteral("/update.json")), QStringLiteral("another build"));
+    EXPECT_TRUE(next->AuFirstTimeStartState());
+}
+
+TEST_F(UpdateWizard, KeepsTheNotificationControlsInStep)
+{
+    FakeServices services;
+    initialize();
+    m_dialog->show();
+    auto *box1 = control<QCheckBox>("AutoUpdateNoteCheckBox");
+    auto *box2 = control<QCheckBox>("AutoUpdateNoteCheckBox2");
+    click("ProxyBtn");
+    QTest::mouseClick(box2, Qt::LeftButton, {}, QPoint(5, box2->height() / 2));
+    EXPECT_TRUE(box1->isChecked());
+    EXPECT_TRUE(control<QRadioButton>("R1")->isChecked());
+    EXPECT_TRUE(m_dialog->AutoUpdateNotificationEnabled());
+    m_dialog->R2Click();
+    EXPECT_FALSE(box1->isChecked());
+    EXPECT_FALSE(box2->isChecked());
+}
+
+TEST_F(UpdateWizard, ProxyPageTakesAPortAndKeepsThePasswordOutOfTheSettings)
+{
+    FakeServices services;
+    RecordingProxy proxy("paul:pw!");
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    initialize();
+    m_dialog->show();
+    EXPECT_EQ(control<QLineEdit>("ProxyPortNumber")->text(), QStringLiteral("8080"));
+    const int from = m_dialog->currentPage();
+    click("ProxyBtn");
+    EXPECT_EQ(m_dialog->currentPage(), 8);
+    EXPECT_EQ(control<QLineEdit>("ProxyPassword")->echoMode(), QLineEdit::Password);
+    auto *port = control<QLineEdit>("ProxyPortNumber");
+    for (const char *refused : {"0", "65536", "", "80a"}) {
+        port->setText(QString::fromLatin1(refused));
+        EXPECT_FALSE(control<QPushButton>("AcceptBtn")->isEnabled()) << refused;
+    }
+    control<QCheckBox>("UseProxy")->setChecked(true);
+    control<QLineEdit>("ProxyAddress")->setText(QStringLiteral("127.0.0.1"));
+    port->setText(QString::number(proxy.port()));
+    control<QLineEdit>("ProxyUsername")->setText(QStringLiteral("paul"));
+    control<QLineEdit>("ProxyPassword")->setText(QStringLiteral("pw!"));
+    click("AcceptBtn");
+    EXPECT_EQ(m_dialog->currentPage(), from);
+    EXPECT_EQ(m_dialog->WebUpdate1().proxyPort(), proxy.port());
+    EXPECT_TRUE(m_dialog->CheckForUpdate(false));
+    ASSERT_FALSE(proxy.targets.isEmpty());
+    EXPECT_TRUE(proxy.targets.first().startsWith(QStringLiteral("127.0.0.1:")));
+    EXPECT_TRUE(proxy.credentials.contains("Basic " + QByteArray("paul:pw!").toBase64()));
+    EXPECT_EQ(m_passwords.entries.value(QStringLiteral("AutomaticUpdate/Proxy")), QStringLiteral("pw!"));
+    TReg reg;
+    EXPECT_FALSE(readAll(reg.FileName()).contains("pw!"));
+
+    // Proxy off: a direct connection, whatever the port field holds.
+    const qsizetype seen = proxy.targets.size();
+    click("ProxyBtn");
+    control<QCheckBox>("UseProxy")->setChecked(false);
+    click("AcceptBtn");
+    EXPECT_EQ(m_dialog->WebUpdate1().proxyAddress(), QString());
+    EXPECT_TRUE(m_dialog->CheckForUpdate(false));
+    EXPECT_EQ(proxy.targets.size(), seen);
+}
+
+TEST_F(UpdateWizard, ProxySettingsFromTheProgramSetupCloseTheDialogAndCancelDropsTyping)
+{
+    FakeServices services;
+    initialize();
+    QTimer::singleShot(0, m_dialog.get(), [this] {
+        EXPECT_EQ(m_dialog->currentPage(), 8);
+        control<QLineEdit>("ProxyAddress")->setText(QStringLiteral("typed.example"));
+        click("CancelTab8Btn");
+    });
+    m_dialog->ShowProxySettingDialog();
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(control<QLineEdit>("ProxyAddress")->text(), QString());
+}
+
+TEST_F(UpdateWizard, EveryPageFitsItsControls)
+{
+    FakeServices services;
+    initialize();
+    m_dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
+    EXPECT_EQ(m_dialog->size(), QSize(704, 400));
+    auto *pages = control<QStackedWidget>("cxUpdatePageControl");
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        const QStringList problems = testsupport::checkLayout(m_dialog.get());
+        EXPECT_TRUE(problems.isEmpty())
+            << "page " << page << ": " << problems.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST(UpdateInformation, ChecksTheSignatureBeforeReadingAnything)
+{
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+    ASSERT_GE(sodium_init(), 0);
+    crypto_sign_keypair(publicKey, secretKey);
+    const auto sign = [&](const QByteArray &data) {
+        QByteArray signature(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
+                             reinterpret_cast<const unsigned char *>(data.constData()), data.size(),
+                             secretKey);
+        return signature.toBase64();
+    };
+    const QString key =
+        QString::fromLatin1(QByteArray(reinterpret_cast<char *>(publicKey), sizeof publicKey).toBase64());
+    const QByteArray hash(64, 'a');
+    const auto info = [&](const char *path, const char *url) {
+        return QByteArray(R"({"version":"4.2","files":[{"path":")") + path + R"(","size":3,"sha256":")" +
+               hash + R"(","url":")" + url + R"("}]})";
+    };
+    struct Row
+    {
+        const char *name;
+        QByteArray data;
+        QByteArray signature; // empty: a valid one
+        KvsUpdateInfoError expected;
+    };
+    const Row rows[] = {
+        {"Valid", info("bin/vlm", "https://h/vlm"), {}, KvsUpdateInfoError::Ok},
+        {"OtherKeysSignature", info("bin/vlm", "https://h/vlm"), QByteArray(88, 'A'),
+         KvsUpdateInfoError::BadSignature},
+        {"NotBase64", info("bin/vlm", "https://h/vlm"), "***", KvsUpdateInfoError::BadSignature},
+        {"NotJson", "version 4.2", {}, KvsUpdateInfoError::Malformed},
+        {"NoVersion", R"({"files":[]})", {}, KvsUpdateInfoError::Malformed},
+        {"Http", info("bin/vlm", "http://h/vlm"), {}, KvsUpdateInfoError::NotHttps},
+        {"Ftp", info("bin/vlm", "ftp://h/vlm"), {}, KvsUpdateInfoError::NotHttps},
+        {"Parent", info("bin/../../vlm", "https://h/vlm"), {}, KvsUpdateInfoError::UnsafePath},
+        {"Absolute", info("/usr/bin/vlm", "https://h/vlm"), {}, KvsUpdateInfoError::UnsafePath},
+        {"Backslash", info("bin\\\\vlm", "https://h/vlm"), {}, KvsUpdateInfoError::UnsafePath},
+        {"Drive", info("c:vlm", "https://h/vlm"), {}, KvsUpdateInfoError::UnsafePath},
+    };
+    for (const Row &row : rows) {
+        KvsUpdateInfo parsed;
+        EXPECT_EQ(
+            parseUpdateInfo(row.data, row.signature.isEmpty() ? sign(row.data) : row.signature, key, parsed),
+            row.expected)
+            << row.name;
+    }
+    // One changed byte after signing is refused.
+    QByteArray data = info("bin/vlm", "https://h/vlm");
+    const QByteArray signature = sign(data);
+    data.replace("4.2", "4.3");
+    KvsUpdateInfo parsed;
+    EXPECT_EQ(parseUpdateInfo(data, signature, key, parsed), KvsUpdateInfoError::BadSignature);
+    EXPECT_TRUE(isNewerVersion(QStringLiteral("4.1.0.1"), QStringLiteral("4.1.0.0")));
+    EXPECT_TRUE(isNewerVersion(QStringLiteral("4.10"), QStringLiteral("4.9.9.9")));
+    EXPECT_FALSE(isNewerVersion(QStringLiteral("4.1"), QStringLiteral("4.1.0.0")));
+    EXPECT_FALSE(isNewerVersion(QStringLiteral("4.0.9"), QStringLiteral("4.1.0.0")));
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+#pragma once
+
+// Loopback peers for the update tests: an HTTPS server with a certificate made at test time
+// (trusted by the test's client only), serving fixed routes and recording every request, and a
+// recording HTTP CONNECT proxy that may ask for credentials.
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+struct TestCertificate
+{
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+// A self-signed certificate for 127.0.0.1, made once per test binary.
+inline const TestCertificate &testCertificate()
+{
+    static const TestCertificate made = [] {
+        TestCertificate result;
+        QTemporaryDir dir;
+        QProcess openssl;
+        openssl.start(
+            QStringLiteral("openssl"),
+            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+             QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+             QStringLiteral("-nodes"), QStringLiteral("-keyout"), dir.filePath(QStringLiteral("key.pem")),
+             QStringLiteral("-out"), dir.filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"),
+             QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+             QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        openssl.waitForFinished(30000);
+        QFile cert(dir.filePath(QStringLiteral("cert.pem")));
+        QFile key(dir.filePath(QStringLiteral("key.pem")));
+        if (cert.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly)) {
+            result.certificate = QSslCertificate(cert.readAll(), QSsl::Pem);
+            result.key = QSslKey(key.readAll(), QSsl::Ec, QSsl::Pem);
+        }
+        return result;
+    }();
+    return made;
+}
+
+// The client's configuration: trusts the test certificate and nothing else.
+inline QSslConfiguration trustingTestCertificate()
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates({testCertificate().certificate});
+    return configuration;
+}
+
+class TestHttpsServer final : public QObject
+{
+public:
+    struct Route
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray basicAuth; // "user:password" the route requires; empty: none
+    };
+
+    TestHttpsServer()
+    {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(testCertificate().certificate);
+        configuration.setPrivateKey(testCertificate().key);
+        m_server.setSslConfiguration(configuration);
+        connect(&m_server, &QSslServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                serve(socket);
+            }
+        });
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
+    }
+
+    [[nodiscard]] QString url(const QString &path) const
+    {
+        return QStringLiteral("https://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
+    void setRoute(const QString &path, const Route &route) { m_routes.insert(path, route); }
+
+    QStringList requests; // paths, in order
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        auto *buffer = new QByteArray;
+        connect(socket, &QTcpSocket::disconnected, socket, [socket, buffer] {
+            delete buffer;
+            socket->deleteLater();
+        });
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0) {
+                return;
+            }
+            const QList<QByteArray> lines = buffer->left(end).split('\n');
+            buffer->remove(0, end + 4);
+            const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+            const QString path = QString::fromUtf8(requestLine.value(1));
+            QByteArray authorization;
+            for (const QByteArray &line : lines) {
+                if (line.toLower().startsWith("authorization:")) {
+                    authorization = line.mid(14).trimmed();
+                }
+            }
+            requests.append(path);
+            const Route route = m_routes.value(path, Route{404, QByteArray("not found"), {}});
+            QByteArray head;
+            QByteArray body = route.body;
+            if (!route.basicAuth.isEmpty() && authorization != "Basic " + route.basicAuth.toBase64()) {
+                head = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"updates\"\r\n";
+                body = "denied";
+            } else {
+                head = "HTTP/1.1 " + QByteArray::number(route.status) + " Status\r\n";
+            }
+            head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+            socket->write(head + body);
+            socket->disconnectFromHost();
+        });
+    }
+
+    QSslServer m_server;
+    QHash<QString, Route> m_routes;
+};
+
+// An HTTP proxy for CONNECT tunnels that records each request's target and credentials.
+class RecordingProxy final : public QObject
+{
+public:
+    explicit RecordingProxy(QByteArray requiredCredentials = {}) : m_required(std::move(requiredCredentials))
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *client = m_server.nextPendingConnection()) {
+                handle(client);
+            }
+        });
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
+    }
+
+    [[nodiscard]] int port() const { return m_server.serverPort(); }
+
+    QStringList targets;           // CONNECT targets, in order
+    QList<QByteArray> credentials; // Proxy-Authorization values seen
+
+private:
+    void handle(QTcpSocket *client)
+    {
+        auto *buffer = new QByteArray;
+        connect(client, &QTcpSocket::disconnected, client, [client, buffer] {
+            delete buffer;
+            client->deleteLater();
+        });
+        connect(client, &QTcpSocket::readyRead, client, [this, client, buffer] {
+            if (client->property("tunnel").toBool()) {
+                return;
+            }
+            buffer->append(client->readAll());
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0) {
+                return;
+            }
+            const QList<QByteArray> lines = buffer->left(end).split('\n');
+            const QByteArray rest = buffer->mid(end + 4);
+            buffer->clear();
+            const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+            QByteArray authorization;
+            for (const QByteArray &line : lines) {
+                if (line.toLower().startsWith("proxy-authorization:")) {
+                    authorization = line.mid(20).trimmed();
+                }
+            }
+            targets.append(QString::fromUtf8(requestLine.value(1)));
+            credentials.append(authorization);
+            if (!m_required.isEmpty() && authorization != "Basic " + m_required.toBase64()) {
+                client->write("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                              "Proxy-Authenticate: Basic realm=\"proxy\"\r\nContent-Length: 0\r\n\r\n");
+                return;
+            }
+            const QList<QByteArray> hostPort = requestLine.value(1).split(':');
+            auto *upstream = new QTcpSocket(client);
+            client->setProperty("tunnel", true);
+            connect(upstream, &QTcpSocket::connected, client, [client, upstream, rest] {
+                client->write("HTTP/1.1 200 Connection established\r\n\r\n");
+                if (!rest.isEmpty()) {
+                    upstream->write(rest);
+                }
+                connect(client, &QTcpSocket::readyRead, upstream,
+                        [client, upstream] { upstream->write(client->readAll()); });
+                connect(upstream, &QTcpSocket::readyRead, client,
+                        [client, upstream] { client->write(upstream->readAll()); });
+                connect(upstream, &QTcpSocket::disconnected, client,
+                        [client] { client->disconnectFromHost(); });
+                if (client->bytesAvailable() > 0) {
+                    upstream->write(client->readAll());
+                }
+            });
+            upstream->connectToHost(QString::fromUtf8(hostPort.value(0)), hostPort.value(1).toUShort());
+        });
+    }
+
+    QTcpServer m_server;
+    QByteArray m_required;
+};
+
+} // namespace testsupport
