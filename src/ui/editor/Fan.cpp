@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include "KvsEnergyFeatures.h"
+#include "KvsEnergyHelper.h"
 #include "KvsEnergyProject.h"
 #include "KvsEnergyUiHelper.h"
 #include "KvsForms.h"
@@ -433,6 +434,8 @@ void TFanForm::FormCreate()
         Services().halt(QStringLiteral("FanForm.FormCreate(): InitializeControlArrays() Failed"));
         return;
     }
+    // The result labels, found by name like the control families (a missing one halts).
+    bindResultDisplay();
     // 3.
     AssignEditTags();
     // 4. Application types.

@@ -36,6 +36,7 @@ class KvsWidgetPrmEditOwner;
 class TKvsChart;
 class TKvsChartSeries;
 class TKvsEnergyUiHelper;
+class IKvsResultTexts;
 
 namespace Ui {
 class TFanForm;
@@ -144,6 +145,8 @@ public:
     void Initialize_Combo();
     void EstimateMotorFla();
     void EstimateMotorEfficiency();
+    // Binds the result display to this form's labels (a missing one halts).
+    void bindResultDisplay();
     // Every result label slot shows "N/A" (the result display's reset).
     void resetResultLabels();
     // Redraws the step-3 duty chart from the ten rows (flow percents as positions, time
@@ -276,6 +279,7 @@ private:
     std::unique_ptr<KvsWidgetPrmEditOwner> m_editOwner;
     std::unique_ptr<KvsDetachedPrmEditOwner> m_detachedSetup;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<IKvsResultTexts> m_resultTexts; // the getters as the result display asks for them
     QPointer<QPageSetupDialog> m_pageSetupDialog;
     QPointer<QPrintDialog> m_printDialog;
 
