@@ -257,15 +257,16 @@ QHash<QString, Rule> buildRules()
     fromControl(QStringLiteral("Field_TotalPaybackYT02"), QStringLiteral("Tot_Install_Cost_5Years"));
     fromControl(QStringLiteral("Field_TotalPaybackY103"), QStringLiteral("Tot_Util_Rebate"));
     for (int year = 2; year <= 5; ++year) {
-        add(QStringLiteral("Field_TotalPaybackY%103").arg(year), [year](QWidget *controls) {
-            return isChecked(controls, QStringLiteral("rdoStp3_EditSyst_UtilMotrPowrRebtIntr_Yrly"))
-                       ? controlText(controls, QStringLiteral("Tot_Util_Rebate_Year%1").arg(year))
-                       : QString();
-        });
+        add(QStringLiteral("Field_TotalPaybackY") + QString::number(year) + QStringLiteral("03"),
+            [year](QWidget *controls) {
+                return isChecked(controls, QStringLiteral("rdoStp3_EditSyst_UtilMotrPowrRebtIntr_Yrly"))
+                           ? controlText(controls, QStringLiteral("Tot_Util_Rebate_Year%1").arg(year))
+                           : QString();
+            });
     }
     fromControl(QStringLiteral("Field_TotalPaybackYT03"), QStringLiteral("Tot_Util_Rebate_5Years"));
     for (int year = 1; year <= 5; ++year) {
-        fromControl(QStringLiteral("Field_TotalPaybackY%104").arg(year),
+        fromControl(QStringLiteral("Field_TotalPaybackY") + QString::number(year) + QStringLiteral("04"),
                     QStringLiteral("Tot_Energy_Saved_Year%1").arg(year));
         fromControl(QStringLiteral("Field_TotalPaybackTotal0%1").arg(year),
                     QStringLiteral("Net_Cash_Flow_Year%1").arg(year));
@@ -583,7 +584,7 @@ void TEnergyReportData::FillSummaryMemos(ReportObject &Memo) const
         return controlText(controls, QString::fromLatin1(name));
     };
     const QString totalCost = label("lblStp5_PaybPerYear_ExpnTotl_FlowCtrl_5YearSum_Proj");
-    const std::array<std::pair<const char *, QString>, 26> always{{
+    const std::array<std::pair<const char *, QString>, 27> always{{
         {"Co2Label", label("Co2LabelMain")},
         {"Company_Info_Field", m_editor.companyInfo()},
         {"fmvPge1_UtilAltrRate_Valu", label("lblStp3_ProjMgmt_UtilAltrRate_Valu")},
@@ -610,6 +611,7 @@ void TEnergyReportData::FillSummaryMemos(ReportObject &Memo) const
         {"Summary_Page_Total_Project_Cost_Label", totalCost},
         {"Summary_Page_Total_Project_Cost_Label2", totalCost},
         {"Summary_Page_Utility_Label", label("UtilityName")},
+        {"Summary_Page_Yearly_Savings_Label", label("Tot_Multi3")},
     }};
     for (const auto &[name, text] : always) {
         SetMemoIfName(Memo, QString::fromLatin1(name), text, true);
