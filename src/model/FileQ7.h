@@ -3,10 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
+
+#include "KvsShared.h"
 
 // Project files: the writer, the line parser and the two-pass loader.
 //
@@ -217,3 +220,116 @@ inline constexpr int kMaximumAppliedFields = 40;
 [[nodiscard]] bool LoadProjectFile(const QString &FileName, uint16_t Pass);
 // The same pass over bytes already read (the file's content).
 [[nodiscard]] bool LoadProjectData(const QByteArray &Data, uint16_t Pass);
+
+// ---- Drive catalogue -------------------------------------------------------------------------------
+// A table of drive models (ratings, dimensions, weight, price, notes) that a data sheet shows one
+// row of. Nothing fills it yet: it stays empty for the whole run.
+
+// The entries a catalogue row can carry, in their stored order.
+enum class TCheckStrDriveEntry : uint8_t {
+    cseUnused = 0,
+    cseBypassRequired = 1,
+    cseCatalogNumber = 2,
+    cseDepth1 = 3,
+    cseDepth2 = 4,
+    cseDrawingFilename = 5,
+    cseDrive_MotorEfficiency = 6,
+    cseDrive_Price = 7,
+    cseHeight1 = 8,
+    cseHeight2 = 9,
+    cseMotor_Fla = 10,
+    cseMotor_Power = 11,
+    cseMotor_Rpm = 12,
+    cseMotor_Voltage = 13,
+    cseNemaFrame = 14,
+    cseNote = 15,
+    cseTitle = 16,
+    cseWeight = 17,
+    cseWidth1 = 18,
+    cseWidth2 = 19
+};
+inline constexpr int kCheckStrDriveEntryCount = 20;
+
+// A set of entries: bit n is the entry of ordinal n.
+class TCheckStrDriveEntries
+{
+public:
+    TCheckStrDriveEntries() = default;
+    TCheckStrDriveEntries(std::initializer_list<TCheckStrDriveEntry> entries)
+    {
+        for (const TCheckStrDriveEntry entry : entries) {
+            include(entry);
+        }
+    }
+    void include(TCheckStrDriveEntry entry) { m_bits |= bitOf(entry); }
+    void exclude(TCheckStrDriveEntry entry) { m_bits &= ~bitOf(entry); }
+    [[nodiscard]] bool contains(TCheckStrDriveEntry entry) const { return (m_bits & bitOf(entry)) != 0; }
+    [[nodiscard]] bool isEmpty() const { return m_bits == 0; }
+    bool operator==(const TCheckStrDriveEntries &) const = default;
+
+private:
+    static uint32_t bitOf(TCheckStrDriveEntry entry) { return uint32_t{1} << static_cast<uint8_t>(entry); }
+    uint32_t m_bits = 0;
+};
+using TCheckStrDriveEntryArray = std::vector<TCheckStrDriveEntry>;
+
+enum class TCheckStrLookupComparison : uint8_t {
+    cscEqual = 0,
+    cscLessThan = 1,
+    cscLessThan_Equal = 2,
+    cscGreaterThan = 3,
+    cscGreaterThan_Equal = 4
+};
+
+// One criterion of a drive search: the entry compared, and how.
+struct TCheckStrLookupOrder
+{
+    TCheckStrLookupComparison Comparison = TCheckStrLookupComparison::cscEqual;
+    TCheckStrDriveEntry Entry = TCheckStrDriveEntry::cseUnused;
+};
+using TCheckStrLookupOrderArray = std::vector<TCheckStrLookupOrder>;
+
+// One catalogue row. Lengths, weight, power and price are in the catalogue's units.
+struct Inverter_Rec
+{
+    bool BypassRequired = false;
+    QString CatalogNumber;
+    float Depth1 = 0.0F;
+    float Depth2 = 0.0F;
+    QString DrawingFilename;            // relative to the program folder
+    float Drive_MotorEfficiency = 0.0F; // percent
+    float Drive_Price = 0.0F;
+    float Height1 = 0.0F;
+    float Height2 = 0.0F;
+    float Motor_Fla = 0.0F; // A
+    float Motor_Power = 0.0F;
+    float Motor_Rpm = 0.0F;
+    float Motor_Voltage = 0.0F; // V
+    QString NemaFrame;
+    TKvsByteSet SelectedNotes; // numbers (1-based) of the catalogue notes of this row
+    QString Title;
+    float Weight = 0.0F;
+    float Width1 = 0.0F;
+    float Width2 = 0.0F;
+};
+
+// The catalogue.
+struct Inv_Array
+{
+    std::vector<Inverter_Rec> Drives;
+    TCheckStrLookupOrderArray LookupOrder;
+    TKvsStringArray Notes; // note n is Notes[n - 1]
+    TCheckStrDriveEntryArray PopulateOrder;
+    TCheckStrDriveEntries SupportedEntries;
+    QString Units_Currency;
+    QString Units_Dimensions;
+    QString Units_Power;
+    QString Units_Weight;
+    bool UseComparisonLookup = false;
+};
+
+// The program's drive catalogue (empty; rows are chosen through SelectedDriveIndex).
+extern Inv_Array InverterCatalog;
+
+// The row SelectedDriveIndex names, or null when it names none (-1, or outside the rows).
+[[nodiscard]] const Inverter_Rec *SelectedCatalogDrive();
