@@ -1,0 +1,41 @@
+#pragma once
+
+// The program's one printer and the two printer dialogs that act on it (page set-up and print),
+// behind an interface tests replace; and a window printing its own image.
+//
+// The system editor owns the printer and registers it here when it is created; until then (and
+// in tests that build no editor) a printer of this unit stands in.
+
+class QPrinter;
+class QWidget;
+
+class KvsPrinterDialogs
+{
+public:
+    KvsPrinterDialogs() = default;
+    virtual ~KvsPrinterDialogs() = default;
+    KvsPrinterDialogs(const KvsPrinterDialogs &) = delete;
+    KvsPrinterDialogs &operator=(const KvsPrinterDialogs &) = delete;
+    KvsPrinterDialogs(KvsPrinterDialogs &&) = delete;
+    KvsPrinterDialogs &operator=(KvsPrinterDialogs &&) = delete;
+
+    // The page set-up dialog (paper, orientation, margins) on printer.
+    virtual void executePrinterSetup(QPrinter &printer, QWidget *parent) = 0;
+    // The print dialog on printer: True when the user confirmed printing.
+    [[nodiscard]] virtual bool executePrint(QPrinter &printer, QWidget *parent) = 0;
+};
+
+// The dialogs in use (never null): the desktop's unless replaced.
+[[nodiscard]] KvsPrinterDialogs &PrinterDialogs();
+// Installs replacement dialogs; nullptr restores the desktop's. The caller keeps ownership and
+// removes them before destroying them. Returns the dialogs installed before (null: the desktop's).
+KvsPrinterDialogs *setPrinterDialogs(KvsPrinterDialogs *dialogs);
+
+// The program's printer (never null). SetProgramPrinter registers the owner's printer; nullptr
+// goes back to the stand-in.
+[[nodiscard]] QPrinter &ProgramPrinter();
+void SetProgramPrinter(QPrinter *printer);
+
+// Prints the window as it looks on the screen on one page of printer, scaled to fit the
+// printable area and centred at its top. False when the printer would not start.
+bool PrintWindowImage(QWidget *window, QPrinter &printer);
