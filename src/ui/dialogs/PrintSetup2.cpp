@@ -1,0 +1,65 @@
+#include "PrintSetup2.h"
+
+#include <QKeyEvent>
+#include <QLayout>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "KvsPrinting.h"
+#include "ui_PrintSetup2.h"
+
+int32_t PrinterBoxResult = 0;
+
+TPrinterBox::TPrinterBox(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::PrintSetup2>())
+{
+    m_ui->setupUi(this);
+    connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TPrinterBox::BitBtn1Click);
+    connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TPrinterBox::BitBtn2Click);
+    connect(m_ui->BitBtn3, &QPushButton::clicked, this, &TPrinterBox::BitBtn3Click);
+    // A dialog border: the designed size, or more when the fonts need it.
+    layout()->activate();
+    setFixedSize(sizeHint().expandedTo(QSize(329, 108)));
+}
+
+TPrinterBox::~TPrinterBox() = default;
+
+void TPrinterBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        FormShow();
+    }
+}
+
+void TPrinterBox::keyPressEvent(QKeyEvent *event)
+{
+    // Abort is the cancel button: Escape presses it (the close box only closes).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_ui->BitBtn3->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TPrinterBox::FormShow()
+{
+    PrinterBoxResult = 0;
+}
+
+void TPrinterBox::BitBtn1Click()
+{
+    close();
+    PrinterBoxResult = 1;
+}
+
+void TPrinterBox::BitBtn2Click()
+{
+    PrinterBoxResult = 0;
+    PrinterDialogs().executePrinterSetup(ProgramPrinter(), this);
+}
+
+void TPrinterBox::BitBtn3Click()
+{
+    PrinterBoxResult = -1;
+    close();
+}
