@@ -1,11 +1,219 @@
-// Placeholder, filled in by the report code: the report commands of step 5, of the project
-// overview and of the graph pages. The report code replaces this file whole.
+// The report commands of the system editor: step 5's preview, print, export and e-mail, the
+// project overview's print button and the graph pages' single-chart print. The report itself
+// (data set, values, before-print filling, outputs) lives in the report family; this file hands
+// it the editor.
 
+#include <QAbstractButton>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTabWidget>
+
+#include "EnergyReport.h"
 #include "Fan.h"
+#include "KvsChart.h"
+#include "KvsForms.h"
+#include "KvsServices.h"
+#include "Multip.h"
+#include "ReportOutputUi.h"
+#include "ReportTemplate.h"
+#include "VarQ7.h"
 
-void TFanForm::PreviewReport() {}
-void TFanForm::PrintReport() {}
-void TFanForm::ExportButtonClick() {}
-void TFanForm::EmailButtonClick() {}
-void TFanForm::PrintButtonClick() {}
-void TFanForm::PrintGraphClick() {}
+namespace {
+
+// The chart pictures are drawn at the size of the report's picture boxes (px at 96 per inch).
+QSize chartPictureSize(const QString &chartName)
+{
+    if (chartName == u"PaybackChart2") {
+        return {733, 287}; // the summary page's payback box
+    }
+    return {726, 431}; // the chart pages' picture boxes
+}
+
+// The controls that start another output, change the step or close the editor: off while an
+// output runs.
+const char *const kLockedControls[] = {
+    "PageControl1", "Image3", "Url",      "Image6",      "Link1",           "Link2",         "Link3",
+    "PrintButton",  "GoBack", "Continue", "CloseButton", "ExportSelection", "SpeedButton36", "BitBtn7"};
+
+class FanReportEditor final : public IEnergyReportEditor
+{
+public:
+    explicit FanReportEditor(TFanForm &form) : m_form(form) {}
+
+    QWidget *reportControls() override { return &m_form; }
+    void Transfer_Record_To_System(int32_t SystemIndex) override
+    {
+        m_form.Transfer_Record_To_System(SystemIndex);
+    }
+    void Set_Fields(int Mode) override { m_form.Set_Fields(static_cast<uint8_t>(Mode)); }
+    void Calculate_Single_System(int32_t SystemIndex, int Mode) override
+    {
+        m_form.Calculate_Single_System(SystemIndex, Mode);
+    }
+    void Update_Record_System(int32_t SystemIndex) override { m_form.Update_Record_System(SystemIndex); }
+    void BuildSystemOrder() override
+    {
+        // The editor knows the tree order (the project file writes the systems in it too).
+        SystemOrder.fill(0);
+        const std::vector<int> order = m_form.systemOrder();
+        for (std::size_t i = 0; i < order.size() && i < SystemOrder.size(); ++i) {
+            SystemOrder[i] = order[i];
+        }
+        if (ProjectType == 0) {
+            SystemOrder.fill(0);
+            SystemOrder[0] = 1;
+        }
+    }
+    bool saveChartSvg(const QString &chartName, const QString &path) override
+    {
+        const TKvsChart *chart = m_form.Chart(chartName);
+        if (chart == nullptr) {
+            return false;
+        }
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !chart->renderSvg(&file, chartPictureSize(chartName))) {
+            return false;
+        }
+        return file.commit();
+    }
+    QString companyInfo() override { return setupMemo(QStringLiteral("CompanyInfo")); }
+    QString preparedBy() override { return setupMemo(QStringLiteral("PrBy")); }
+    QString companyLogoFile() override { return ReportCompanyLogoFile(); }
+    void setReportRunning(bool running) override
+    {
+        if (running) {
+            for (const char *name : kLockedControls) {
+                QWidget *widget = m_form.findChild<QWidget *>(QString::fromLatin1(name));
+                if (widget != nullptr && widget->isEnabled()) {
+                    widget->setEnabled(false);
+                    m_locked.append(widget);
+                }
+            }
+            return;
+        }
+        for (const QPointer<QWidget> &widget : std::as_const(m_locked)) {
+            if (widget != nullptr) {
+                widget->setEnabled(true);
+            }
+        }
+        m_locked.clear();
+    }
+
+private:
+    static QString setupMemo(const QString &name)
+    {
+        const auto *memo = Multip == nullptr ? nullptr : Multip->findChild<QPlainTextEdit *>(name);
+        return memo == nullptr ? QString() : memo->toPlainText();
+    }
+
+    TFanForm &m_form;
+    QList<QPointer<QWidget>> m_locked;
+};
+
+void runReport(TFanForm &form, uint8_t mode)
+{
+    FanReportEditor editor(form);
+    RunReportAction(editor, mode);
+}
+
+// The chart a graph page shows: the system charts' tab decides, else the project payback chart.
+QString shownChartName(const TFanForm &form)
+{
+    const auto *graphPanel = form.control<QWidget>(QStringLiteral("GraphPanel"));
+    if (graphPanel != nullptr && graphPanel->isVisibleTo(&form)) {
+        const auto *tabs = form.control<QTabWidget>(QStringLiteral("GraphControl"));
+        const QString tab = tabs == nullptr || tabs->currentWidget() == nullptr
+                                ? QString()
+                                : tabs->currentWidget()->objectName();
+        const std::pair<const char *, const char *> charts[] = {
+            {"tasGrph_Syst_DutyCycl", "DutyChart3"},  {"tasGrph_Syst_Payb", "PaybackChart1"},
+            {"tasGrph_Syst_PowrRequ", "PowerChart1"}, {"tasGrph_Syst_AnnuEnrgUsge", "PowerChart2"},
+            {"tasGrph_Syst_EnrgSvng", "SaveChart"},   {"tasGrph_Syst_AnnuCo2Emis", "Co2Chart"},
+        };
+        for (const auto &[tabName, chart] : charts) {
+            if (tab == QLatin1StringView(tabName)) {
+                return QString::fromLatin1(chart);
+            }
+        }
+        return {};
+    }
+    const auto *tabs = form.control<QTabWidget>(QStringLiteral("GraphControl2"));
+    if (tabs != nullptr && tabs->currentWidget() != nullptr &&
+        tabs->currentWidget()->objectName() == u"tasGrph_Proj_Payb") {
+        return QStringLiteral("PaybackChart2");
+    }
+    return {};
+}
+
+// One chart alone on a landscape page, inside the printer's margins.
+bool printLandscape(const TKvsChart &chart, QPrinter &printer)
+{
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setFullPage(false);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return false;
+    }
+    const QRectF page =
+        printer.pageLayout()
+            .paintRectPixels(printer.resolution())
+            .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
+    chart.paintChart(painter, page);
+    return painter.end() && printer.printerState() != QPrinter::Error;
+}
+
+} // namespace
+
+void TFanForm::PreviewReport()
+{
+    runReport(*this, kReportPreview);
+}
+
+void TFanForm::PrintReport()
+{
+    runReport(*this, kReportPrint);
+}
+
+void TFanForm::ExportButtonClick()
+{
+    runReport(*this, kReportExport);
+}
+
+void TFanForm::EmailButtonClick()
+{
+    runReport(*this, kReportEmail);
+}
+
+void TFanForm::PrintButtonClick()
+{
+    auto *steps = control<QTabWidget>(QStringLiteral("PageControl1"));
+    auto *step5 = control<QWidget>(QStringLiteral("Step5"));
+    if (steps != nullptr && step5 != nullptr) {
+        steps->setCurrentWidget(step5);
+    }
+    PrintReport();
+}
+
+void TFanForm::PrintGraphClick()
+{
+    const auto *graphPanel = control<QWidget>(QStringLiteral("GraphPanel"));
+    const auto *graphPanel2 = control<QWidget>(QStringLiteral("GraphPanel2"));
+    if ((graphPanel == nullptr || !graphPanel->isVisibleTo(this)) &&
+        (graphPanel2 == nullptr || !graphPanel2->isVisibleTo(this))) {
+        return;
+    }
+    QPrinter *printer = Printer();
+    if (printer == nullptr || !reportOutputUi().askPrinterSetup(*printer, this)) {
+        return;
+    }
+    const TKvsChart *chart = Chart(shownChartName(*this));
+    if (chart == nullptr) {
+        return;
+    }
+    if (!printLandscape(*chart, *printer)) {
+        showMessageBox(KvsMessageKind::Plain, QStringLiteral("An error has occurred while printing."));
+    }
+}

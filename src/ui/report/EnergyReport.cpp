@@ -1,5 +1,6 @@
 #include "EnergyReport.h"
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -42,6 +43,7 @@ bool RtfExportRunning = false;
 namespace {
 
 std::function<void(const QString &)> mailSender;
+std::function<QString()> logoSource;
 
 // An output that failed: the dispatcher shows its error message.
 class ReportOutputFailed final : public std::runtime_error
@@ -470,6 +472,16 @@ ReportTemplate &EnergyReport()
 void setReportMailSender(std::function<void(const QString &)> sender)
 {
     mailSender = std::move(sender);
+}
+
+void setReportCompanyLogoSource(std::function<QString()> source)
+{
+    logoSource = std::move(source);
+}
+
+QString ReportCompanyLogoFile()
+{
+    return logoSource ? logoSource() : QString();
 }
 
 QString ReportChartFileName(int n)
@@ -906,7 +918,15 @@ void RunReportAction(IEnergyReportEditor &editor, uint8_t Mode)
         showMessageBox(KvsMessageKind::Plain, QStringLiteral("Project does not contain any systems."));
         return;
     }
+    // A second output cannot start while one runs (the window stays responsive meanwhile).
+    static bool outputRunning = false;
+    if (outputRunning) {
+        return;
+    }
+    outputRunning = true;
     const RunningGuard running(editor);
+    const std::unique_ptr<bool, void (*)(bool *)> releaseOutput(&outputRunning,
+                                                                [](bool *flag) { *flag = false; });
     if (IsFeatureDisabled(34)) {
         for (int32_t i = 1; i <= SystemCount; ++i) {
             if (ProjectType == 0) {

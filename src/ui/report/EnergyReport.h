@@ -62,6 +62,11 @@ extern bool RtfExportRunning;
 // makes the PDF and stops there.
 void setReportMailSender(std::function<void(const QString &attachment)> sender);
 
+// Where the company logo file comes from (the logo settings register it); until then the report
+// prints no logo.
+void setReportCompanyLogoSource(std::function<QString()> source);
+[[nodiscard]] QString ReportCompanyLogoFile();
+
 // The chart picture file of chart n (1..7) in the temporary folder.
 [[nodiscard]] QString ReportChartFileName(int n);
 

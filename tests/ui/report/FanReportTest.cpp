@@ -1,0 +1,198 @@
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include "EnergyReport.h"
+#include "KvsChart.h"
+#include "KvsEnergy.h"
+#include "KvsEnergyProject.h"
+#include "ReportOutputUi.h"
+#include "ReportTestSupport.h"
+#include "editor/EditorFixture.h"
+
+namespace {
+
+class RecordingUi final : public ReportOutputUi
+{
+public:
+    std::vector<ReportPreparedReport> previews;
+    QStringList lockedDuringPreview; // controls that were disabled while the preview showed
+    TFanForm *form = nullptr;
+    int printerSetups = 0;
+    QString printTo;
+
+    bool askPrinter(QPrinter &printer, QWidget *) override
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printTo);
+        return true;
+    }
+    bool askPrinterSetup(QPrinter &printer, QWidget *) override
+    {
+        ++printerSetups;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printTo);
+        return !printTo.isEmpty();
+    }
+    void showPreview(const ReportPreparedReport &report, QWidget *) override
+    {
+        previews.push_back(report);
+        for (const char *name : {"PageControl1", "Link1", "Link2", "Link3", "Url"}) {
+            auto *widget = form->findChild<QWidget *>(QString::fromLatin1(name));
+            if (widget != nullptr && !widget->isEnabled()) {
+                lockedDuringPreview << QString::fromLatin1(name);
+            }
+        }
+    }
+};
+
+class FanReport : public testsupport::EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        ASSERT_TRUE(m_temp.isValid());
+        TempFolder = m_temp.path();
+        m_ui.form = &form();
+        m_previous = setReportOutputUi(&m_ui);
+    }
+    void TearDown() override
+    {
+        setReportOutputUi(m_previous);
+        EditorTest::TearDown();
+    }
+
+    // Systems 1..count with their default inputs; system i runs i x 4 hours a day.
+    void makeProject(int count)
+    {
+        ProjectActive = true;
+        ProjectType = count > 1 ? 1 : 0;
+        SystemCount = count;
+        for (int i = 1; i <= count; ++i) {
+            TKvsEnergySystemAnalysis *system = ProjectAnalysis->GetSystemAnalysis(i);
+            ResetSystem(system);
+            system->SetHours_PerDay(static_cast<uint16_t>(4 * i));
+            system->SetDays_PerWeek(7);
+            system->SetWeeks_PerYear(52);
+            system->SetApplication_Description(QStringLiteral("System %1").arg(i));
+        }
+    }
+
+    // What the editor shows for system s, as the report must print it.
+    QString editorText(int s, const char *label)
+    {
+        form().Transfer_Record_To_System(s);
+        form().Set_Fields(2);
+        form().Calculate_Single_System(s, 0);
+        auto *widget = form().findChild<QLabel *>(QString::fromLatin1(label));
+        return widget == nullptr ? QStringLiteral("<missing %1>").arg(QString::fromLatin1(label))
+                                 : widget->text();
+    }
+
+    QTemporaryDir m_temp;
+    RecordingUi m_ui;
+    ReportOutputUi *m_previous = nullptr;
+};
+
+TEST_F(FanReport, PreviewOfThreeSystemsPrintsEachSystemsOwnLabels)
+{
+    makeProject(3);
+    form().PreviewReport();
+    ASSERT_EQ(m_ui.previews.size(), 1U);
+    const ReportPreparedReport &report = m_ui.previews[0];
+    // Full report with both sections and six charts: Page2..Page5 per system.
+    ASSERT_EQ(report.pages.size(), 12U);
+    EXPECT_TRUE(m_ui.lockedDuringPreview.contains(QStringLiteral("PageControl1")));
+    EXPECT_TRUE(m_ui.lockedDuringPreview.contains(QStringLiteral("Link2")));
+    EXPECT_TRUE(form().findChild<QWidget *>(QStringLiteral("PageControl1"))->isEnabled()) << "unlocked after";
+
+    struct Field
+    {
+        const char *object;
+        const char *label;
+    };
+    const Field fields[] = {
+        {"System_ID01", "SystemIdLabel"}, {"System_ID02", "SystemType"}, {"fmvTotlHour", nullptr}};
+    for (int r = 0; r < 3; ++r) {
+        const int s = SystemOrder[static_cast<std::size_t>(r)];
+        SCOPED_TRACE(s);
+        const ReportPreparedPage &page = report.pages[static_cast<std::size_t>(r * 4)];
+        ASSERT_EQ(page.name, QStringLiteral("Page2"));
+        for (const Field &f : fields) {
+            if (f.label == nullptr) {
+                continue;
+            }
+            const ReportDrawItem *item = page.find(QString::fromLatin1(f.object));
+            ASSERT_NE(item, nullptr) << f.object;
+            EXPECT_EQ(item->text, editorText(s, f.label)) << f.object;
+        }
+        // 4 x s hours a day, 7 days, 52 weeks.
+        EXPECT_EQ(page.find(QStringLiteral("fmvTotlHour"))->text.toStdString(),
+                  (QLocale().toString(4 * s * 7 * 52) + QStringLiteral(" Hours/Year")).toStdString());
+        const ReportDrawItem *picture =
+            report.pages[static_cast<std::size_t>(r * 4 + 1)].find(QStringLiteral("ENERGY_PICTURE1"));
+        ASSERT_NE(picture, nullptr) << "the payback chart as SVG";
+        EXPECT_TRUE(picture->pictureData.contains("<svg"));
+    }
+}
+
+TEST_F(FanReport, OnePageReportPrintsToAPdfPrinter)
+{
+    makeProject(1);
+    form().findChild<QAbstractButton *>(QStringLiteral("Page_R1"))->setChecked(true);
+    m_ui.printTo = m_temp.filePath(QStringLiteral("printed.pdf"));
+    form().PrintReport();
+    const ToolResult info = runTool(QStringLiteral("pdfinfo"), {m_ui.printTo});
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Pages:           1"))) << info.out.toStdString();
+    const QString text =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), m_ui.printTo, QStringLiteral("-")})
+            .out;
+    EXPECT_TRUE(text.contains(QStringLiteral("Velmora Report")));
+    EXPECT_TRUE(text.contains(editorText(1, "Tot_Multi3"))) << text.toStdString();
+}
+
+TEST_F(FanReport, PrintButtonShowsTheLastStepFirst)
+{
+    ProjectActive = false;
+    services().expectMessage(
+        QStringLiteral("There is currently no active project, click on New under the File menu to "
+                       "start a project."),
+        KvsMessageAnswer::Ok);
+    form().PrintButtonClick();
+    auto *steps = form().findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    EXPECT_EQ(steps->currentWidget()->objectName(), QStringLiteral("Step5"));
+}
+
+TEST_F(FanReport, PrintGraphPrintsTheShownChartInLandscape)
+{
+    makeProject(1);
+    form().Calculate_Single_System(1, 0);
+    form().findChild<QWidget *>(QStringLiteral("GraphPanel"))->hide();
+    form().findChild<QWidget *>(QStringLiteral("GraphPanel2"))->hide();
+    form().PrintGraphClick(); // no graph page shown: nothing
+    EXPECT_EQ(m_ui.printerSetups, 0);
+    form().findChild<QWidget *>(QStringLiteral("PageControl1"))->hide();
+    form().findChild<QWidget *>(QStringLiteral("GraphPanel"))->show();
+    auto *tabs = form().findChild<QTabWidget *>(QStringLiteral("GraphControl"));
+    tabs->setCurrentWidget(form().findChild<QWidget *>(QStringLiteral("tasGrph_Syst_Payb")));
+    m_ui.printTo = m_temp.filePath(QStringLiteral("chart.pdf"));
+    form().PrintGraphClick();
+    EXPECT_EQ(m_ui.printerSetups, 1);
+    const ToolResult info = runTool(QStringLiteral("pdfinfo"), {m_ui.printTo});
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Pages:           1"))) << info.out.toStdString();
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info.out);
+    ASSERT_TRUE(size.hasMatch()) << info.out.toStdString();
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "landscape";
+    m_ui.printTo.clear(); // cancelled set-up: nothing more
+    form().PrintGraphClick();
+    EXPECT_EQ(m_ui.printerSetups, 2);
+}
+
+} // namespace
