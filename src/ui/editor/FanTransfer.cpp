@@ -631,6 +631,13 @@ void TFanForm::bindResultDisplay()
     m_resultTexts = std::make_unique<FanResultTexts>(*this);
     if (!BindReportLabels(this, Multip, m_resultTexts.get())) {
         m_resultTexts.reset();
+        return;
+    }
+    // The comparison charts name their two series: the present method and the drive.
+    for (const char *name : {"PowerChart1", "PowerChart2", "Co2Chart"}) {
+        if (TKvsChart *chart = Chart(QString::fromLatin1(name))) {
+            chart->setLegendVisible(true);
+        }
     }
 }
 

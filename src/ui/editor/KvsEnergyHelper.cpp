@@ -189,7 +189,10 @@ QString captionOf(const QWidget *root, const QString &name, const QString &fallb
         return fallback;
     }
     if (const auto *label = qobject_cast<const QLabel *>(w)) {
-        return label->textFormat() == Qt::PlainText ? label->text() : withoutMnemonic(label->text());
+        // A caption with a mnemonic names the control it leads to; plain labels keep every "&".
+        return label->buddy() != nullptr || label->textFormat() != Qt::PlainText
+                   ? withoutMnemonic(label->text())
+                   : label->text();
     }
     if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
         return withoutMnemonic(button->text());

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "NamedCase.h"
 
 #include "Default.h"
+#include "KvsDebugLog.h"
 #include "KvsChart.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyHelper.h"
@@ -507,6 +509,37 @@ TEST_F(FanTransfer, MotorEstimateFillsTheFlaEditAndItsValueOnEntry)
     EXPECT_EQ(edit("A109")->text(), QStringLiteral("2.0"));
     form().EstimateMotorEfficiency();
     EXPECT_EQ(ReadPrmEdit(10, 0.0F), 91.5F); // 10 hp lies in the band up to 15 hp
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FanTransfer, ShiftOnTheCalculatorButtonDumpsEverySystemAndTheProject)
+{
+    const QString log = defaultDebugLogFileName();
+    QFile::remove(log);
+    SystemCount = 2;
+    ProjectType = 1;
+    fillDistinct(system(1), 0, 1);
+    fillDistinct(system(2), 1, 0);
+    services().modifiers = Qt::ShiftModifier;
+    form().CalculatorButtonClick();
+    EXPECT_FALSE(DebugLogEnabled);
+    EXPECT_EQ(services().calculatorStarts, 0);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    // Two system dumps and two project dumps, one per recalculated system; the dump's own lines
+    // are the model's.
+    EXPECT_GT(text.count(QLatin1Char('\n')), 40);
+    file.close();
+    QFile::remove(log);
+    // Without Shift the button starts the calculator and writes nothing.
+    services().modifiers = Qt::NoModifier;
+    form().CalculatorButtonClick();
+    EXPECT_EQ(services().calculatorStarts, 1);
+    EXPECT_FALSE(QFile::exists(log));
 }
 
 } // namespace

@@ -121,7 +121,11 @@ struct Widgets
             }
         }
         // Captions as the form shows them (mnemonic marks included where the form has them).
-        add<QLabel>(editor, QStringLiteral("FlowControlLabel"), QStringLiteral("Flow &Control:"));
+        // A plain-text caption that leads to its control by a mnemonic, as on the system page.
+        QLabel *flowControl =
+            add<QLabel>(editor, QStringLiteral("FlowControlLabel"), QStringLiteral("Flow &Control:"));
+        flowControl->setTextFormat(Qt::PlainText);
+        flowControl->setBuddy(add<QComboBox>(editor, QStringLiteral("FanFlowControl")));
         add<QLabel>(editor, QStringLiteral("lblStp3_EditSyst_DrivMotrEffc_Unit"), QStringLiteral("%"));
         add<QLabel>(editor, QStringLiteral("lblStp3_EditSyst_MotrEffc_Unit"), QStringLiteral("%"));
         add<QLabel>(editor, QStringLiteral("lblStp3_EditSyst_MotrEffcLostPerRwnd_Unit"), QStringLiteral("%"));
