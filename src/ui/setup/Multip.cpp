@@ -27,7 +27,7 @@ using namespace multip;
 namespace {
 
 // A parameter edit of this dialog as the parameter store sees it. The parameter number lives in
-// the control's "tag" property, where the range check reads it.
+// the control's tag ("vlmTag", where every window keeps it), where the range check reads it.
 class SetupPrmEdit final : public IKvsPrmEdit
 {
 public:
@@ -40,11 +40,11 @@ public:
             m_edit->setText(text);
         }
     }
-    int tag() const override { return m_edit ? m_edit->property("tag").toInt() : 0; }
+    int tag() const override { return m_edit ? m_edit->property("vlmTag").toInt() : 0; }
     void setTag(int tag) override
     {
         if (m_edit) {
-            m_edit->setProperty("tag", tag);
+            m_edit->setProperty("vlmTag", tag);
         }
     }
     bool showAsLabel() override { return MakeEditLookLikeLabel(m_edit); }
@@ -195,7 +195,7 @@ void TMultip::FormCreate()
     // range check reads the number from the tag.
     for (const PrmEditName &entry : parameterEditNames()) {
         if (auto *edit = findChild<QLineEdit *>(entry.name)) {
-            edit->setProperty("tag", entry.parameter);
+            edit->setProperty("vlmTag", entry.parameter);
         }
     }
 
@@ -404,7 +404,7 @@ void TMultip::MultipExit(QObject *Sender)
     if (edit == nullptr) {
         return;
     }
-    const auto n = static_cast<uint8_t>(edit->property("tag").toInt() & 0xFF);
+    const auto n = static_cast<uint8_t>(edit->property("vlmTag").toInt() & 0xFF);
     const float maximum = GetPrmMaximum(n);
     const float minimum = GetPrmMinimum(n);
     float value = TextToSingle(edit->text(), kNumberLocale, GetPrmDefaultValue(n));

@@ -210,8 +210,6 @@ private:
     QString m_shownPrBy;
     QString m_shownLogoFileN;
     QString m_shownCompanyLogoFile;
-    bool m_closing = false;
-    // Until the logo dialog exists in this program, the logo file lives here.
-    QString m_companyLogoFileStandIn;
+    // Until the update service is part of the program, its notification flag lives here.
     bool m_checkForUpdateStandIn = false;
 };

@@ -468,7 +468,7 @@ void TMultip::TransferPrmEdit(QObject *Sender, int Mode)
     if (edit == nullptr) {
         return;
     }
-    const auto n = static_cast<uint8_t>(edit->property("tag").toInt());
+    const auto n = static_cast<uint8_t>(edit->property("vlmTag").toInt());
     if (n == 0) {
         Services().halt(QStringLiteral("Mult: List Tag Number = 0"));
         return;

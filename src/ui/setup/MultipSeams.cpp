@@ -1,8 +1,11 @@
-// Where the program setup meets the update service and the company logo dialog. Those windows
-// come with their own units; until one is part of the program, its side here keeps the value
+// Where the program setup meets the update service and the company logo dialog. Until the
+// update service is part of the program, its side here keeps the "check for updates" choice
 // locally so that the setup works on its own.
 
 #include "Multip.h"
+
+#include "CLogo.h"
+#include "KvsForms.h"
 
 void TMultip::initializeUpdateService()
 {
@@ -26,16 +29,20 @@ void TMultip::showProxySettingDialog()
 
 QString TMultip::companyLogoFile() const
 {
-    return m_companyLogoFileStandIn;
+    return CompanyLogoFile;
 }
 
 void TMultip::setCompanyLogoFile(const QString &file)
 {
-    m_companyLogoFileStandIn = file;
+    CompanyLogoFile = file;
 }
 
 bool TMultip::runCompanyLogoDialog()
 {
-    // The logo dialog opens here for companyLogoFile() and answers whether a picture was accepted.
-    return false;
+    if (CLG == nullptr) {
+        return false;
+    }
+    CompanyLogoAccepted = false;
+    CLG->exec();
+    return CompanyLogoAccepted;
 }
