@@ -132,7 +132,13 @@ QString joinGroups(const QString &first, const QString &second)
 
 TCustomRegistry::TCustomRegistry(QObject *owner) : QObject(owner) {}
 
-TCustomRegistry::~TCustomRegistry() = default;
+TCustomRegistry::~TCustomRegistry()
+{
+    // An update left open still reaches the file.
+    if (m_updateStore && m_updateWritten) {
+        (void)commitStore(*m_updateStore);
+    }
+}
 
 void TCustomRegistry::SetRoot(TRoot root)
 {
@@ -148,6 +154,49 @@ std::unique_ptr<QSettings> TCustomRegistry::openStore() const
     // The user's key does not fall back on the system-wide file or the organisation's file.
     store->setFallbacksEnabled(false);
     return store;
+}
+
+QSettings &TCustomRegistry::acquireStore(std::unique_ptr<QSettings> &owned) const
+{
+    if (m_updateStore) {
+        return *m_updateStore;
+    }
+    owned = openStore();
+    return *owned;
+}
+
+bool TCustomRegistry::commitStore(QSettings &store) const
+{
+    store.sync();
+    // A line of the file that could not be read (FormatError) says nothing about the write; only
+    // an access error means the value did not reach the file.
+    if (store.status() == QSettings::AccessError) {
+        qCWarning(lcSettings) << "the settings file could not be written:" << store.fileName();
+        return false;
+    }
+    if (m_root == TRoot::rHKEY_CURRENT_USER) {
+        QFile::setPermissions(store.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return true;
+}
+
+void TCustomRegistry::BeginUpdate()
+{
+    if (m_updateDepth++ == 0) {
+        m_updateStore = openStore();
+        m_updateWritten = false;
+    }
+}
+
+void TCustomRegistry::EndUpdate()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0) {
+        return;
+    }
+    if (m_updateWritten) {
+        (void)commitStore(*m_updateStore);
+    }
+    m_updateStore.reset();
 }
 
 void TCustomRegistry::setStoreFolders(const QString &userFolder, const QString &systemFolder)
@@ -180,7 +229,8 @@ void TCustomRegistry::Close()
 
 bool TCustomRegistry::readText(const QString &section, const QString &keyName, QString &text)
 {
-    const auto store = openStore();
+    std::unique_ptr<QSettings> owned;
+    QSettings *const store = &acquireStore(owned);
     // The key is absolute from the root, whatever key is open.
     const std::optional<QString> group = resolveGroup(*store, keyParts(m_Path) + keyParts(section), false);
     if (!group || !groupExists(*store, *group)) {
@@ -207,7 +257,8 @@ void TCustomRegistry::writeText(const QString &section, const QString &keyName, 
     if (keyName.isEmpty()) {
         return; // a settings file has no unnamed value
     }
-    const auto store = openStore();
+    std::unique_ptr<QSettings> owned;
+    QSettings *const store = &acquireStore(owned);
     const bool userFile = m_root == TRoot::rHKEY_CURRENT_USER;
     const QString fileName = store->fileName();
     if (userFile && !QFileInfo::exists(fileName)) {
@@ -226,17 +277,13 @@ void TCustomRegistry::writeText(const QString &section, const QString &keyName, 
     }
     const QString name = findName(childKeysOf(*store, *group), keyName).value_or(keyName);
     store->setValue(joinGroups(*group, name), text);
-    store->sync();
-    // A line of the file that could not be read (FormatError) says nothing about the write; only
-    // an access error means the value did not reach the file.
-    if (store->status() == QSettings::AccessError) {
-        qCWarning(lcSettings) << "the settings file could not be written:" << fileName;
+    if (m_updateStore) {
+        // Written to the file once, when the update ends.
+        m_updateWritten = true;
+    } else if (!commitStore(*store)) {
         return;
     }
     m_openKey.clear();
-    if (userFile) {
-        QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
 }
 
 bool TCustomRegistry::ReadBoolean(const QString &section, const QString &keyName, bool defaultValue)

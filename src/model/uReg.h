@@ -65,6 +65,12 @@ public:
     [[nodiscard]] bool Open();
     void Close();
 
+    // A series of reads and writes on one settings file, written once at the end (a dialog's
+    // whole save cycle): without it every write reaches the disk on its own. Calls nest; the
+    // file is written when the outermost EndUpdate runs. Reads in between see the writes.
+    void BeginUpdate();
+    void EndUpdate();
+
     [[nodiscard]] bool ReadBoolean(const QString &section, const QString &keyName, bool defaultValue);
     [[nodiscard]] bool ReadBoolean(const QString &section, const TKeyValueSettings_Boolean &settings);
     [[nodiscard]] int32_t ReadInteger(const QString &section, const QString &keyName, int32_t defaultValue);
@@ -108,6 +114,10 @@ private:
     [[nodiscard]] bool readText(const QString &section, const QString &keyName, QString &text);
     void writeText(const QString &section, const QString &keyName, const QString &text);
     [[nodiscard]] std::unique_ptr<QSettings> openStore() const;
+    // The open store of an update, or a new one kept in owned.
+    [[nodiscard]] QSettings &acquireStore(std::unique_ptr<QSettings> &owned) const;
+    // Writes the store's changes to the file and keeps it private; False when that failed.
+    bool commitStore(QSettings &store) const;
 
     QString m_Path;
     QString m_Section;
@@ -115,6 +125,9 @@ private:
     int32_t m_tag = 0;
     // The group of the key the last operation left open; empty for the root.
     QString m_openKey;
+    std::unique_ptr<QSettings> m_updateStore;
+    int m_updateDepth = 0;
+    bool m_updateWritten = false;
 };
 
 class TReg final : public TCustomRegistry

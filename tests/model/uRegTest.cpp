@@ -469,3 +469,49 @@ TEST_F(RegistryStore, WriteThatCannotReachTheFileFailsSilently)
 }
 
 } // namespace
+
+// --- Updates -------------------------------------------------------------------------------------
+
+TEST_F(RegistryStore, AnUpdateWritesTheFileOnceAtItsEnd)
+{
+    const QString program = QStringLiteral("PROGRAM");
+    // Any other settings object on the file would write the pending changes when it goes.
+    const QString fileName = m_reg.FileName();
+    m_reg.BeginUpdate();
+    m_reg.WriteString(program, QStringLiteral("CC"), QStringLiteral("CHF"));
+    m_reg.BeginUpdate(); // nested: only the outermost end writes
+    m_reg.WriteInteger(program, QStringLiteral("CS"), 3);
+    m_reg.EndUpdate();
+    // The store itself sees its writes at once; the file does not have them yet.
+    EXPECT_EQ(m_reg.ReadString(program, QStringLiteral("CC"), kDefaultText), QStringLiteral("CHF"));
+    // Read as bytes: another settings object in this process would share the pending changes.
+    const auto fileText = [&fileName] {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_FALSE(fileText().contains("CS=")) << fileText().constData();
+    m_reg.EndUpdate();
+    EXPECT_TRUE(fileText().contains("CS=3")) << fileText().constData();
+    EXPECT_EQ(rawValue(QStringLiteral("SOFTWARE/KORVANE/VLM/SETUP/PROGRAM/CC")).toString(),
+              QStringLiteral("CHF"));
+    EXPECT_EQ(rawValue(QStringLiteral("SOFTWARE/KORVANE/VLM/SETUP/PROGRAM/CS")).toString(),
+              QStringLiteral("3"));
+    EXPECT_EQ(fileMode(fileName), 0600U);
+    // An unmatched end does nothing; writes go straight to the file again.
+    m_reg.EndUpdate();
+    m_reg.WriteString(program, QStringLiteral("CC"), QStringLiteral("EUR"));
+    EXPECT_EQ(rawValue(QStringLiteral("SOFTWARE/KORVANE/VLM/SETUP/PROGRAM/CC")).toString(),
+              QStringLiteral("EUR"));
+}
+
+TEST_F(RegistryStore, AnUpdateLeftOpenStillReachesTheFile)
+{
+    {
+        TReg store;
+        store.SetPath(kSetupPath);
+        store.BeginUpdate();
+        store.WriteString(QStringLiteral("USER"), QStringLiteral("PREP"), QStringLiteral("Me"));
+    }
+    EXPECT_EQ(rawValue(QStringLiteral("SOFTWARE/KORVANE/VLM/SETUP/USER/PREP")).toString(),
+              QStringLiteral("Me"));
+}
