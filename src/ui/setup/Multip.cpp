@@ -443,6 +443,7 @@ void TMultip::checkFocusedEdit()
 bool TMultip::Load_Opt()
 {
     (void)m_regist->Open();
+    m_regist->BeginUpdate();
     LoadProgramOptions();
     LoadUserOptions();
     if (!OptionsFromProject) {
@@ -452,6 +453,7 @@ bool TMultip::Load_Opt()
         LoadPowerUnitOption();
         LoadDimensionOption();
     }
+    m_regist->EndUpdate();
     m_regist->Close();
     return true;
 }
@@ -460,6 +462,7 @@ bool TMultip::Load_Opt2()
 {
     OptionsFromProject = false;
     (void)m_regist->Open();
+    m_regist->BeginUpdate();
     LoadCarbonFootprintOptions();
     LoadCurrencyOptions();
     LoadEfficiencyOptions();
@@ -467,6 +470,7 @@ bool TMultip::Load_Opt2()
     LoadPowerUnitOption();
     LoadUserOptions();
     LoadDimensionOption();
+    m_regist->EndUpdate();
     m_regist->Close();
     return true;
 }
@@ -508,6 +512,7 @@ bool TMultip::Save_Opt()
     const Noted before = note();
 
     (void)m_regist->Open();
+    m_regist->BeginUpdate();
     SaveCarbonFootprintOptions();
     SaveCurrencyOptions();
     SaveEfficiencyOptions();
@@ -515,6 +520,7 @@ bool TMultip::Save_Opt()
     SavePowerUnitOption();
     SaveUserOptions();
     SaveDimensionOption();
+    m_regist->EndUpdate();
     m_regist->Close();
 
     if (!(note() == before)) {

@@ -162,7 +162,8 @@ TEST_F(SetupCycle, SaveWritesEveryGroupInItsSectionAndSpelling)
     EXPECT_EQ(stored(QStringLiteral("EFF"), QStringLiteral("CUSTOM1TITLE")), QStringLiteral("Eddy"));
     EXPECT_EQ(stored(QStringLiteral("USER"), QStringLiteral("PREP")), QStringLiteral("Prepared by me"));
     for (int flow = 100; flow >= 10; flow -= 10) {
-        EXPECT_EQ(stored(QStringLiteral("EFF"), QStringLiteral("VFDE%1").arg(flow)), QStringLiteral("96")) << flow;
+        EXPECT_EQ(stored(QStringLiteral("EFF"), QStringLiteral("VFDE%1").arg(flow)), QStringLiteral("96"))
+            << flow;
     }
     // Value names are written as the settings have always spelled them.
     const QByteArray file = fileBytes(settingsFileName());
@@ -251,17 +252,22 @@ TEST_P(SetupGatedWriters, WriteOnlyWhileTheUserOwnsTheOptions)
 INSTANTIATE_TEST_SUITE_P(
     Table, SetupGatedWriters,
     ::testing::Values(
-        GatedCase{"Boolean", [](TMultip &d) { d.WriteOptionBoolean(QStringLiteral("EFF"), QStringLiteral("V"), true); },
+        GatedCase{"Boolean",
+                  [](TMultip &d) { d.WriteOptionBoolean(QStringLiteral("EFF"), QStringLiteral("V"), true); },
                   QStringLiteral("1")},
-        GatedCase{"Integer", [](TMultip &d) { d.WriteOptionInteger(QStringLiteral("EFF"), QStringLiteral("V"), -12); },
+        GatedCase{"Integer",
+                  [](TMultip &d) { d.WriteOptionInteger(QStringLiteral("EFF"), QStringLiteral("V"), -12); },
                   QStringLiteral("-12")},
         GatedCase{"String",
-                  [](TMultip &d) { d.WriteOptionString(QStringLiteral("EFF"), QStringLiteral("V"), QStringLiteral("a b")); },
+                  [](TMultip &d) {
+                      d.WriteOptionString(QStringLiteral("EFF"), QStringLiteral("V"), QStringLiteral("a b"));
+                  },
                   QStringLiteral("a b")},
         // Locale text in en_US: the group separator goes, the decimal point stays.
         GatedCase{"Number",
                   [](TMultip &d) {
-                      d.WriteOptionNumber(QStringLiteral("EFF"), QStringLiteral("V"), QStringLiteral("1,234.5"));
+                      d.WriteOptionNumber(QStringLiteral("EFF"), QStringLiteral("V"),
+                                          QStringLiteral("1,234.5"));
                   },
                   QStringLiteral("1234.5")}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -305,10 +311,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SetupProjectModified,
     ::testing::Values(
         ModifiedCase{"NothingChanged", [](SetupTest &, TMultip &) {}, false},
-        ModifiedCase{"PowerUnit", [](SetupTest &, TMultip &d) { child<QRadioButton>(d, "Kw")->setChecked(true); }, true},
+        ModifiedCase{"PowerUnit",
+                     [](SetupTest &, TMultip &d) { child<QRadioButton>(d, "Kw")->setChecked(true); }, true},
         ModifiedCase{"MeasurementSystem",
-                     [](SetupTest &, TMultip &d) { child<QRadioButton>(d, "Metric")->setChecked(true); }, true},
-        ModifiedCase{"Currency", [](SetupTest &, TMultip &d) { child<QRadioButton>(d, "Cur001")->setChecked(true); },
+                     [](SetupTest &, TMultip &d) { child<QRadioButton>(d, "Metric")->setChecked(true); },
+                     true},
+        ModifiedCase{"Currency",
+                     [](SetupTest &, TMultip &d) { child<QRadioButton>(d, "Cur001")->setChecked(true); },
                      true},
         // Only the mode differs: "$" typed as the user's own currency.
         ModifiedCase{"CurrencyModeAlone",
@@ -317,26 +326,34 @@ INSTANTIATE_TEST_SUITE_P(
                          child<QRadioButton>(d, "Cur004")->setChecked(true);
                      },
                      true},
-        ModifiedCase{"CustomCurrencyText",
-                     [](SetupTest &, TMultip &d) { child<QLineEdit>(d, "CurrCustom")->setText(QStringLiteral("Fr")); },
-                     true},
+        ModifiedCase{
+            "CustomCurrencyText",
+            [](SetupTest &, TMultip &d) { child<QLineEdit>(d, "CurrCustom")->setText(QStringLiteral("Fr")); },
+            true},
         ModifiedCase{"CarbonSource",
-                     [](SetupTest &, TMultip &d) { child<QRadioButton>(d, "Cfp02")->setChecked(true); }, true},
-        ModifiedCase{"CarbonFactor",
-                     [](SetupTest &, TMultip &d) { child<QLineEdit>(d, "CfpLbs3")->setText(QStringLiteral("0.500")); },
+                     [](SetupTest &, TMultip &d) { child<QRadioButton>(d, "Cfp02")->setChecked(true); },
                      true},
-        ModifiedCase{"CarbonTitle",
-                     [](SetupTest &, TMultip &d) { child<QLineEdit>(d, "CfpDes")->setText(QStringLiteral("Hydro")); },
-                     true},
+        ModifiedCase{
+            "CarbonFactor",
+            [](SetupTest &, TMultip &d) { child<QLineEdit>(d, "CfpLbs3")->setText(QStringLiteral("0.500")); },
+            true},
+        ModifiedCase{
+            "CarbonTitle",
+            [](SetupTest &, TMultip &d) { child<QLineEdit>(d, "CfpDes")->setText(QStringLiteral("Hydro")); },
+            true},
         ModifiedCase{"CustomTitle",
-                     [](SetupTest &, TMultip &d) { child<QLineEdit>(d, "CustomTitle2")->setText(QStringLiteral("VSD")); },
+                     [](SetupTest &, TMultip &d) {
+                         child<QLineEdit>(d, "CustomTitle2")->setText(QStringLiteral("VSD"));
+                     },
                      true},
-        ModifiedCase{"EfficiencyCurveAlone",
-                     [](SetupTest &, TMultip &d) { child<QLineEdit>(d, "DE90")->setText(QStringLiteral("0.5")); },
-                     false},
-        ModifiedCase{"DriveEfficiencyAlone",
-                     [](SetupTest &, TMultip &d) { child<QLineEdit>(d, "VfdE100")->setText(QStringLiteral("95")); },
-                     false},
+        ModifiedCase{
+            "EfficiencyCurveAlone",
+            [](SetupTest &, TMultip &d) { child<QLineEdit>(d, "DE90")->setText(QStringLiteral("0.5")); },
+            false},
+        ModifiedCase{
+            "DriveEfficiencyAlone",
+            [](SetupTest &, TMultip &d) { child<QLineEdit>(d, "VfdE100")->setText(QStringLiteral("95")); },
+            false},
         ModifiedCase{"ProgramOptionsAlone",
                      [](SetupTest &, TMultip &d) {
                          child<QCheckBox>(d, "L2")->setChecked(false);
@@ -374,15 +391,13 @@ TEST_P(SetupStoredCurrency, OutsideZeroToThreeGivesTheDollar)
     EXPECT_EQ(checked, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SetupStoredCurrency,
-                         ::testing::Values(CurrencyCase{"Missing", nullptr, 1, "Cur002"},
-                                           CurrencyCase{"Euro", "0", 0, "Cur001"},
-                                           CurrencyCase{"Pound", "2", 2, "Cur003"},
-                                           CurrencyCase{"UserDefined", "3", 3, "Cur004"},
-                                           CurrencyCase{"Seven", "7", 1, "Cur002"},
-                                           CurrencyCase{"Negative", "-1", 1, "Cur002"},
-                                           CurrencyCase{"Letters", "abc", 1, "Cur002"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, SetupStoredCurrency,
+    ::testing::Values(CurrencyCase{"Missing", nullptr, 1, "Cur002"}, CurrencyCase{"Euro", "0", 0, "Cur001"},
+                      CurrencyCase{"Pound", "2", 2, "Cur003"}, CurrencyCase{"UserDefined", "3", 3, "Cur004"},
+                      CurrencyCase{"Seven", "7", 1, "Cur002"}, CurrencyCase{"Negative", "-1", 1, "Cur002"},
+                      CurrencyCase{"Letters", "abc", 1, "Cur002"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SetupCycle, SavingWithNoCurrencyCheckedGivesTheDollar)
 {
@@ -446,7 +461,8 @@ TEST_F(SetupCycle, AProjectOpenedThroughTheLoaderSetsControlsAndGlobalsButNoSett
     ASSERT_TRUE(dialog->Save_Opt()); // the user's settings as OK leaves them
     const QByteArray settingsBefore = fileBytes(settingsFileName());
 
-    const QString file = QStringLiteral(VLM_FIXTURES_DIR) + QStringLiteral("/projects/current-three-systems.VLMProj");
+    const QString file =
+        QStringLiteral(VLM_FIXTURES_DIR) + QStringLiteral("/projects/current-three-systems.VLMProj");
     OptionsFromProject = true; // set by the open command before the second pass
     ASSERT_TRUE(LoadProjectFile(file, 0));
     ASSERT_TRUE(LoadProjectFile(file, 1));

@@ -74,7 +74,8 @@ protected:
     }
 
     // Builds the dialog again under another feature set (settings stay).
-    void useFeatures(const TKvsFeatureSet &set, const QLocale &locale = QLocale(QLocale::English, QLocale::UnitedStates))
+    void useFeatures(const TKvsFeatureSet &set,
+                     const QLocale &locale = QLocale(QLocale::English, QLocale::UnitedStates))
     {
         stop();
         m_features.emplace(set);
