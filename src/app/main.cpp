@@ -1,25 +1,79 @@
-#include <QApplication>
-#include <QMessageBox>
+#include <QDialog>
+#include <QStyleFactory>
+#include <QTimer>
 
+#include <stdexcept>
+
+#include "About.h"
+#include "KvsApplication.h"
 #include "KvsEnergyFeatures.h"
+#include "KvsForms.h"
 #include "KvsServices.h"
+#include "LoadScr.h"
+#include "Main.h"
+#include "MainConstants.h"
+#include "VLM32MD_US.h"
 #include "VarQ7.h"
+
+#if __has_include("Formulas.h") && __has_include("Formulas2.h")
+#include "Formulas.h"
+#include "Formulas2.h"
+#define VLM_HAVE_CALCULATORS 1
+#endif
+
+namespace {
+
+void createCalculators([[maybe_unused]] QWidget *owner)
+{
+#ifdef VLM_HAVE_CALCULATORS
+    FM = new TFm(owner);
+    FM2 = new TFm2(owner);
+#endif
+}
+
+// For scripted checks of the exception path: VLM_TEST_EXCEPTION=<text> marks the open project as
+// changed and raises an exception with that text from the event loop, once the main window has
+// finished its start (and opened the command-line project).
+void armTestException()
+{
+    const QString text = qEnvironmentVariable("VLM_TEST_EXCEPTION");
+    if (text.isEmpty()) {
+        return;
+    }
+    QTimer::singleShot(0, Form1, [text] {
+        if (ProjectActive) {
+            ProjectModified = true;
+        }
+        throw std::runtime_error(text.toStdString());
+    });
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    installTerminateHandler();
+    TKvsApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("KORVANE"));
     QApplication::setApplicationName(QStringLiteral("VLM"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    // The model's start: the one project analysis, the work systems and every default; then the
-    // product feature set is adjusted once, before any window asks it anything.
+    // The model: the one project analysis, the work systems and every default; then the product
+    // feature set is adjusted once, before any window asks it anything.
     InitializeGlobals();
     applyStartupFeatureAdjustments();
     connectModelMessages();
 
-    // The windows are not built yet: say so instead of showing an empty frame.
-    QMessageBox::information(nullptr, QStringLiteral("VLM"),
-                             QStringLiteral("The energy model and project files are built; the windows are "
-                                            "not yet. There is nothing to show."));
-    return 0;
+    LOADING = new TLoading(QApplication::arguments());
+    LOADING->FormShow();
+
+    // The help file name is the main window's (its help component), the title the application's.
+    QApplication::setApplicationDisplayName(kApplicationTitle);
+
+    CreateForms(&createCalculators);
+    Form1->show();
+    armTestException();
+    const int result = QApplication::exec();
+    DestroyForms();
+    return result;
 }

@@ -178,6 +178,8 @@ public:
 // Registration of the two windows (not owned; pass nullptr when a window goes away).
 void SetProjectFileEditorSource(const IFileQ7EditorSource *source);
 void SetProjectFileProgramSetup(IFileQ7ProgramSetup *setup);
+// The registered editor (null when none is).
+[[nodiscard]] const IFileQ7EditorSource *ProjectFileEditorSource();
 
 // ---- Writer ----------------------------------------------------------------------------------------
 

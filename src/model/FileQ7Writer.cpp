@@ -265,6 +265,11 @@ void SetProjectFileEditorSource(const IFileQ7EditorSource *source)
     g_editorSource = source;
 }
 
+const IFileQ7EditorSource *ProjectFileEditorSource()
+{
+    return g_editorSource;
+}
+
 FileQ7EditorFields EditorFieldsFromCustomerInfo()
 {
     const CustomerInfo_Rec &c = CustomerInfo;

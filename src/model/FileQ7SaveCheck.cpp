@@ -1,0 +1,60 @@
+#include "FileQ7SaveCheck.h"
+
+#include <array>
+
+#include <QList>
+#include <QStringView>
+
+#include "FileQ7.h"
+#include "KvsEnergyFeatures.h"
+
+QString ProjectFileTextToSave()
+{
+    if (const IFileQ7EditorSource *source = ProjectFileEditorSource())
+        return BuildProjectFileText(source->editorFields(), source->systemOrder());
+    return BuildProjectFileText(EditorFieldsFromCustomerInfo(), {});
+}
+
+std::optional<FileQ7SaveProblem> FindProjectFileProblem(const QString &text)
+{
+    using namespace fileq7;
+    const FileQ7Limits limits = FileQ7Limits::fromParameterStore();
+    FileQ7LineParser parser(limits);
+    parser.reset();
+    FileQ7LegacyFlags legacy;
+
+    int items = 0;
+    QString systemName;
+    const auto problem = [&](const QString &field, int line) {
+        const bool inItem = parser.InsideItem;
+        return std::optional<FileQ7SaveProblem>(
+            FileQ7SaveProblem{.systemNumber = inItem ? items : 0,
+                              .systemName = inItem ? systemName : QString(),
+                              .fieldTitle = field,
+                              .lineNumber = line});
+    };
+
+    int lineNumber = 0;
+    for (const QStringView line : QStringView(text).split(QStringLiteral("\r\n"))) {
+        ++lineNumber;
+        if (line.size() > kMaximumLineLength)
+            return problem(QStringLiteral("Line Length"), lineNumber);
+        const uint8_t code = parser.ParseProjectLine(line.toString(), legacy);
+        if (code == kSectionLine && parser.SectionCode == kSectionSystemItemStart) {
+            ++items;
+            systemName.clear();
+            if (items > kMaximumSystems)
+                return problem(QStringLiteral("Item Information"), lineNumber);
+        } else if (code >= kFirstErrorCode && code <= kLastErrorCode) {
+            return problem(fieldTitle(code), lineNumber);
+        } else if (code == kFirstKeyCode) { // APP: the system's description
+            systemName = parser.ValueText;
+        } else if (code == kFirstKeyCode + 1) { // ATP: only a type this product offers
+            static constexpr std::array<uint8_t, 3> kTypeFeature = {12, 32, 6};
+            const int32_t type = parser.ValueInteger;
+            if (type < 0 || type > 2 || !IsFeatureEnabled(kTypeFeature[static_cast<size_t>(type)]))
+                return problem(fieldTitle(2), lineNumber);
+        }
+    }
+    return std::nullopt;
+}
