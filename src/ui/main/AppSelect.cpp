@@ -9,9 +9,6 @@
 #include "Main.h"
 #include "VarQ7.h"
 
-bool SetupDone = false;
-int SelectedAppType = 0;
-
 TAppSel2::TAppSel2(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::TAppSel2>())
 {
     m_ui->setupUi(this);

@@ -4,15 +4,11 @@
 
 #include <QDialog>
 
+#include "KvsForms.h" // SetupDone, SelectedAppType: the choice this dialog leaves
+
 namespace Ui {
 class TAppSel2;
 }
-
-// The choice of the new-project chooser, consumed by the system editor's show handler.
-// SetupDone: a choice was made since the editor last consumed one (the editor sets it back).
-extern bool SetupDone;
-// Application type of a single-system project: 0 fan, 1 pump, 2 cooling tower; -1 multi-system.
-extern int SelectedAppType;
 
 // The new-project chooser: a single-system project of one application type, or a multi-system
 // project. One instance, APPSEL2, shown modally by New Project.
