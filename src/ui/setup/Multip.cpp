@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QRadioButton>
 #include <QTextCursor>
 
@@ -15,6 +14,7 @@
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"
 #include "KvsForms.h"
+#include "KvsPrmEdit.h"
 #include "KvsServices.h"
 #include "KvsShared.h"
 #include "KvsUiHelper.h"
@@ -25,41 +25,6 @@
 using namespace multip;
 
 namespace {
-
-// A parameter edit of this dialog as the parameter store sees it. The parameter number lives in
-// the control's tag ("vlmTag", where every window keeps it), where the range check reads it.
-class SetupPrmEdit final : public IKvsPrmEdit
-{
-public:
-    explicit SetupPrmEdit(QLineEdit *edit) : m_edit(edit) {}
-
-    QString text() const override { return m_edit ? m_edit->text() : QString(); }
-    void setText(const QString &text) override
-    {
-        if (m_edit) {
-            m_edit->setText(text);
-        }
-    }
-    int tag() const override { return m_edit ? m_edit->property("vlmTag").toInt() : 0; }
-    void setTag(int tag) override
-    {
-        if (m_edit) {
-            m_edit->setProperty("vlmTag", tag);
-        }
-    }
-    bool showAsLabel() override { return MakeEditLookLikeLabel(m_edit); }
-    void moveDown(int pixels) override
-    {
-        // The edit sits in a layout: the shift is a top margin inside it.
-        if (m_edit) {
-            const QMargins m = m_edit->textMargins();
-            m_edit->setTextMargins(m.left(), m.top() + pixels, m.right(), m.bottom());
-        }
-    }
-
-private:
-    QPointer<QLineEdit> m_edit;
-};
 
 // The parameter behind each named edit of this dialog.
 struct PrmEditName
@@ -195,7 +160,7 @@ void TMultip::FormCreate()
     // range check reads the number from the tag.
     for (const PrmEditName &entry : parameterEditNames()) {
         if (auto *edit = findChild<QLineEdit *>(entry.name)) {
-            edit->setProperty("vlmTag", entry.parameter);
+            setControlTag(edit, entry.parameter);
         }
     }
 
@@ -301,7 +266,7 @@ IKvsPrmEdit *TMultip::findEdit(const QString &name)
     if (edit == nullptr || name.isEmpty()) {
         return nullptr;
     }
-    auto adapter = std::make_unique<SetupPrmEdit>(edit);
+    auto adapter = std::make_unique<KvsLineEditPrm>(edit);
     IKvsPrmEdit *result = adapter.get();
     m_prmEdits.emplace(name, std::move(adapter));
     return result;
@@ -404,7 +369,7 @@ void TMultip::MultipExit(QObject *Sender)
     if (edit == nullptr) {
         return;
     }
-    const auto n = static_cast<uint8_t>(edit->property("vlmTag").toInt() & 0xFF);
+    const auto n = static_cast<uint8_t>(controlTag(edit) & 0xFF);
     const float maximum = GetPrmMaximum(n);
     const float minimum = GetPrmMinimum(n);
     float value = TextToSingle(edit->text(), kNumberLocale, GetPrmDefaultValue(n));

@@ -14,6 +14,7 @@
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"
 #include "KvsForms.h"
+#include "KvsPrmEdit.h"
 #include "KvsServices.h"
 #include "KvsShared.h"
 #include "KvsUiHelper.h"
@@ -468,7 +469,7 @@ void TMultip::TransferPrmEdit(QObject *Sender, int Mode)
     if (edit == nullptr) {
         return;
     }
-    const auto n = static_cast<uint8_t>(edit->property("vlmTag").toInt());
+    const auto n = static_cast<uint8_t>(controlTag(edit));
     if (n == 0) {
         Services().halt(QStringLiteral("Mult: List Tag Number = 0"));
         return;
