@@ -24,6 +24,7 @@
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"
 #include "KvsForms.h"
+#include "KvsPrmEdit.h"
 #include "KvsShared.h"
 #include "KvsUiHelper.h"
 #include "Multip.h"
