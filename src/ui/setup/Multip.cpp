@@ -114,6 +114,14 @@ TMultip::~TMultip()
 void TMultip::FormCreate()
 {
     m_regist->SetPath(kSetupPath);
+    // The dialog's own look: white, Arial 13 px.
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    QFont arial = font();
+    arial.setFamily(QStringLiteral("Arial"));
+    arial.setPixelSize(13);
+    setFont(arial);
     m_ui->L3->setChecked(true);
     m_ui->lblEffcSetp_VariSpedDriv->setText(QStringLiteral("VFD / Inverter"));
 
