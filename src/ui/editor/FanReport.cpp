@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QFile>
 #include <QTabWidget>
 
 #include "EnergyReport.h"
@@ -73,11 +73,17 @@ public:
         if (chart == nullptr) {
             return false;
         }
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !chart->renderSvg(&file, chartPictureSize(chartName))) {
+        // A scratch file of this run: no need to sync it to disk (a report writes 1500 of them for
+        // 250 systems). A chart cut short does not load, and its picture stays hidden.
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            !chart->renderSvg(&file, chartPictureSize(chartName))) {
+            file.close();
+            QFile::remove(path);
             return false;
         }
-        return file.commit();
+        file.close();
+        return file.error() == QFileDevice::NoError;
     }
     QString companyInfo() override { return setupMemo(QStringLiteral("CompanyInfo")); }
     QString preparedBy() override { return setupMemo(QStringLiteral("PrBy")); }

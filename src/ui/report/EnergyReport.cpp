@@ -58,9 +58,8 @@ QWidget *child(QWidget *root, const QString &name)
 }
 
 // The text or caption of a control, whatever its kind; empty when it is missing.
-QString controlText(QWidget *root, const QString &name)
+QString widgetText(QWidget *widget)
 {
-    QWidget *widget = child(root, name);
     if (auto *label = qobject_cast<QLabel *>(widget)) {
         return label->text();
     }
@@ -82,17 +81,51 @@ QString controlText(QWidget *root, const QString &name)
     return {};
 }
 
-bool isChecked(QWidget *root, const QString &name)
-{
-    auto *button = qobject_cast<QAbstractButton *>(child(root, name));
-    return button != nullptr && button->isChecked();
-}
+} // namespace
 
-int checkedChartBoxes(QWidget *controls)
+// The editor's controls by name. The editor has thousands of widgets and a report asks for
+// hundreds of thousands of values: the names are indexed once per run instead of searching the
+// widget tree for each.
+class ReportControls
+{
+public:
+    explicit ReportControls(QWidget *root) : m_root(root) {}
+
+    [[nodiscard]] QWidget *find(const QString &name) const
+    {
+        if (!m_indexed) {
+            m_indexed = true;
+            if (m_root != nullptr) {
+                for (QWidget *widget : m_root->findChildren<QWidget *>()) {
+                    const QString objectName = widget->objectName();
+                    if (!objectName.isEmpty() && !m_index.contains(objectName)) {
+                        m_index.insert(objectName, widget);
+                    }
+                }
+            }
+        }
+        return m_index.value(name);
+    }
+    [[nodiscard]] QString text(const QString &name) const { return widgetText(find(name)); }
+    [[nodiscard]] bool checked(const QString &name) const
+    {
+        auto *button = qobject_cast<QAbstractButton *>(find(name));
+        return button != nullptr && button->isChecked();
+    }
+
+private:
+    QWidget *m_root;
+    mutable QHash<QString, QWidget *> m_index;
+    mutable bool m_indexed = false;
+};
+
+namespace {
+
+int checkedChartBoxes(const ReportControls &controls)
 {
     int n = 0;
     for (int i = 1; i <= 6; ++i) {
-        n += isChecked(controls, QStringLiteral("G%1").arg(i)) ? 1 : 0;
+        n += controls.checked(QStringLiteral("G%1").arg(i)) ? 1 : 0;
     }
     return n;
 }
@@ -115,14 +148,14 @@ int32_t reportedOperatingHours()
     return system == nullptr ? 0 : system->OperatingTimePerYear();
 }
 
-using Rule = std::function<QString(QWidget *controls)>;
+using Rule = std::function<QString(const ReportControls &controls)>;
 
 QHash<QString, Rule> buildRules()
 {
     QHash<QString, Rule> rules;
     const auto add = [&](const QString &name, Rule rule) { rules.insert(name.toLower(), std::move(rule)); };
     const auto fromControl = [&](const QString &name, const QString &control) {
-        add(name, [control](QWidget *controls) { return controlText(controls, control); });
+        add(name, [control](const ReportControls &controls) { return controls.text(control); });
     };
 
     // 1. Identification.
@@ -157,12 +190,11 @@ QHash<QString, Rule> buildRules()
         const TKvsEnergySystemAnalysis *system = reportedSystem();
         return system != nullptr && system->Application_Type() != 0 && system->Application_Type() != 2;
     };
-    add(QStringLiteral("Label_FlowMiniHead"), [isPump](QWidget *controls) {
-        return isPump() ? controlText(controls, QStringLiteral("lblStp3_ProjMgmt_FlowMiniHead")) : QString();
+    add(QStringLiteral("Label_FlowMiniHead"), [isPump](const ReportControls &controls) {
+        return isPump() ? controls.text(QStringLiteral("lblStp3_ProjMgmt_FlowMiniHead")) : QString();
     });
-    add(QStringLiteral("Field_FlowMiniHead"), [isPump](QWidget *controls) {
-        return isPump() ? controlText(controls, QStringLiteral("lblStp3_ProjMgmt_FlowMiniHead_Valu"))
-                        : QString();
+    add(QStringLiteral("Field_FlowMiniHead"), [isPump](const ReportControls &controls) {
+        return isPump() ? controls.text(QStringLiteral("lblStp3_ProjMgmt_FlowMiniHead_Valu")) : QString();
     });
 
     // 4. Flow-percent labels.
@@ -175,15 +207,17 @@ QHash<QString, Rule> buildRules()
     // 5. Duty-cycle rows, named by their nominal flow.
     for (int k = 1; k <= 10; ++k) {
         const int flow = 110 - 10 * k;
-        add(QStringLiteral("Field_Rate%1").arg(flow), [flow](QWidget *controls) {
-            return isChecked(controls, QStringLiteral("Peak%1").arg(flow)) ? QStringLiteral("A")
-                                                                           : QStringLiteral("B");
+        add(QStringLiteral("Field_Rate%1").arg(flow), [flow](const ReportControls &controls) {
+            return controls.checked(QStringLiteral("Peak%1").arg(flow)) ? QStringLiteral("A")
+                                                                        : QStringLiteral("B");
         });
-        add(QStringLiteral("Field_Flow%1").arg(flow),
-            [k](QWidget *) { return prmText(static_cast<uint8_t>(25 + k)) + QStringLiteral(" %"); });
-        add(QStringLiteral("Field_TimeFlow%1").arg(flow),
-            [k](QWidget *) { return prmText(static_cast<uint8_t>(15 + k)) + QStringLiteral(" %"); });
-        add(QStringLiteral("Field_TimeHFlow%1").arg(flow), [k](QWidget *) {
+        add(QStringLiteral("Field_Flow%1").arg(flow), [k](const ReportControls &) {
+            return prmText(static_cast<uint8_t>(25 + k)) + QStringLiteral(" %");
+        });
+        add(QStringLiteral("Field_TimeFlow%1").arg(flow), [k](const ReportControls &) {
+            return prmText(static_cast<uint8_t>(15 + k)) + QStringLiteral(" %");
+        });
+        add(QStringLiteral("Field_TimeHFlow%1").arg(flow), [k](const ReportControls &) {
             const TKvsEnergySystemAnalysis *system = reportedSystem();
             if (system == nullptr) {
                 return QString();
@@ -194,19 +228,19 @@ QHash<QString, Rule> buildRules()
     }
 
     // 6. Hours of operation.
-    const auto byHours = [](const std::function<QString(QWidget *)> &perYear,
-                            const std::function<QString(QWidget *)> &perDay) -> Rule {
-        return [perYear, perDay](QWidget *controls) {
+    const auto byHours = [](const std::function<QString(const ReportControls &)> &perYear,
+                            const std::function<QString(const ReportControls &)> &perDay) -> Rule {
+        return [perYear, perDay](const ReportControls &controls) {
             const TKvsEnergySystemAnalysis *system = reportedSystem();
             return system != nullptr && system->HoursSelect() == 1 ? perYear(controls) : perDay(controls);
         };
     };
-    const auto fixed = [](const QString &text) { return [text](QWidget *) { return text; }; };
+    const auto fixed = [](const QString &text) { return [text](const ReportControls &) { return text; }; };
     const auto caption = [](const QString &control) {
-        return [control](QWidget *controls) { return controlText(controls, control); };
+        return [control](const ReportControls &controls) { return controls.text(control); };
     };
     const auto prmWith = [](uint8_t n, const QString &unit) {
-        return [n, unit](QWidget *) { return prmText(n) + QStringLiteral(" ") + unit; };
+        return [n, unit](const ReportControls &) { return prmText(n) + QStringLiteral(" ") + unit; };
     };
     add(QStringLiteral("Field_Operation01"),
         byHours(prmWith(37, QStringLiteral("Hours")), prmWith(1, QStringLiteral("Hours"))));
@@ -219,7 +253,8 @@ QHash<QString, Rule> buildRules()
         byHours(fixed(QStringLiteral(" ")), caption(QStringLiteral("lblStp3_ProjMgmt_DaysPerWeek"))));
     add(QStringLiteral("Field_Opr_Label3"),
         byHours(fixed(QStringLiteral(" ")), caption(QStringLiteral("lblStp3_ProjMgmt_WeekPerYear"))));
-    add(QStringLiteral("Field_TotalHours"), byHours(prmWith(37, QStringLiteral("Hours")), [](QWidget *) {
+    add(QStringLiteral("Field_TotalHours"),
+        byHours(prmWith(37, QStringLiteral("Hours")), [](const ReportControls &) {
             return IntegerToText(reportedOperatingHours(), 0, 0) + QStringLiteral(" Hours/Year");
         }));
     add(QStringLiteral("Field_TotHours_Label"), fixed(QStringLiteral("Total Hours:")));
@@ -260,9 +295,9 @@ QHash<QString, Rule> buildRules()
     fromControl(QStringLiteral("Field_TotalPaybackY103"), QStringLiteral("Tot_Util_Rebate"));
     for (int year = 2; year <= 5; ++year) {
         add(QStringLiteral("Field_TotalPaybackY") + QString::number(year) + QStringLiteral("03"),
-            [year](QWidget *controls) {
-                return isChecked(controls, QStringLiteral("rdoStp3_EditSyst_UtilMotrPowrRebtIntr_Yrly"))
-                           ? controlText(controls, QStringLiteral("Tot_Util_Rebate_Year%1").arg(year))
+            [year](const ReportControls &controls) {
+                return controls.checked(QStringLiteral("rdoStp3_EditSyst_UtilMotrPowrRebtIntr_Yrly"))
+                           ? controls.text(QStringLiteral("Tot_Util_Rebate_Year%1").arg(year))
                            : QString();
             });
     }
@@ -502,7 +537,12 @@ const QStringList &EnergyReportVariableNames()
     return names;
 }
 
-TEnergyReportData::TEnergyReportData(IEnergyReportEditor &editor) : m_editor(editor) {}
+TEnergyReportData::TEnergyReportData(IEnergyReportEditor &editor)
+    : m_editor(editor), m_controls(std::make_unique<ReportControls>(editor.reportControls()))
+{
+}
+
+TEnergyReportData::~TEnergyReportData() = default;
 
 void TEnergyReportData::first()
 {
@@ -517,8 +557,7 @@ void TEnergyReportData::decidePages(ReportTemplate &run)
 int TEnergyReportData::recordCount()
 {
     // By index: the one-page report prints one record, the full report one per system.
-    return isChecked(m_editor.reportControls(), QStringLiteral("Page_R1")) ? std::min(1, SystemCount)
-                                                                           : SystemCount;
+    return m_controls->checked(QStringLiteral("Page_R1")) ? std::min(1, SystemCount) : SystemCount;
 }
 
 QString TEnergyReportData::value(const QString &name, int record)
@@ -565,7 +604,7 @@ void TEnergyReportData::EnergyReportGetValue(const QString &VarName, QString &Va
 QString TEnergyReportData::ruleValue(const QString &name) const
 {
     const auto it = rules().constFind(name.toLower());
-    return it == rules().cend() ? QString() : (*it)(m_editor.reportControls());
+    return it == rules().cend() ? QString() : (*it)(*m_controls);
 }
 
 void TEnergyReportData::PrepareReportObject(ReportObject *Obj)
@@ -591,48 +630,58 @@ void TEnergyReportData::ApplyObjectVisibility(ReportObject &Obj) const
 
 void TEnergyReportData::FillSummaryMemos(ReportObject &Memo) const
 {
-    QWidget *controls = m_editor.reportControls();
-    const auto label = [controls](const char *name) {
-        return controlText(controls, QString::fromLatin1(name));
-    };
-    const QString totalCost = label("lblStp5_PaybPerYear_ExpnTotl_FlowCtrl_5YearSum_Proj");
-    const std::array<std::pair<const char *, QString>, 27> always{{
-        {"Co2Label", label("Co2LabelMain")},
-        {"Company_Info_Field", m_editor.companyInfo()},
-        {"fmvPge1_UtilAltrRate_Valu", label("lblStp3_ProjMgmt_UtilAltrRate_Valu")},
-        {"fmvPge1_UtilDmndChrg_Valu", label("lblStp3_ProjMgmt_UtilDmndChrg_Valu")},
-        {"fmvPge1_UtilInctRebt_Valu", label("lblStp3_ProjMgmt_UtilInctRebt_Valu")},
-        {"fmvPge1_UtilRate_Valu", label("lblStp3_ProjMgmt_UtilRate_Valu")},
-        {"fmvSummary_EquipmentCost", label("Tot_Equipment_Cost3")},
-        {"fmvSummary_ExpensesTotal", totalCost},
-        {"fmvSummary_InstallationCost", label("Tot_Install_Cost3")},
-        {"fmvSummary_TotalProjectRebates", label("Tot_Util_Rebate3")},
-        {"PrepBy_Info_Field", m_editor.preparedBy()},
-        {"Project_Name_Field", label("ProjectName")},
-        {"Project_No_Field", label("ProjectName")},
-        {"Summary_Page_Demand_Charge_Label", CurrencySymbol + QStringLiteral(" ") + prmText(6)},
-        {"Summary_Page_Demand_Savings_Per_Year_Label", label("Tot_Demand_Saved3")},
-        {"Summary_Page_Drive_System_Co2_Label", label("Tot_Co2_System3")},
-        {"Summary_Page_Drive_System_Label", label("Tot_Kw_System3")},
-        {"Summary_Page_Energy_Saved_Co2_Label", label("Tot_Co2_Saved3")},
-        {"Summary_Page_Energy_Saved_Label", label("Tot_Kw_Saved3")},
-        {"Summary_Page_Energy_Saved_Per_Year_Label", label("Tot_Energy_Saved3")},
-        {"Summary_Page_Present_System_Co2_Label", label("Tot_Present_Co23")},
-        {"Summary_Page_Present_System_Label", label("Tot_Present_Kw3")},
-        {"Summary_Page_Simple_Payback_Label", label("PaybackLabel023")},
-        {"Summary_Page_Total_Project_Cost_Label", totalCost},
-        {"Summary_Page_Total_Project_Cost_Label2", totalCost},
-        {"Summary_Page_Utility_Label", label("UtilityName")},
-        {"Summary_Page_Yearly_Savings_Label", label("Tot_Multi3")},
+    const ReportControls &controls = *m_controls;
+    const auto label = [&controls](const char *name) { return controls.text(QString::fromLatin1(name)); };
+    const auto cost = [&label] { return label("lblStp5_PaybPerYear_ExpnTotl_FlowCtrl_5YearSum_Proj"); };
+    using Text = std::function<QString()>;
+    const auto of = [&label](const char *name) -> Text { return [&label, name] { return label(name); }; };
+    // Texts are read only for the memo that matches.
+    const std::array<std::pair<const char *, Text>, 27> always{{
+        {"Co2Label", of("Co2LabelMain")},
+        {"Company_Info_Field", [this] { return m_editor.companyInfo(); }},
+        {"fmvPge1_UtilAltrRate_Valu", of("lblStp3_ProjMgmt_UtilAltrRate_Valu")},
+        {"fmvPge1_UtilDmndChrg_Valu", of("lblStp3_ProjMgmt_UtilDmndChrg_Valu")},
+        {"fmvPge1_UtilInctRebt_Valu", of("lblStp3_ProjMgmt_UtilInctRebt_Valu")},
+        {"fmvPge1_UtilRate_Valu", of("lblStp3_ProjMgmt_UtilRate_Valu")},
+        {"fmvSummary_EquipmentCost", of("Tot_Equipment_Cost3")},
+        {"fmvSummary_ExpensesTotal", cost},
+        {"fmvSummary_InstallationCost", of("Tot_Install_Cost3")},
+        {"fmvSummary_TotalProjectRebates", of("Tot_Util_Rebate3")},
+        {"PrepBy_Info_Field", [this] { return m_editor.preparedBy(); }},
+        {"Project_Name_Field", of("ProjectName")},
+        {"Project_No_Field", of("ProjectName")},
+        {"Summary_Page_Demand_Charge_Label",
+         [] { return CurrencySymbol + QStringLiteral(" ") + prmText(6); }},
+        {"Summary_Page_Demand_Savings_Per_Year_Label", of("Tot_Demand_Saved3")},
+        {"Summary_Page_Drive_System_Co2_Label", of("Tot_Co2_System3")},
+        {"Summary_Page_Drive_System_Label", of("Tot_Kw_System3")},
+        {"Summary_Page_Energy_Saved_Co2_Label", of("Tot_Co2_Saved3")},
+        {"Summary_Page_Energy_Saved_Label", of("Tot_Kw_Saved3")},
+        {"Summary_Page_Energy_Saved_Per_Year_Label", of("Tot_Energy_Saved3")},
+        {"Summary_Page_Present_System_Co2_Label", of("Tot_Present_Co23")},
+        {"Summary_Page_Present_System_Label", of("Tot_Present_Kw3")},
+        {"Summary_Page_Simple_Payback_Label", of("PaybackLabel023")},
+        {"Summary_Page_Total_Project_Cost_Label", cost},
+        {"Summary_Page_Total_Project_Cost_Label2", cost},
+        {"Summary_Page_Utility_Label", of("UtilityName")},
+        {"Summary_Page_Yearly_Savings_Label", of("Tot_Multi3")},
     }};
     for (const auto &[name, text] : always) {
-        SetMemoIfName(Memo, QString::fromLatin1(name), text, true);
+        if (sameName(Memo.name, QString::fromLatin1(name))) {
+            SetMemoIfName(Memo, Memo.name, text(), true);
+        }
     }
-    SetMemoIfName(Memo, QStringLiteral("Customer_Info_Field"), label("PrepForMemo"), ShowWelcomeMessage);
-    SetMemoIfName(Memo, QStringLiteral("Summury_Page_Utility_Incentive_Label"),
-                  prmText(92) + QStringLiteral(" ") + label("cboStp3_EditSyst_UtilMotrPowrRebt_Unit"),
-                  SystemCount == 1);
-    SetMemoIfName(Memo, QStringLiteral("WeightLabel"), label("WeightLabelMain"), true);
+    if (sameName(Memo.name, QStringLiteral("Customer_Info_Field"))) {
+        SetMemoIfName(Memo, Memo.name, label("PrepForMemo"), ShowWelcomeMessage);
+    }
+    if (sameName(Memo.name, QStringLiteral("Summury_Page_Utility_Incentive_Label"))) {
+        SetMemoIfName(Memo, Memo.name,
+                      prmText(92) + QStringLiteral(" ") + label("cboStp3_EditSyst_UtilMotrPowrRebt_Unit"),
+                      SystemCount == 1);
+    }
+    if (sameName(Memo.name, QStringLiteral("WeightLabel"))) {
+        SetMemoIfName(Memo, Memo.name, label("WeightLabelMain"), true);
+    }
 
     if (sameName(Memo.name, QStringLiteral("fmvPge1_UtilInctRebt_Value"))) {
         QString text = QStringLiteral("%1 %2; ").arg(CurrencySymbol, prmText(7));
@@ -664,7 +713,7 @@ void TEnergyReportData::FillReportPictures(ReportObject &Picture)
     }
     int n = 0;
     for (int i = 1; i <= 6; ++i) {
-        if (isChecked(m_editor.reportControls(), QStringLiteral("G%1").arg(i))) {
+        if (m_controls->checked(QStringLiteral("G%1").arg(i))) {
             ++n;
             LoadPictureIfName(Picture, QStringLiteral("Energy_Picture%1").arg(n), ReportChartFileName(i));
         }
@@ -697,9 +746,10 @@ void SetReportPageVisible(ReportTemplate &report, int Index, bool Visible)
     }
 }
 
-void ApplyReportLayout(ReportTemplate &report, QWidget *controls)
+void ApplyReportLayout(ReportTemplate &report, QWidget *controlsRoot)
 {
-    if (isChecked(controls, QStringLiteral("Page_R1"))) {
+    const ReportControls controls(controlsRoot);
+    if (controls.checked(QStringLiteral("Page_R1"))) {
         ReportRecordCounter = SystemCount;
         for (int i = 1; i <= 4; ++i) {
             SetReportPageVisible(report, i, false);
@@ -707,8 +757,8 @@ void ApplyReportLayout(ReportTemplate &report, QWidget *controls)
         return;
     }
     SetReportPageVisible(report, 0, false);
-    const bool systemData = isChecked(controls, QStringLiteral("Page_R2b"));
-    const bool charts = isChecked(controls, QStringLiteral("Page_R2c"));
+    const bool systemData = controls.checked(QStringLiteral("Page_R2b"));
+    const bool charts = controls.checked(QStringLiteral("Page_R2c"));
     if (!systemData && charts) {
         SetReportPageVisible(report, 1, false);
     }
@@ -725,13 +775,14 @@ void ApplyReportLayout(ReportTemplate &report, QWidget *controls)
     }
 }
 
-void CheckReportSections(QWidget *controls, QObject *Sender)
+void CheckReportSections(QWidget *controlsRoot, QObject *Sender)
 {
-    if (isChecked(controls, QStringLiteral("Page_R2b")) || isChecked(controls, QStringLiteral("Page_R2c"))) {
+    const ReportControls controls(controlsRoot);
+    if (controls.checked(QStringLiteral("Page_R2b")) || controls.checked(QStringLiteral("Page_R2c"))) {
         return;
     }
-    auto *systemData = qobject_cast<QAbstractButton *>(child(controls, QStringLiteral("Page_R2b")));
-    auto *charts = qobject_cast<QAbstractButton *>(child(controls, QStringLiteral("Page_R2c")));
+    auto *systemData = qobject_cast<QAbstractButton *>(controls.find(QStringLiteral("Page_R2b")));
+    auto *charts = qobject_cast<QAbstractButton *>(controls.find(QStringLiteral("Page_R2c")));
     QAbstractButton *partner = Sender == systemData ? charts : systemData;
     if (partner != nullptr) {
         partner->setChecked(true);

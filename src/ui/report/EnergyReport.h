@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <QString>
 
@@ -70,11 +71,14 @@ void setReportCompanyLogoSource(std::function<QString()> source);
 // The chart picture file of chart n (1..7) in the temporary folder.
 [[nodiscard]] QString ReportChartFileName(int n);
 
+class ReportControls;
+
 // One run's callbacks: data set, values, before-print filling and the page layout.
 class TEnergyReportData final : public ReportCallbacks
 {
 public:
     explicit TEnergyReportData(IEnergyReportEditor &editor);
+    ~TEnergyReportData() override;
 
     void first() override;
     void decidePages(ReportTemplate &run) override;
@@ -97,6 +101,7 @@ private:
     [[nodiscard]] QString ruleValue(const QString &name) const;
 
     IEnergyReportEditor &m_editor;
+    std::unique_ptr<ReportControls> m_controls; // the editor's controls, indexed by name
 };
 
 // Every variable name the value handler knows, in its families.
