@@ -67,7 +67,14 @@ bool paintReportPicture(QPainter &painter, const QByteArray &data, const QRectF 
         if (!renderer.isValid()) {
             return false;
         }
+        // The picture's text inherits what its own attributes leave open (underline, for one)
+        // from the painter: start it from a plain state, not from the memo drawn before.
+        painter.save();
+        painter.setFont(QFont());
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::NoBrush);
         renderer.render(&painter, fitted(renderer.defaultSize(), rect));
+        painter.restore();
         return true;
     }
     QImage image;

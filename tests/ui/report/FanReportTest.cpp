@@ -1,4 +1,7 @@
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -193,6 +196,51 @@ TEST_F(FanReport, PrintGraphPrintsTheShownChartInLandscape)
     m_ui.printTo.clear(); // cancelled set-up: nothing more
     form().PrintGraphClick();
     EXPECT_EQ(m_ui.printerSetups, 2);
+}
+
+} // namespace
+
+namespace {
+
+// The editor's own export of every format; VLM_REPORT_DUMP names a folder to keep them in for a
+// look at the pages.
+TEST_F(FanReport, ExportsEveryFormatFromTheEditor)
+{
+    makeProject(2);
+    const QString folder = qEnvironmentVariableIsSet("VLM_REPORT_DUMP")
+                               ? qEnvironmentVariable("VLM_REPORT_DUMP")
+                               : m_temp.filePath(QStringLiteral("out"));
+    QDir().mkpath(folder);
+    if (qEnvironmentVariableIsSet("VLM_REPORT_DUMP")) {
+        TempFolder = folder; // keep the chart pictures too
+    }
+    auto *selection = form().findChild<QComboBox *>(QStringLiteral("ExportSelection"));
+    ASSERT_EQ(selection->count(), 7);
+    const char *extensions[] = {"pdf", "rtf", "html", "gif", "bmp", "jpg", "tif"};
+    for (int index = 0; index < 7; ++index) {
+        SCOPED_TRACE(extensions[index]);
+        selection->setCurrentIndex(index);
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("report.") + QString::fromLatin1(extensions[index]));
+        services().fileAnswers.push_back(path);
+        form().ExportButtonClick();
+        EXPECT_TRUE(QFile::exists(path));
+    }
+    // Page2..Page5 for two systems: the images are one file per page.
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("report_8.gif"))));
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("report_9.gif"))));
+    const QString text = runTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-layout"),
+                                  QDir(folder).filePath(QStringLiteral("report.pdf")), QStringLiteral("-")})
+                             .out;
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 8 of 8")));
+    EXPECT_TRUE(text.contains(editorText(2, "SystemIdLabel")));
+    // The one-page report as well.
+    form().findChild<QAbstractButton *>(QStringLiteral("Page_R1"))->setChecked(true);
+    selection->setCurrentIndex(0);
+    services().fileAnswers.push_back(QDir(folder).filePath(QStringLiteral("summary.pdf")));
+    form().ExportButtonClick();
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("summary.pdf"))));
 }
 
 } // namespace

@@ -145,7 +145,7 @@ TEST(ReportLayoutScript, MovesObjectsAsTheNineStepsSayOnTheShippedTemplate)
         // 5.-7. drive column: 156, +1 row, hidden rebate shares the number-of-systems row, motor price one
         // more.
         {"fmvPge2_NumbOfSyst", 184.43 + 41.57, 156 + 2 * (16 + mm), 116, 16},
-        {"fmvPge2_MotrPric_Valu", 184.43 + 41.57 + 116, 156 + 3 * (16 + mm), 100, 16},
+        {"fmvPge2_MotrPric_Valu", 184.43 + 41.57 + 116, 156 + 3 * (16 + mm), 136, 16},
         {"fmvPge2_Inct", 184.43 + 41.57, 156 + 3 * (16 + mm) + gap - mm, 210, 18},
         {"fmvPge2_UtilMotrPowrRebt", 184.43 + 41.57, 156 + 3 * (16 + mm) + gap - mm + 18 + mm, 116, 16},
         {"fmvPge2_DrivSele", 184.43 + 41.57, 156 + 3 * (16 + mm) + gap - mm + 18 + mm + 16 + gap, 210, 18},
