@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
@@ -376,25 +377,30 @@ void TFanForm::Update_Record_System(int32_t Index)
     }
 }
 
+void TFanForm::pushProjectInputs(int32_t Index)
+{
+    for (const uint8_t n : {kAlternateRate, kDemandCharge, kDemandRebate, kUtilityRebate, kUtilityRate}) {
+        Initialize_Edit_ByIndex(n, 1);
+    }
+    ProjectAnalysis->SetUtility_IncentiveRebateInterval(m_step2->Incentive01->isChecked() ? 1 : 0);
+    ProjectAnalysis->SetUtility_Rebate(prm(kUtilityRebate));
+    if (TKvsEnergySystemAnalysis *s = ProjectAnalysis->GetSystemAnalysis(Index)) {
+        s->SetAlternate_Rate(prm(kAlternateRate));
+        s->SetDemand_Charge(prm(kDemandCharge));
+        // The demand-charge rebate is entered per system on the system page and stored with
+        // it; the value last shown there must not overwrite every system's own.
+        s->SetKw_Kva(m_step2->KvaKw->currentIndex());
+        s->SetUtility_Rate(prm(kUtilityRate));
+    }
+}
+
 void TFanForm::Calculate_Single_System(int32_t Index, int32_t Mode)
 {
     if (ProjectAnalysis == nullptr) {
         return;
     }
     if (ProjectType == 1) {
-        for (const uint8_t n : {kAlternateRate, kDemandCharge, kDemandRebate, kUtilityRebate, kUtilityRate}) {
-            Initialize_Edit_ByIndex(n, 1);
-        }
-        ProjectAnalysis->SetUtility_IncentiveRebateInterval(m_step2->Incentive01->isChecked() ? 1 : 0);
-        ProjectAnalysis->SetUtility_Rebate(prm(kUtilityRebate));
-        if (TKvsEnergySystemAnalysis *s = ProjectAnalysis->GetSystemAnalysis(Index)) {
-            s->SetAlternate_Rate(prm(kAlternateRate));
-            s->SetDemand_Charge(prm(kDemandCharge));
-            // The demand-charge rebate is entered per system on the system page and stored with
-            // it; the value last shown there must not overwrite every system's own.
-            s->SetKw_Kva(m_step2->KvaKw->currentIndex());
-            s->SetUtility_Rate(prm(kUtilityRate));
-        }
+        pushProjectInputs(Index);
     }
     bool cleared = false;
     TKvsEnergyProjectAnalysisSettings settings;
@@ -438,7 +444,12 @@ void TFanForm::ApplyProjectInfo()
         CurrentSystemIndex = 1;
         Update_Record_System(1);
         Calculate_Single_System(1, 0);
-    } else {
+    } else if (ProjectAnalysis != nullptr) {
+        // Every system takes the step-2 inputs before any is shown: the project totals are then
+        // summed once, not again after each system's change (the systems are the same at the end).
+        for (int32_t i = 1; i <= SystemCount; ++i) {
+            pushProjectInputs(i);
+        }
         for (int32_t i = 1; i <= SystemCount; ++i) {
             Calculate_Single_System(i, 0);
         }
@@ -523,10 +534,17 @@ QString TFanForm::GetPowerUnits() const
 {
     const bool kw = ProjectAnalysis != nullptr && ProjectAnalysis->Power_Kw_Selected();
     const QString fallback = kw ? QStringLiteral("kW") : QStringLiteral("HP");
-    const QWidget *setup = Multip;
-    const auto *radio = setup != nullptr ? setup->findChild<QAbstractButton *>(kw ? QStringLiteral("Kw")
-                                                                                  : QStringLiteral("Hp"))
-                                         : nullptr;
+    // The program setup lives as long as the program: its two radios are looked up once.
+    static QPointer<QWidget> searched;
+    static QPointer<QAbstractButton> hp;
+    static QPointer<QAbstractButton> kwRadio;
+    QWidget *setup = Multip;
+    if (setup != searched) {
+        searched = setup;
+        hp = setup != nullptr ? setup->findChild<QAbstractButton *>(QStringLiteral("Hp")) : nullptr;
+        kwRadio = setup != nullptr ? setup->findChild<QAbstractButton *>(QStringLiteral("Kw")) : nullptr;
+    }
+    const QAbstractButton *radio = kw ? kwRadio.data() : hp.data();
     if (radio == nullptr) {
         return fallback;
     }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QHash>
 #include <QPointer>
 #include <QSignalBlocker>
 
@@ -151,6 +152,10 @@ struct Binding
     std::array<QPointer<QLabel>, kFlowPercentCount> flowPerc{};
     std::array<QPointer<QLabel>, kFlowPercentCount> flowPercLabl{};
     std::array<QPointer<QLabel>, kFlowPercentCount> flowTime{};
+    // Controls found by name under the editor ("e") or the setup ("s"): the forms are built
+    // once, and a search through a large form for every caption of every system would cost more
+    // than the calculation. A control that was missing stays missing.
+    QHash<QString, QPointer<QObject>> found;
 };
 
 Binding &binding()
@@ -177,14 +182,29 @@ QString withoutMnemonic(const QString &text)
     return result;
 }
 
-// The caption (label, button, group) or text (edit) of a named control under root; fallback when
-// root or the control is missing.
-QString captionOf(const QWidget *root, const QString &name, const QString &fallback)
+// A named control under the editor or the setup, looked up once per binding.
+QObject *boundChild(bool setup, const QString &name)
 {
+    Binding &b = binding();
+    const QWidget *root = setup ? b.setup.data() : b.editor.data();
     if (root == nullptr) {
-        return fallback;
+        return nullptr;
     }
-    const QWidget *w = root->findChild<QWidget *>(name);
+    const QString key = (setup ? QStringLiteral("s:") : QStringLiteral("e:")) + name;
+    const auto it = b.found.constFind(key);
+    if (it != b.found.constEnd()) {
+        return it.value();
+    }
+    QObject *child = root->findChild<QObject *>(name);
+    b.found.insert(key, child);
+    return child;
+}
+
+// The caption (label, button, group) or text (edit) of a named control under the editor or the
+// setup; fallback when that window or the control is missing.
+QString captionOf(bool setup, const QString &name, const QString &fallback)
+{
+    const QObject *w = boundChild(setup, name);
     if (w == nullptr) {
         return fallback;
     }
@@ -208,12 +228,12 @@ QString captionOf(const QWidget *root, const QString &name, const QString &fallb
 
 QString editorCaption(const QString &name, const QString &fallback)
 {
-    return captionOf(binding().editor, name, fallback);
+    return captionOf(false, name, fallback);
 }
 
 QString setupCaption(const QString &name, const QString &fallback)
 {
-    return captionOf(binding().setup, name, fallback);
+    return captionOf(true, name, fallback);
 }
 
 QString labelText(int slot)
@@ -232,7 +252,9 @@ void writeLabel(QLabel *label, const QString &text, const QColor &colour)
         palette.setColor(QPalette::WindowText, colour);
         label->setPalette(palette);
     }
-    label->setText(text);
+    if (label->text() != text) {
+        label->setText(text);
+    }
 }
 
 QString numberText(double value, int decimals)
@@ -281,8 +303,7 @@ QString co2Source(int32_t selection)
 
 template <typename T> T *editorChild(const QString &name)
 {
-    QWidget *editor = binding().editor;
-    return editor != nullptr ? editor->findChild<T *>(name) : nullptr;
+    return qobject_cast<T *>(boundChild(false, name));
 }
 
 } // namespace
@@ -698,6 +719,9 @@ struct SeriesDesign
 
 TKvsChart *chartNamed(QWidget *root, const char *name)
 {
+    if (root != nullptr && root == binding().editor) {
+        return editorChild<TKvsChart>(QString::fromLatin1(name));
+    }
     return root != nullptr ? root->findChild<TKvsChart *>(QString::fromLatin1(name)) : nullptr;
 }
 
