@@ -117,6 +117,20 @@ void TFanForm::buildForm()
     m_graphs2->setupUi(m_ui->GraphPanel2);
     m_buttons->setupUi(m_ui->ButtonPanel);
 
+    // The state the view setters start from: the steps with their button bar, the system page of
+    // step 3, the overview of step 4, hours per day.
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             m_ui->ProjectPanel, m_ui->GraphPanel, m_ui->GraphPanel2, m_ui->pnlStp3_ProjMgmt,
+             m_ui->pnlStp4_SystCalc, m_step4Over->pnlStp4_Over_Btns_Mult, m_buttons->pnlAddSystemButtons,
+             m_buttons->pnlUpdateSystemButtons, m_buttons->ButtonPanelOverview, m_buttons->CloseButton,
+             m_step3Syst->Hrs2, m_step3Syst->PumpFlowControl, m_step3Syst->pnlStp3_EditSyst_WetBulbTemp,
+             m_step3Syst->pnlStp3_EditSyst_FlowMiniHead}) {
+        w->setVisible(false);
+    }
+    m_ui->PageControl1->setUsesScrollButtons(false);
+    m_step3Syst->YearSelect1->setToolTip(QStringLiteral("Hours per day, days per week and weeks per year"));
+    m_step3Syst->YearSelect2->setToolTip(QStringLiteral("Hours per year"));
+
     // The popup menu of the systems tree.
     auto *menu = new QMenu(m_step3Proj->tvwSystems);
     menu->setObjectName(QStringLiteral("ppmSystems"));
