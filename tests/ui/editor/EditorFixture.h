@@ -38,8 +38,31 @@ protected:
         }
         FanForm = nullptr;
         m_form.reset();
+        m_features.reset();
         m_services.reset();
+        SetSystemSeparatorSource({});
         QLocale::setDefault(QLocale::c());
+    }
+
+    // Rebuilds the editor with a feature set of the test's own (a set bit disables a feature).
+    void buildWithFeatures(const TKvsFeatureSet &features,
+                           const QLocale &locale = QLocale(QLocale::English, QLocale::UnitedStates))
+    {
+        m_form.reset();
+        FanForm = nullptr;
+        m_features.reset();
+        m_features = std::make_unique<KvsFeatureSetOverride>(features);
+        build(locale);
+    }
+
+    // A feature set with every feature enabled except those given.
+    static TKvsFeatureSet allEnabledBut(std::initializer_list<int> disabled)
+    {
+        TKvsFeatureSet set;
+        for (const int f : disabled) {
+            set.set(static_cast<size_t>(f));
+        }
+        return set;
     }
 
     // Rebuilds the editor (after the feature set or the locale changed).
@@ -86,6 +109,7 @@ protected:
     TFanForm &form() { return *m_form; }
 
     QTemporaryDir m_settings;
+    std::unique_ptr<KvsFeatureSetOverride> m_features;
     std::unique_ptr<FakeServices> m_services;
     std::unique_ptr<TFanForm> m_form;
 };
