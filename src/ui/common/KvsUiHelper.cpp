@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include "KvsCodepage.h"
+
 namespace {
 
 constexpr int kNoObject = -1;
@@ -403,11 +405,35 @@ KvsKeyFilterValidator::KvsKeyFilterValidator(KeyFilterMode mode, const TKvsByteS
     }
 }
 
+bool isWindows1252Char(QChar c)
+{
+    if (c.unicode() < 0x80) {
+        return true;
+    }
+    const QString one(c);
+    return decodeWindows1252(encodeWindows1252(one)) == one;
+}
+
+bool KvsKeyFilterValidator::isMember(QChar c) const
+{
+    return CharInByteSet(c, m_keys) || (c.unicode() > 255 && m_extraKeys.contains(c));
+}
+
+void KvsKeyFilterValidator::setExtraKeys(const QString &keys)
+{
+    m_extraKeys = keys;
+    if (m_edit != nullptr) {
+        remember(m_edit->text());
+    }
+}
+
 qsizetype KvsKeyFilterValidator::filteredCount(const QString &text) const
 {
     const bool wantInSet = m_mode == KeyFilterMode::AllowOnly;
-    return std::count_if(text.cbegin(), text.cend(),
-                         [&](QChar c) { return CharInByteSet(c, m_keys) != wantInSet; });
+    const bool textFilter = m_mode == KeyFilterMode::Reject;
+    return std::count_if(text.cbegin(), text.cend(), [&](QChar c) {
+        return isMember(c) != wantInSet || (textFilter && !isWindows1252Char(c));
+    });
 }
 
 void KvsKeyFilterValidator::remember(const QString &text)
@@ -448,6 +474,22 @@ KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, con
     edit->setValidator(validator);
     if (previous != nullptr && previous->parent() == edit) {
         delete previous;
+    }
+    return validator;
+}
+
+KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, const QString &keys,
+                                        int maxLength)
+{
+    KvsKeyFilterValidator *validator = installKeyFilter(edit, mode, keySetOf(keys), maxLength);
+    if (validator != nullptr) {
+        QString extra;
+        for (const QChar c : keys) {
+            if (c.unicode() > 255 && !extra.contains(c)) {
+                extra += c;
+            }
+        }
+        validator->setExtraKeys(extra);
     }
     return validator;
 }

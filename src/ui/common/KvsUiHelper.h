@@ -101,13 +101,20 @@ public:
 
     [[nodiscard]] KeyFilterMode mode() const { return m_mode; }
     [[nodiscard]] int maxLength() const { return m_maxLength; }
+    // Characters above 255 that count as members of the set (a locale's separators such as
+    // U+202F or U+2019, which a byte set cannot hold).
+    void setExtraKeys(const QString &keys);
+    [[nodiscard]] QString extraKeys() const { return m_extraKeys; }
 
 private:
     [[nodiscard]] qsizetype filteredCount(const QString &text) const;
     void remember(const QString &text);
 
+    [[nodiscard]] bool isMember(QChar c) const;
+
     KeyFilterMode m_mode;
     TKvsByteSet m_keys;
+    QString m_extraKeys;
     int m_maxLength;
     QLineEdit *m_edit;
     // The edit's text before the change being validated.
@@ -116,9 +123,16 @@ private:
 };
 
 // Installs a key-filter validator (owned by the edit) in place of any earlier validator;
-// returns it, or null for a null edit.
+// returns it, or null for a null edit. A text filter (Reject) also refuses every character that
+// the project files' Windows-1252 cannot hold: it would come back from a file as "?".
 KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, const TKvsByteSet &keys,
                                         int maxLength = -1);
+// The same with the characters of the set as text; those above 255 become extra keys.
+KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, const QString &keys,
+                                        int maxLength = -1);
+
+// True when Windows-1252 holds the character.
+[[nodiscard]] bool isWindows1252Char(QChar c);
 
 // ---- Edits and pictures ----
 
