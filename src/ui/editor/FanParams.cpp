@@ -206,10 +206,10 @@ void TFanForm::installKeyFilters()
     if (!SystemThousandSeparator.isNull()) {
         numberKeys += SystemThousandSeparator;
     }
-    const TKvsByteSet keyLock = keySetOf(numberKeys);
     for (QLineEdit *edit : m_prmEdits) {
         if (edit != nullptr) {
-            installKeyFilter(edit, KeyFilterMode::AllowOnly, keyLock);
+            // The locale's separators may lie above Latin-1 (U+202F, U+2019): the text form keeps them.
+            installKeyFilter(edit, KeyFilterMode::AllowOnly, numberKeys);
             edit->installEventFilter(this);
         }
     }
@@ -237,6 +237,10 @@ void TFanForm::installKeyFilters()
                              m_step3Syst->VoltageClass, m_step3Syst->cboStp3_EditSyst_UtilMotrPowrRebt_Unit,
                              m_step4Over->cboDefinedSystems}) {
         combo->installEventFilter(this);
+    }
+    // Telephone numbers take any key the project file can hold.
+    for (QLineEdit *edit : {m_step1->AreaCodeFor, m_step1->TelFor, m_step1->FaxFor}) {
+        installKeyFilter(edit, KeyFilterMode::Reject, TKvsByteSet());
     }
     m_step1->ProjectName->installEventFilter(this);
 }
