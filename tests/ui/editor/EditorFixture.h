@@ -76,6 +76,10 @@ protected:
         ASSERT_TRUE(m_settings.isValid());
         TCustomRegistry::setStoreFolders(m_settings.path(), m_settings.path());
         InitializeGlobals();
+        EditorShown = false; // the editor's unit flags as at program start
+        ReturnToOverview = true;
+        SetupDone = false;
+        SelectedAppType = -1;
         SetSystemSeparatorSource([locale]() -> std::optional<TKvsLocaleSeparators> {
             const QString group = locale.groupSeparator();
             return TKvsLocaleSeparators{locale.decimalPoint().at(0), group.isEmpty() ? QChar() : group.at(0)};
