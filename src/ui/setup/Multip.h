@@ -210,6 +210,6 @@ private:
     QString m_shownPrBy;
     QString m_shownLogoFileN;
     QString m_shownCompanyLogoFile;
-    // Until the update service is part of the program, its notification flag lives here.
+    // The "check for updates" choice while no update service exists (tests of this window alone).
     bool m_checkForUpdateStandIn = false;
 };

@@ -1,30 +1,46 @@
-// Where the program setup meets the update service and the company logo dialog. Until the
-// update service is part of the program, its side here keeps the "check for updates" choice
-// locally so that the setup works on its own.
+// Where the program setup meets the update service and the company logo dialog. Either window
+// may be missing (tests build only some windows): the setup then keeps the "check for updates"
+// choice itself and the logo button does nothing.
 
 #include "Multip.h"
 
 #include "CLogo.h"
+#include "KvsAutoUpdate.h"
 #include "KvsForms.h"
+
+namespace {
+const QString kProgramName = QStringLiteral("Korvane Velmora for VFDs");
+} // namespace
 
 void TMultip::initializeUpdateService()
 {
-    // The update service is handed its settings here each time the program options load.
+    if (UpdateAvailableDialog != nullptr) {
+        // The service's address and credentials are settings of the update service itself.
+        UpdateAvailableDialog->initializeAUFromSettings(TUpdateAvailableDialog::kSetupRegistryPath,
+                                                        kProgramName);
+    }
 }
 
 bool TMultip::updateNotificationEnabled() const
 {
-    return m_checkForUpdateStandIn;
+    return UpdateAvailableDialog != nullptr ? UpdateAvailableDialog->AutoUpdateNotificationEnabled()
+                                            : m_checkForUpdateStandIn;
 }
 
 void TMultip::setCheckForUpdateFlag(bool value)
 {
-    m_checkForUpdateStandIn = value;
+    if (UpdateAvailableDialog != nullptr) {
+        UpdateAvailableDialog->SetAUU_CheckForUpdateFlag(value);
+    } else {
+        m_checkForUpdateStandIn = value;
+    }
 }
 
 void TMultip::showProxySettingDialog()
 {
-    // The update service's proxy page opens here.
+    if (UpdateAvailableDialog != nullptr) {
+        UpdateAvailableDialog->ShowProxySettingDialog();
+    }
 }
 
 QString TMultip::companyLogoFile() const

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "CLogo.h"
+#include "KvsAutoUpdate.h"
 #include "LayoutCheck.h"
 #include "MultipFixture.h"
 #include "NamedCase.h"
@@ -538,6 +539,71 @@ TEST_F(SetupLogo, ClearEmptiesTheLogo)
     QTest::mouseClick(control<QPushButton>("BitBtn2"), Qt::LeftButton);
     EXPECT_EQ(edit("LogoFileN")->text(), QString());
     EXPECT_EQ(CompanyLogoFile, QString());
+}
+
+// ---- Update service ----
+
+class SetupUpdateService : public SetupWindow
+{
+protected:
+    void SetUp() override
+    {
+        SetupWindow::SetUp();
+        m_update = std::make_unique<TUpdateAvailableDialog>(nullptr);
+        UpdateAvailableDialog = m_update.get();
+    }
+    void TearDown() override
+    {
+        UpdateAvailableDialog = nullptr;
+        m_update.reset();
+        SetupWindow::TearDown();
+    }
+    std::unique_ptr<TUpdateAvailableDialog> m_update;
+};
+
+TEST_F(SetupUpdateService, CheckForUpdatesIsTheServicesNotificationSetting)
+{
+    m_update->SetAUU_CheckForUpdateFlag(true);
+    ASSERT_TRUE(dialog->Load_Opt2());
+    EXPECT_TRUE(control<QCheckBox>("L50")->isChecked());
+    control<QCheckBox>("L50")->setChecked(false);
+    ASSERT_TRUE(dialog->Save_Opt());
+    EXPECT_FALSE(m_update->AutoUpdateNotificationEnabled());
+    // Written by the service under its own key, also while a project owns the options.
+    OptionsFromProject = true;
+    control<QCheckBox>("L50")->setChecked(true);
+    ASSERT_TRUE(dialog->Save_Opt());
+    EXPECT_TRUE(m_update->AutoUpdateNotificationEnabled());
+}
+
+TEST_F(SetupUpdateService, TheProxyLinkOpensTheServicesProxyPage)
+{
+    control<QCheckBox>("L50")->setChecked(true);
+    edit("CfpLbs")->setText(QStringLiteral("0.250"));
+    bool shown = false;
+    struct CloseOnShow final : QObject
+    {
+        std::function<void()> action;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show) {
+                watched->removeEventFilter(this);
+                QMetaObject::invokeMethod(watched, action, Qt::QueuedConnection);
+            }
+            return false;
+        }
+    } filter;
+    filter.action = [&] {
+        shown = true;
+        EXPECT_TRUE(m_update->AutoUpdateNotificationEnabled()); // handed over before the page opens
+        m_update->SetAUU_CheckForUpdateFlag(false);
+        m_update->done(QDialog::Rejected);
+    };
+    m_update->installEventFilter(&filter);
+    QTest::mouseClick(control<QLabel>("Url"), Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(control<QCheckBox>("L50")->isChecked()); // taken back afterwards
+    EXPECT_NEAR(GetPrmValue(38), 0.25F, 1e-6F);           // the setup was left for the page
 }
 
 // ---- Layout ----
