@@ -604,6 +604,17 @@ TEST_F(SetupUpdateService, TheProxyLinkOpensTheServicesProxyPage)
     EXPECT_TRUE(shown);
     EXPECT_FALSE(control<QCheckBox>("L50")->isChecked()); // taken back afterwards
     EXPECT_NEAR(GetPrmValue(38), 0.25F, 1e-6F);           // the setup was left for the page
+
+    // From the keyboard the link works like a button.
+    shown = false;
+    control<QCheckBox>("L50")->setChecked(true);
+    m_update->installEventFilter(&filter);
+    showDialog();
+    control<QLabel>("Url")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control<QLabel>("Url"), Qt::Key_Space);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(control<QCheckBox>("L50")->isChecked()); // taken back afterwards
+    EXPECT_NEAR(GetPrmValue(38), 0.25F, 1e-6F);           // the setup was left for the page
 }
 
 // ---- Layout ----
