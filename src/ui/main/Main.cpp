@@ -23,6 +23,7 @@
 #include "Fan.h"
 #include "FileQ7.h"
 #include "FileQ7SaveCheck.h"
+#include "KvsAutoUpdate.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsForms.h"
 #include "KvsServices.h"
@@ -31,6 +32,7 @@
 #include "LoadScr.h"
 #include "MainConstants.h"
 #include "Multip.h"
+#include "ProjInfo.h"
 #include "VarQ7.h"
 #include "uHelp.h"
 #include "uLink.h"
@@ -95,73 +97,6 @@ QIcon commandIcon(const char *themeName, const char *fallback)
 {
     return QIcon::fromTheme(QString::fromLatin1(themeName),
                             QIcon(QStringLiteral(":/main/icons/%1.svg").arg(QString::fromLatin1(fallback))));
-}
-
-// ---- The operations of the system editor and the program setup that this window calls ----
-// Each is called only when the window exists and offers it.
-
-template <typename Editor> void editorLoadProjectInfo(Editor *editor)
-{
-    if constexpr (requires { editor->LoadProjectInfo(); }) {
-        if (editor != nullptr) {
-            editor->LoadProjectInfo();
-        }
-    }
-}
-
-template <typename Editor> void editorTransferRecordToSystem(Editor *editor, int index)
-{
-    if constexpr (requires { editor->Transfer_Record_To_System(index); }) {
-        if (editor != nullptr) {
-            editor->Transfer_Record_To_System(index);
-        }
-    }
-}
-
-template <typename Editor> void editorUpdateSystemCounter(Editor *editor)
-{
-    if constexpr (requires { editor->Update_System_Counter(); }) {
-        if (editor != nullptr) {
-            editor->Update_System_Counter();
-        }
-    }
-}
-
-template <typename Editor> void editorClearInfo(Editor *editor)
-{
-    if constexpr (requires { editor->ClearInfoClick(); }) {
-        if (editor != nullptr) {
-            editor->ClearInfoClick();
-        }
-    }
-}
-
-template <typename Setup> void setupLoadOpt2(Setup *setup)
-{
-    if constexpr (requires { setup->Load_Opt2(); }) {
-        if (setup != nullptr) {
-            setup->Load_Opt2();
-        }
-    }
-}
-
-template <typename Setup> bool setupLoadOpt(Setup *setup)
-{
-    if constexpr (requires { setup->Load_Opt(); }) {
-        if (setup != nullptr) {
-            setup->Load_Opt();
-            return true;
-        }
-    }
-    return false;
-}
-
-template <typename Setup> constexpr bool setupOffersLoadOpt(Setup *setup)
-{
-    return requires
-    {
-        setup->Load_Opt();
-    };
 }
 
 } // namespace
@@ -306,6 +241,13 @@ void TForm1::createActions()
     ui.dxBarManager1Bar1->setIconSize(QSize(32, 32));
 }
 
+void TForm1::reloadProgramOptions()
+{
+    if (Multip != nullptr) {
+        (void)Multip->Load_Opt2();
+    }
+}
+
 int TForm1::runModal(QDialog &dialog)
 {
     return m_modalRunner ? m_modalRunner(dialog) : dialog.exec();
@@ -362,15 +304,20 @@ void TForm1::FormShow()
             REGIST->ReadString(kFileHistorySection, fileHistoryKey(n), QString());
     }
 
-    setupLoadOpt2(Multip);
+    reloadProgramOptions();
     IncrementReportNumber();
 
-    // No update service is configured in this build: the check finds nothing and says nothing.
+    // Without a configured update service the check finds nothing and says nothing.
     STATUSPANEL4->clear();
-    STATUSPANEL4->setVisible(false);
+    STATUSPANEL4->setVisible(UpdateAvailableDialog != nullptr && UpdateAvailableDialog->CheckForUpdateAuto());
+    if (UpdateAvailableDialog != nullptr) {
+        // An update restarts the program: only after the save question, and only after a save
+        // the user asked for was written.
+        UpdateAvailableDialog->setBeforeRestart([this] { return ConfirmSaveActiveProject(); });
+    }
 
     // The windows after this one exist now: offer what they open.
-    m_ui->dxBarButton1->setEnabled(Multip != nullptr && setupOffersLoadOpt(Multip));
+    m_ui->dxBarButton1->setEnabled(Multip != nullptr);
     m_ui->dxBarButton15->setEnabled(FM != nullptr);
     m_ui->dxBarButton16->setEnabled(FM2 != nullptr);
     m_ui->dxBarButton3->setEnabled(UpdateAvailableDialog != nullptr);
@@ -459,7 +406,7 @@ bool TForm1::CloseActiveProject()
     CurrentFileName.clear();
     ProjectActive = false;
     setWindowTitle(kApplicationTitle);
-    setupLoadOpt2(Multip);
+    reloadProgramOptions();
     Update_Status();
     return true;
 }
@@ -493,7 +440,9 @@ void TForm1::NewProjectClick()
     SystemCount = 0;
     ProjectActive = true;
     ExistingProject = false;
-    editorClearInfo(FanForm);
+    if (FanForm != nullptr) {
+        FanForm->ClearInfoClick();
+    }
     showEditor();
     Update_Status();
 }
@@ -539,7 +488,7 @@ bool TForm1::OpenProject(const QString &FileName, bool AddToHistory)
     }
     OptionsFromProject = true;
     if (!LoadProjectFile(FileName, 1)) {
-        setupLoadOpt2(Multip);
+        reloadProgramOptions();
         return false;
     }
     ProjectModified = false;
@@ -548,12 +497,16 @@ bool TForm1::OpenProject(const QString &FileName, bool AddToHistory)
     ExistingProject = true;
     setWindowTitle(kApplicationTitle + QStringLiteral(": ") + QFileInfo(FileName).fileName());
     SetProjectFolder(FileName);
-    editorLoadProjectInfo(FanForm);
+    if (FanForm != nullptr) {
+        FanForm->LoadProjectInfo();
+    }
 
     int limit = kSystemCountMaximum;
     if (ProjectType != 1) {
         limit = 1;
-        editorTransferRecordToSystem(FanForm, 1);
+        if (FanForm != nullptr) {
+            FanForm->Transfer_Record_To_System(1);
+        }
     }
     SystemCount = std::min(SystemCount, limit);
 
@@ -561,7 +514,9 @@ bool TForm1::OpenProject(const QString &FileName, bool AddToHistory)
     if (AddToHistory) {
         AddToFileHistory(FileName);
     }
-    editorUpdateSystemCounter(FanForm);
+    if (FanForm != nullptr) {
+        FanForm->Update_System_Counter();
+    }
     showEditor();
     return true;
 }
@@ -807,9 +762,8 @@ void TForm1::ProgramSetupClick()
             }
         }
     }
-    if (setupLoadOpt(Multip)) {
-        (void)runModal(*Multip);
-    }
+    (void)Multip->Load_Opt();
+    (void)runModal(*Multip);
     Update_Status();
 }
 
@@ -860,7 +814,9 @@ void TForm1::btnHomePageClick()
 
 void TForm1::CheckUpdateButton9Click()
 {
-    // The update wizard is not part of this build; the command is offered only once it is.
+    if (UpdateAvailableDialog != nullptr) {
+        UpdateAvailableDialog->ShowUpdateDialog(QString());
+    }
 }
 
 void TForm1::About1Click()

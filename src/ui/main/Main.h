@@ -95,6 +95,7 @@ private:
     void createActions();
     void showEditor();
     int runModal(QDialog &dialog);
+    void reloadProgramOptions();
     [[nodiscard]] bool saveProjectAs();
     // Writes the project to FileName after checking that it opens again; true when written.
     [[nodiscard]] bool writeProject(const QString &FileName);

@@ -4,10 +4,15 @@
 
 #include "About.h"
 #include "AppSelect.h"
+#include "CLogo.h"
 #include "Fan.h"
+#include "KvsAutoUpdate.h"
 #include "KvsForms.h"
 #include "Main.h"
+#include "MailIt.h"
 #include "Multip.h"
+#include "PrintSetup2.h"
+#include "ProjInfo.h"
 
 void CreateForms(const std::function<void(QWidget *owner)> &createCalculators)
 {
@@ -15,14 +20,16 @@ void CreateForms(const std::function<void(QWidget *owner)> &createCalculators)
     AboutBox = new TAboutBox(Form1);
     Multip = new TMultip(Form1);
     FanForm = new TFanForm(Form1);
-    // 5: the company logo dialog (CLG)
+    CLG = new TCLg(Form1);
     APPSEL2 = new TAppSel2(Form1);
-    // 7: the e-mail dialog (EMAILREPORT); 8: project information (ProjectInfo); 9: the drive
-    // data sheet (DriveInformation); 10: the printer box (PrinterBox)
+    EMAILREPORT = new TEmailReport(Form1);
+    ProjectInfo = new TProjectInfo(Form1);
+    // 9: the drive data sheet (DriveInformation) is dormant: nothing opens it.
+    PrinterBox = new TPrinterBox(Form1);
     if (createCalculators) {
         createCalculators(Form1);
     }
-    // 13: the update wizard (UpdateAvailableDialog)
+    UpdateAvailableDialog = new TUpdateAvailableDialog(Form1);
 }
 
 namespace {
@@ -39,18 +46,18 @@ void DestroyForms()
 {
     // Latest first, each variable nulled at once: a window going away may still ask the ones
     // created before it.
+    destroy(UpdateAvailableDialog);
     destroy(FM2);
     destroy(FM);
+    destroy(PrinterBox);
+    destroy(ProjectInfo);
+    destroy(EMAILREPORT);
     destroy(APPSEL2);
+    destroy(CLG);
     destroy(FanForm);
     destroy(Multip);
     destroy(AboutBox);
     // Whatever else the main window owns goes with it.
     destroy(Form1);
-    CLG = nullptr;
-    EMAILREPORT = nullptr;
-    ProjectInfo = nullptr;
     DriveInformation = nullptr;
-    PrinterBox = nullptr;
-    UpdateAvailableDialog = nullptr;
 }
