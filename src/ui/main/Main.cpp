@@ -483,12 +483,16 @@ bool TForm1::OpenProject(const QString &FileName, bool AddToHistory)
     if (!CloseActiveProject()) {
         return false;
     }
-    if (!LoadProjectFile(FileName, 0)) {
-        return false;
-    }
-    OptionsFromProject = true;
-    if (!LoadProjectFile(FileName, 1)) {
-        reloadProgramOptions();
+    // The file is read once; the check pass runs over that copy and, when it passed, the program
+    // options come from the project from here on while the load pass runs.
+    bool checked = false;
+    if (!OpenProjectFile(FileName, [&checked] {
+            checked = true;
+            OptionsFromProject = true;
+        })) {
+        if (checked) {
+            reloadProgramOptions();
+        }
         return false;
     }
     ProjectModified = false;
