@@ -183,20 +183,21 @@ void TMultip::FormCreate()
 
 void TMultip::setupKeyFilters()
 {
+    // Digits and the locale's own separators, also where those lie outside Latin-1.
     QString numberKeys = QStringLiteral("0123456789");
     numberKeys += SystemDecimalSeparator;
     if (!SystemThousandSeparator.isNull()) {
         numberKeys += SystemThousandSeparator;
     }
-    const TKvsByteSet keys = keySetOf(numberKeys);
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
         const QString name = edit->objectName();
         // CfpLbs1 has always relied on the range check alone.
         if (isCurveEditName(name) || name == QLatin1String("CfpLbs") || name == QLatin1String("CfpLbs2") ||
             name == QLatin1String("CfpLbs3")) {
-            installKeyFilter(edit, KeyFilterMode::AllowOnly, keys);
+            installKeyFilter(edit, KeyFilterMode::AllowOnly, numberKeys);
         }
     }
+    // Text filters refuse what a project file's code page cannot hold.
     installKeyFilter(m_ui->CurrCustom, KeyFilterMode::Reject, TKvsByteSet(), kCustomCurrencyLength);
     installKeyFilter(m_ui->CustomTitle1, KeyFilterMode::Reject, TKvsByteSet(), kCustomTitleLength);
     installKeyFilter(m_ui->CustomTitle2, KeyFilterMode::Reject, TKvsByteSet(), kCustomTitleLength);

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +31,17 @@ double efficiency(int application, int slot, int point)
 {
     return ProjectAnalysis->GetApplicationEfficiency(application, static_cast<TFlowControlRange>(slot),
                                                      static_cast<TFlowPercentRange>(point));
+}
+
+// Types text character by character as a keyboard would, also characters outside ASCII.
+void typeText(QWidget *target, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
 }
 
 QWidget *pageOf(QTabWidget *tabs, QWidget *w)
@@ -337,6 +349,30 @@ TEST_F(SetupWindow, ACommaLocaleTypesItsOwnSeparators)
     QTest::keyClick(e, Qt::Key_Tab);
     EXPECT_EQ(e->text(), QStringLiteral("1,0000"));
     EXPECT_EQ(services->beeps, 1);
+}
+
+TEST_F(SetupWindow, AFrenchLocaleTypesItsNarrowSpaceAsTheGroupSeparator)
+{
+    const QLocale french(QLocale::French, QLocale::France);
+    start(french);
+    ASSERT_TRUE(dialog->Load_Opt2());
+    showDialog();
+    QLineEdit *e = edit("DE90");
+    focusEdit(e);
+    typeText(e, QStringLiteral("1") + french.groupSeparator() + QStringLiteral("000"));
+    EXPECT_EQ(e->text(), QStringLiteral("1") + french.groupSeparator() + QStringLiteral("000"));
+    QTest::keyClick(e, Qt::Key_Tab);
+    EXPECT_EQ(e->text(), QStringLiteral("1,0000"));
+    EXPECT_EQ(services->beeps, 1);
+}
+
+TEST_F(SetupWindow, TitlesRefuseWhatAProjectFileCannotHold)
+{
+    showDialog();
+    QLineEdit *title = edit("CustomTitle1");
+    focusEdit(title);
+    typeText(title, QStringLiteral("Müller € Ω→"));
+    EXPECT_EQ(title->text(), QStringLiteral("Müller € "));
 }
 
 // ---- OK and Cancel ----
