@@ -783,26 +783,8 @@ void TFanForm::connectControls()
     connect(m_graphs2->YearsCombo2, &QComboBox::currentIndexChanged, this,
             [this](int index) { setYearAxis(QStringLiteral("PaybackChart2"), index); });
 
-    // Systems tree.
-    QTreeWidget *tree = m_step3Proj->tvwSystems;
-    connect(tree, &QTreeWidget::itemClicked, this, [this] { tvwSystemsClick(); });
-    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { tvwSystemsDblClick(); });
-    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &pos) {
-        if (auto *menu = tree->findChild<QMenu *>(QStringLiteral("ppmSystems"))) {
-            menu->popup(tree->viewport()->mapToGlobal(pos));
-        }
-    });
-    if (auto *menu = tree->findChild<QMenu *>(QStringLiteral("ppmSystems"))) {
-        const auto action = [menu](const char *name) {
-            return menu->findChild<QAction *>(QString::fromLatin1(name));
-        };
-        connect(action("mnuAddSystem"), &QAction::triggered, this, [this] { mnuAddSystemClick(); });
-        connect(action("mnuEditSystem"), &QAction::triggered, this, [this] { mnuEditSystemClick(); });
-        connect(action("mnuSystemCalc"), &QAction::triggered, this, [this] { SystemCalcClick(); });
-        connect(action("mnuRemoveSystem"), &QAction::triggered, this, [this] { mnuRemoveSystemClick(); });
-    }
-    connect(m_step4Over->cboDefinedSystems, &QComboBox::activated, this,
-            [this] { cboDefinedSystemsChange(); });
+    // Systems tree, its popup menu and the overview's systems.
+    connectSystemsControls();
 
     // Project data: a change marks the project modified.
     for (QLineEdit *edit :
@@ -978,7 +960,7 @@ void TFanForm::FormDeactivate()
 
 bool TFanForm::FormCloseQuery()
 {
-    if (ValidateDutyCycle(false)) {
+    if (validateShownDutyCycle()) {
         return true;
     }
     const QSignalBlocker quiet(m_ui->PageControl1);
@@ -1027,7 +1009,7 @@ void TFanForm::keyPressEvent(QKeyEvent *event)
 
 void TFanForm::NavigateStep(bool Forward)
 {
-    if (!ValidateDutyCycle(false)) {
+    if (!validateShownDutyCycle()) {
         return;
     }
     ApplyProjectInfo();
@@ -1055,7 +1037,7 @@ void TFanForm::PageControl1Change()
     }
     leavePendingEdit();
     QTabWidget *pages = m_ui->PageControl1;
-    if (pages->currentWidget() != m_ui->Step3 && !ValidateDutyCycle(false)) {
+    if (pages->currentWidget() != m_ui->Step3 && !validateShownDutyCycle()) {
         const QSignalBlocker quiet(pages);
         pages->setCurrentWidget(m_ui->Step3);
         return;

@@ -22,6 +22,7 @@
 #include "Default.h"
 #include "FileQ7.h"
 #include "KvsTreeView.h"
+#include "KvsTreeViewHelper.h"
 
 class QCheckBox;
 class QComboBox;
@@ -37,6 +38,7 @@ class TKvsChart;
 class TKvsChartSeries;
 class TKvsEnergyUiHelper;
 class IKvsResultTexts;
+class FanSystemsTreeEditor;
 
 namespace Ui {
 class TFanForm;
@@ -156,7 +158,11 @@ public:
     // percents as bars and as the filter of points in use).
     void drawDutyChart(const std::array<float, 10> &flowPct, const std::array<float, 10> &timePct);
 
-    // ---- Systems tree and multi-system pages (filled in by the systems code) ----
+    // ---- Systems tree and multi-system pages ----
+    // The editor as the systems-tree routines (KvsTreeViewHelper) see it.
+    [[nodiscard]] IKvsSystemsTreeEditor &SystemsEditor();
+    // SystemOrder := the systems in tree order (the report calls it before a run).
+    void buildSystemOrder();
     void InitializeSystemsUi_Systems(TKvsTreeViewSettings &Settings);
     void InitializeSystemsUi_NoSystems(TKvsTreeViewSettings &Settings);
     void UpdateProjectUi_Settings(TKvsTreeViewSettings &Settings);
@@ -164,11 +170,18 @@ public:
     [[nodiscard]] int32_t GetSystemCategory(int32_t ApplicationType) const;
     [[nodiscard]] int32_t GetSystemApplicationType(int32_t Category) const;
     void SelectApplicationTypeUi(int32_t Category);
+    void UpdateSystemsTabs_Project(int &ActiveTab, TKvsVisibleTabs &VisibleTabs);
+    void UpdateSystemsTabs_NoSystems(int &ActiveTab, TKvsVisibleTabs &VisibleTabs);
+    void UpdateSystemsTabs_SystemCategory(int Category, int &ActiveTab, TKvsVisibleTabs &VisibleTabs);
+    void UpdateSystemsTabs_System(int Category, int &ActiveTab, TKvsVisibleTabs &VisibleTabs);
     void UpdateSystemsAggregates(int32_t Category);
     void UpdateMainSystemData(int32_t SystemIndex);
     void Show_Add_System_Page();
     void Show_System_Page();
     void rebuildSystemsTree();
+    // The duty-cycle check of Continue, Go Back, a tab change and closing: in a multi-system
+    // project it speaks only while the system page is shown.
+    [[nodiscard]] bool validateShownDutyCycle();
     void AddSystemClick();
     void mnuAddSystemClick();
     void bibAddSystemClick();
@@ -185,7 +198,9 @@ public:
     void OverviewCloseClick();
     void cboDefinedSystemsChange();
     void tvwSystemsClick();
+    void tvwSystemsDragDrop();
     void ProjectNameExit();
+    [[nodiscard]] TKvsTreeView *SystemsTree() const { return m_btvSystems.get(); }
 
     // ---- Report commands (filled in by the report code) ----
     void PreviewReport();
@@ -223,7 +238,7 @@ public:
     [[nodiscard]] QWidget *FlowRowPanel(int i) const;
 
     bool EDIT_SYSTEM = false; // an existing system of a multi-system project is being edited
-    TKvsTreeView *m_btvSystems = nullptr;
+    std::unique_ptr<TKvsTreeView> m_btvSystems;
     std::array<int32_t, 3> m_intApplicationTypeToCategory{{-1, -1, -1}};
 
 protected:
@@ -305,4 +320,16 @@ private:
     bool m_created = false;
     bool m_closing = false;
     bool m_appliedBeforeClose = false; // Go Back on step 1 already stored the inputs
+
+    // ---- Systems tree and multi-system pages ----
+    friend class FanSystemsTreeEditor;
+    void connectSystemsControls();
+    // Enter and the menu key on the tree, the project name's exit.
+    bool systemsEventFilter(QObject *watched, QEvent *event);
+    // A step page made active by code (no user tab click).
+    void activateStep(QWidget *page);
+    std::shared_ptr<FanSystemsTreeEditor> m_systemsEditor;
+    // The context of every connection and event filter of the systems code. Declared last, so it
+    // goes first when the editor is destroyed: no handler runs while the pages are taken down.
+    std::unique_ptr<QObject> m_systemsContext;
 };
