@@ -446,7 +446,9 @@ void TFanForm::UpdateSystemsAggregates(int32_t Category)
 
 void TFanForm::UpdateMainSystemData(int32_t SystemIndex)
 {
-    if (!TKvsEnergyProjectAnalysis::IsValidSystemIndex(SystemIndex)) {
+    // The main data belong to the project page of a multi-system project; a single-system
+    // project shows its results only after the first calculation the user asks for.
+    if (ProjectType == 0 || !TKvsEnergyProjectAnalysis::IsValidSystemIndex(SystemIndex)) {
         return;
     }
     const TKvsEnergySystemAnalysis *system = ProjectAnalysis->GetSystemAnalysis(SystemIndex);
