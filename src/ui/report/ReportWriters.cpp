@@ -58,30 +58,33 @@ public:
         int z = 0;
         for (std::size_t p = 0; p < report.pages.size(); ++p) {
             const ReportPreparedPage &page = report.pages[p];
-            if (p > 0) {
-                body += "\\page\n";
-            }
+            QByteArray shapes;
             for (const ReportDrawItem &item : page.items) {
                 switch (item.kind) {
                 case ReportDrawKind::Text:
                     if (item.frameWidth > 0.0) {
-                        body += shape(item, 1, ++z);
+                        shapes += shape(item, 1, ++z);
                     }
                     body += textFrame(item);
                     break;
                 case ReportDrawKind::Frame:
-                    body += shape(item, 1, ++z);
+                    shapes += shape(item, 1, ++z);
                     break;
                 case ReportDrawKind::Line:
-                    body += shape(item, 20, ++z);
+                    shapes += shape(item, 20, ++z);
                     break;
                 case ReportDrawKind::Picture:
                     body += pictureFrame(item);
                     break;
                 }
             }
-            // The frames above are anchored to this paragraph of the page.
-            body += "\\pard\\plain\\fs2\\par\n";
+            // The page's frames and shapes are anchored to this paragraph, which ends the page:
+            // readers place page-relative objects on the page of their anchor.
+            body += "\\pard\\plain\\fs2 " + shapes;
+            if (p + 1 < report.pages.size()) {
+                body += "\\page";
+            }
+            body += "\\par\n";
         }
         const QSizeF paper = report.pages.empty() ? QSizeF(816, 1056) : report.pages.front().paperPx;
         QByteArray out =
