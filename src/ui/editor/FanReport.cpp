@@ -13,6 +13,7 @@
 
 #include "EnergyReport.h"
 #include "Fan.h"
+#include "FanReport.h"
 #include "KvsChart.h"
 #include "KvsForms.h"
 #include "KvsServices.h"
@@ -172,6 +173,15 @@ bool printLandscape(const TKvsChart &chart, QPrinter &printer)
 }
 
 } // namespace
+
+bool CreateReportPdf(TFanForm &Form)
+{
+    FanReportEditor editor(Form);
+    editor.BuildSystemOrder();
+    ReportRecordCounter = 0;
+    ReportSystem = -1;
+    return CreateReportPdf(editor);
+}
 
 void TFanForm::PreviewReport()
 {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "EnergyReport.h"
+#include "FanReport.h"
 #include "KvsChart.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyProject.h"
@@ -241,6 +242,21 @@ TEST_F(FanReport, ExportsEveryFormatFromTheEditor)
     services().fileAnswers.push_back(QDir(folder).filePath(QStringLiteral("summary.pdf")));
     form().ExportButtonClick();
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("summary.pdf"))));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FanReport, CreatesTheMailPdfForTheEmailDialog)
+{
+    makeProject(1);
+    CurrentFileName = QStringLiteral("/projects/Plant A.old.VLMProj");
+    ASSERT_TRUE(CreateReportPdf(form()));
+    EXPECT_EQ(MailAttachmentPath, QDir(TempFolder).filePath(QStringLiteral("Plant A.old.pdf")));
+    const ToolResult info = runTool(QStringLiteral("pdfinfo"), {MailAttachmentPath});
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Pages:           4"))) << info.out.toStdString();
+    CurrentFileName.clear();
 }
 
 } // namespace
