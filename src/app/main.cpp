@@ -2,6 +2,8 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "About.h"
@@ -31,20 +33,53 @@ void createCalculators([[maybe_unused]] QWidget *owner)
 #endif
 }
 
-// For scripted checks of the exception path: VLM_TEST_EXCEPTION=<text> marks the open project as
-// changed and raises an exception with that text from the event loop, once the main window has
-// finished its start (and opened the command-line project).
+// The desktop services with every message box written to the error output instead of shown,
+// answered with its default button (halt then ends the program): for scripted runs, where nobody
+// is there to press a button.
+class LoggedServices final : public KvsServices
+{
+public:
+    KvsMessageAnswer showMessage(KvsMessageKind, const QString &text, KvsMessageButtons,
+                                 KvsMessageAnswer defaultButton) override
+    {
+        std::fprintf(stderr, "message: %s\n", qUtf8Printable(text));
+        return defaultButton;
+    }
+    void beep() override {}
+    void halt(const QString &text) override
+    {
+        std::fprintf(stderr, "halt: %s\n", qUtf8Printable(text));
+        std::fflush(stderr);
+        std::exit(EXIT_FAILURE);
+    }
+    Qt::KeyboardModifiers keyboardModifiers() override { return Qt::NoModifier; }
+    void showHelp(const QString &) override {}
+    bool openUrl(const QUrl &) override { return false; }
+    bool startCalculator() override { return false; }
+    QString askOpenFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
+    QString askSaveFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
+};
+
+// For scripted checks of the exception path: VLM_TEST_EXCEPTION=<text> sends message boxes to
+// the error output, marks the open project as changed and raises an exception with that text
+// from the event loop once the main window has finished its start (and opened the command-line
+// project, whose editor loop it then runs in).
 void armTestException()
 {
     const QString text = qEnvironmentVariable("VLM_TEST_EXCEPTION");
     if (text.isEmpty()) {
         return;
     }
+    static LoggedServices logged;
+    (void)setServices(&logged);
+    // Queued behind the main window's start, which is itself queued by its first show.
     QTimer::singleShot(0, Form1, [text] {
-        if (ProjectActive) {
-            ProjectModified = true;
-        }
-        throw std::runtime_error(text.toStdString());
+        QTimer::singleShot(0, Form1, [text] {
+            if (ProjectActive) {
+                ProjectModified = true;
+            }
+            throw std::runtime_error(text.toStdString());
+        });
     });
 }
 
