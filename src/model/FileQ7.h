@@ -295,10 +295,10 @@ using TCheckStrLookupOrderArray = std::vector<TCheckStrLookupOrder>;
 struct Inverter_Rec
 {
     bool BypassRequired = false;
-    QString CatalogNumber;
+    QString CatalogNumber{};
     float Depth1 = 0.0F;
     float Depth2 = 0.0F;
-    QString DrawingFilename;            // relative to the program folder
+    QString DrawingFilename{};          // relative to the program folder
     float Drive_MotorEfficiency = 0.0F; // percent
     float Drive_Price = 0.0F;
     float Height1 = 0.0F;
@@ -307,9 +307,9 @@ struct Inverter_Rec
     float Motor_Power = 0.0F;
     float Motor_Rpm = 0.0F;
     float Motor_Voltage = 0.0F; // V
-    QString NemaFrame;
-    TKvsByteSet SelectedNotes; // numbers (1-based) of the catalogue notes of this row
-    QString Title;
+    QString NemaFrame{};
+    TKvsByteSet SelectedNotes{}; // numbers (1-based) of the catalogue notes of this row
+    QString Title{};
     float Weight = 0.0F;
     float Width1 = 0.0F;
     float Width2 = 0.0F;

@@ -5,10 +5,41 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "KvsForms.h"
 #include "KvsPrinting.h"
 #include "ui_PrintSetup2.h"
 
 int32_t PrinterBoxResult = 0;
+
+namespace {
+
+std::function<int32_t()> &printerBoxAnswer()
+{
+    static std::function<int32_t()> answer;
+    return answer;
+}
+
+} // namespace
+
+int32_t ExecutePrinterBox(QWidget *parent)
+{
+    if (const auto &answer = printerBoxAnswer()) {
+        PrinterBoxResult = answer();
+        return PrinterBoxResult;
+    }
+    if (PrinterBox != nullptr) {
+        PrinterBox->exec();
+    } else {
+        TPrinterBox box(parent);
+        box.exec();
+    }
+    return PrinterBoxResult;
+}
+
+void setPrinterBoxAnswer(std::function<int32_t()> answer)
+{
+    printerBoxAnswer() = std::move(answer);
+}
 
 TPrinterBox::TPrinterBox(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::PrintSetup2>())
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QDialog>
@@ -12,6 +13,13 @@ class PrintSetup2;
 // The answer of the last showing of the printer box: 1 print, 0 not decided (also after Setup and
 // after the close box), -1 aborted. Callers print when it is above 0.
 extern int32_t PrinterBoxResult;
+
+// Shows the printer box modally over parent (PrinterBox, or a box of its own while the program has
+// none) and answers PrinterBoxResult.
+int32_t ExecutePrinterBox(QWidget *parent);
+// Replaces the modal showing by a function that answers as the user would (1, 0 or -1); an
+// empty function restores the box. For tests.
+void setPrinterBoxAnswer(std::function<int32_t()> answer);
 
 // Asks "Print Report?" before a window prints itself, with a way to the printer set-up.
 class TPrinterBox final : public QDialog
