@@ -3,8 +3,8 @@
 // The program's one printer and the two printer dialogs that act on it (page set-up and print),
 // behind an interface tests replace; and a window printing its own image.
 //
-// The system editor owns the printer and registers it here when it is created; until then (and
-// in tests that build no editor) a printer of this unit stands in.
+// The system editor owns the program's printer; windows that have no editor to ask (and tests)
+// use the printer registered here, or a stand-in of this unit.
 
 class QPrinter;
 class QWidget;
@@ -31,8 +31,8 @@ public:
 // removes them before destroying them. Returns the dialogs installed before (null: the desktop's).
 KvsPrinterDialogs *setPrinterDialogs(KvsPrinterDialogs *dialogs);
 
-// The program's printer (never null). SetProgramPrinter registers the owner's printer; nullptr
-// goes back to the stand-in.
+// The printer without an editor (never null). SetProgramPrinter registers one; nullptr goes back
+// to the stand-in.
 [[nodiscard]] QPrinter &ProgramPrinter();
 void SetProgramPrinter(QPrinter *printer);
 

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "Fan.h"
 #include "KvsForms.h"
 #include "KvsPrinting.h"
 #include "ui_PrintSetup2.h"
@@ -20,6 +21,14 @@ std::function<int32_t()> &printerBoxAnswer()
 }
 
 } // namespace
+
+QPrinter &EditorPrinter()
+{
+    if (FanForm != nullptr && FanForm->Printer() != nullptr) {
+        return *FanForm->Printer();
+    }
+    return ProgramPrinter();
+}
 
 int32_t ExecutePrinterBox(QWidget *parent)
 {
@@ -86,7 +95,7 @@ void TPrinterBox::BitBtn1Click()
 void TPrinterBox::BitBtn2Click()
 {
     PrinterBoxResult = 0;
-    PrinterDialogs().executePrinterSetup(ProgramPrinter(), this);
+    PrinterDialogs().executePrinterSetup(EditorPrinter(), this);
 }
 
 void TPrinterBox::BitBtn3Click()

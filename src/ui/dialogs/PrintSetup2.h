@@ -14,6 +14,12 @@ class PrintSetup2;
 // after the close box), -1 aborted. Callers print when it is above 0.
 extern int32_t PrinterBoxResult;
 
+class QPrinter;
+
+// The printer the small dialogs print on and set up: the system editor's, or while there is no
+// editor (tests) the program printer of the printing services.
+[[nodiscard]] QPrinter &EditorPrinter();
+
 // Shows the printer box modally over parent (PrinterBox, or a box of its own while the program has
 // none) and answers PrinterBoxResult.
 int32_t ExecutePrinterBox(QWidget *parent);

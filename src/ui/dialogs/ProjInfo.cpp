@@ -11,6 +11,7 @@
 #include "KvsForms.h"
 #include "KvsPrinting.h"
 #include "KvsServices.h"
+#include "PrintSetup2.h"
 #include "VarQ7.h"
 #include "ui_ProjInfo.h"
 
@@ -133,7 +134,7 @@ void TProjectInfo::FormShow()
 
 void TProjectInfo::PrintProjClick()
 {
-    QPrinter &printer = ProgramPrinter();
+    QPrinter &printer = EditorPrinter();
     if (PrinterDialogs().executePrint(printer, this)) {
         PrintWindowImage(this, printer);
     }

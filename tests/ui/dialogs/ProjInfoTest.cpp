@@ -16,7 +16,9 @@
 #include "FakeServices.h"
 #include "LayoutCheck.h"
 #include "NamedCase.h"
+#include "PrintSetup2.h"
 #include "VarQ7.h"
+#include "editor/EditorFixture.h"
 
 namespace {
 
@@ -312,6 +314,49 @@ TEST_F(ProjectInformation, PrintsItsOwnImageOnOnePageWhenThePrintDialogIsConfirm
     EXPECT_GT(inkShare(page, QRect(0, 0, page.width(), page.height() / 2)), 0.01);
     EXPECT_LT(inkShare(page, QRect(0, page.height() * 3 / 4, page.width(), page.height() / 4)), 0.001)
         << "the picture keeps the window's proportions";
+}
+
+// ---- With the system editor itself ----
+
+class ProjectInformationOfTheEditor : public testsupport::EditorTest
+{
+};
+
+TEST_F(ProjectInformationOfTheEditor, CopiesTheEditorsOwnEditsAndLabels)
+{
+    const int32_t systems = SystemCount;
+    const int32_t type = ProjectType;
+    FakePrinterDialogs printerDialogs;
+    edit("ProjectName")->setText(QStringLiteral("  Plant 9  "));
+    edit("CompanyFor")->setText(QStringLiteral("Northwind"));
+    find<QLabel>("Tot_Kw_System")->setText(QStringLiteral("12,345 kWh"));
+    find<QLabel>("Tot_Kw_System3")->setText(QStringLiteral("99,999 kWh"));
+    find<QLabel>("PaybackLabel02")->setText(QStringLiteral("1.500 Years"));
+
+    TProjectInfo info(nullptr);
+    SystemCount = 1;
+    ProjectType = 0;
+    info.show();
+    const auto shown = [&info](const char *name) {
+        return info.findChild<QLabel *>(QString::fromLatin1(name))->text();
+    };
+    EXPECT_EQ(shown("Field01"), QStringLiteral("Plant 9"));
+    EXPECT_EQ(shown("Field04"), QStringLiteral("Northwind"));
+    EXPECT_EQ(shown("Drive01"), QStringLiteral("12,345 kWh"));
+    EXPECT_EQ(shown("Payback01"), QStringLiteral("1.500 Years"));
+
+    info.hide();
+    SystemCount = 3;
+    ProjectType = 1;
+    info.show();
+    EXPECT_EQ(shown("Drive01"), QStringLiteral("99,999 kWh"));
+
+    // The editor's printer is the one set up and printed on.
+    info.findChild<QPushButton *>(QStringLiteral("PrintProj"))->click();
+    EXPECT_EQ(printerDialogs.printRuns, 1);
+    EXPECT_EQ(&EditorPrinter(), form().Printer());
+    SystemCount = systems;
+    ProjectType = type;
 }
 
 } // namespace
