@@ -232,13 +232,13 @@ void TFormulaCalculator::installKeyFilters()
     if (!SystemThousandSeparator.isNull()) {
         allowed += SystemThousandSeparator;
     }
-    const TKvsByteSet keys = keySetOf(allowed);
     for (int i = 0; i < kFormulaInputCount; ++i) {
         QLineEdit *edit = m_edits.at(static_cast<std::size_t>(i));
         if (edit == nullptr) {
             continue;
         }
-        installKeyFilter(edit, KeyFilterMode::AllowOnly, keys,
+        // A separator outside Latin-1 (the narrow no-break space of French) counts as well.
+        installKeyFilter(edit, KeyFilterMode::AllowOnly, allowed,
                          formulaInputMaxLength(static_cast<FormulaInput>(i)));
         edit->installEventFilter(this);
     }
@@ -799,6 +799,9 @@ void TFormulaCalculator::previousPage()
 
 // ---- English units ----
 
-TFm::TFm(QWidget *parent) : TFormulaCalculator(parent, englishFormulaUnits()) {}
+TFm::TFm(QWidget *parent) : TFormulaCalculator(parent, englishFormulaUnits())
+{
+    setObjectName(QStringLiteral("FM"));
+}
 
 TFm::~TFm() = default;

@@ -41,6 +41,9 @@ const FormulaUnitSet &metricFormulaUnits()
     return units;
 }
 
-TFm2::TFm2(QWidget *parent) : TFormulaCalculator(parent, metricFormulaUnits()) {}
+TFm2::TFm2(QWidget *parent) : TFormulaCalculator(parent, metricFormulaUnits())
+{
+    setObjectName(QStringLiteral("FM2"));
+}
 
 TFm2::~TFm2() = default;

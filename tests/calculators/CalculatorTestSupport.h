@@ -125,7 +125,14 @@ inline QComboBox *combo(const QWidget &w, const char *name)
 inline void typeInto(QLineEdit *target, const QString &text)
 {
     target->selectAll();
-    QTest::keyClicks(target, text);
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(target, c.toLatin1());
+        } else {
+            // QTest maps only ASCII to keys: a separator such as U+202F comes as text alone.
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
 }
 
 // Presses a button by its Alt shortcut. Qt clicks a button pressed by shortcut after showing it

@@ -171,6 +171,15 @@ const std::vector<CalculationCase> kCalculationCases = {
      "CALC1",
      "FANHP",
      "3.03 HP"}, // 60000 / 19800 = 3.0303
+    // Typed with the locale's thousand separator (U+202F in French), read without it.
+    {"FanTypedWithGrouping",
+     E,
+     {{"F1", "2,000"}, {"FANPRESS", "30"}, {"FANEFF1", "0.6"}},
+     "PRESSURE1",
+     0,
+     "CALC1",
+     "FANHP",
+     "3.03 HP"},
     {"FanPsi",
      E,
      {{"F1", "1000"}, {"FANPRESS", "2"}, {"FANEFF1", "0.5"}},
@@ -612,6 +621,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"EnglishSeparators", "en_US", "F1", QStringLiteral("1,2.5"), QStringLiteral("1,2.5")},
         KeyCase{"CommaLocaleSeparators", "de_DE", "F1", QStringLiteral("1.2,5"), QStringLiteral("1.2,5")},
         KeyCase{"FrenchDecimalComma", "fr_FR", "F1", QStringLiteral("12,5"), QStringLiteral("12,5")},
+        KeyCase{"FrenchGroupSeparator", "fr_FR", "F1", QStringLiteral("1\u202F234,5"),
+                QStringLiteral("1\u202F234,")},
         KeyCase{"FrenchRefusesThePoint", "fr_FR", "F1", QStringLiteral("12.5"), QStringLiteral("125")},
         KeyCase{"SixCharacters", "en_US", "F1", QStringLiteral("12345678"), QStringLiteral("123456")},
         KeyCase{"FrequencyFour", "en_US", "FREQ", QStringLiteral("12345"), QStringLiteral("1234")},
@@ -901,6 +912,7 @@ TEST(Window, CarriesItsCaptionsHintsAndHiddenHelp)
         auto calculator = makeCalculator(system);
         const bool metric = system == M;
         SCOPED_TRACE(metric ? "metric" : "english");
+        EXPECT_EQ(calculator->objectName(), metric ? QStringLiteral("FM2") : QStringLiteral("FM"));
         EXPECT_EQ(calculator->windowTitle(), metric ? QStringLiteral("Useful Formulas (Metric Units)")
                                                     : QStringLiteral("Useful Formulas (English Units)"));
         auto *book = calculator->findChild<QTabWidget *>(QStringLiteral("FMBOOK"));
