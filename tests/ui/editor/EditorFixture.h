@@ -21,6 +21,7 @@
 #include "Fan.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsForms.h"
+#include "KvsShared.h"
 #include "VarQ7.h"
 #include "uReg.h"
 
@@ -41,6 +42,7 @@ protected:
         m_features.reset();
         m_services.reset();
         SetSystemSeparatorSource({});
+        SetNumberLocale(QLocale::system());
         QLocale::setDefault(QLocale::c());
     }
 
@@ -73,6 +75,7 @@ protected:
             m_form.reset();
         }
         QLocale::setDefault(locale);
+        SetNumberLocale(locale);
         ASSERT_TRUE(m_settings.isValid());
         TCustomRegistry::setStoreFolders(m_settings.path(), m_settings.path());
         InitializeGlobals();

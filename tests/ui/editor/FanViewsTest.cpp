@@ -34,42 +34,75 @@ const std::vector<ViewCase> &viewCases()
     static const std::vector<ViewCase> cases = {
         {"ToolsNone", &View::SetToolButtonsMode, 1, {"ButtonPanel2"}, {}},
         {"ToolsShown", &View::SetToolButtonsMode, 2, {"ButtonPanel2"}, {"ButtonPanel2"}},
-        {"NavAdd", &View::SetNavigationButtonsMode, 2,
+        {"NavAdd",
+         &View::SetNavigationButtonsMode,
+         2,
          {"ButtonPanelOverview", "pnlAddSystemButtons", "pnlUpdateSystemButtons", "StandardButtonBar"},
          {"pnlAddSystemButtons"}},
-        {"NavStandard", &View::SetNavigationButtonsMode, 3,
+        {"NavStandard",
+         &View::SetNavigationButtonsMode,
+         3,
          {"ButtonPanelOverview", "pnlAddSystemButtons", "pnlUpdateSystemButtons", "StandardButtonBar"},
          {"StandardButtonBar"}},
-        {"NavOverview", &View::SetNavigationButtonsMode, 4,
+        {"NavOverview",
+         &View::SetNavigationButtonsMode,
+         4,
          {"ButtonPanelOverview", "pnlAddSystemButtons", "pnlUpdateSystemButtons", "StandardButtonBar"},
          {"ButtonPanelOverview"}},
-        {"NavUpdate", &View::SetNavigationButtonsMode, 5,
+        {"NavUpdate",
+         &View::SetNavigationButtonsMode,
+         5,
          {"ButtonPanelOverview", "pnlAddSystemButtons", "pnlUpdateSystemButtons", "StandardButtonBar"},
          {"pnlUpdateSystemButtons"}},
-        {"NavUnknownHidesAll", &View::SetNavigationButtonsMode, 9,
+        {"NavUnknownHidesAll",
+         &View::SetNavigationButtonsMode,
+         9,
          {"ButtonPanelOverview", "pnlAddSystemButtons", "pnlUpdateSystemButtons", "StandardButtonBar"},
          {}},
         {"FinishClose", &View::SetFinishButtonMode, 1, {"CloseButton", "Continue"}, {"CloseButton"}},
         {"FinishContinue", &View::SetFinishButtonMode, 2, {"CloseButton", "Continue"}, {"Continue"}},
-        {"MainProjectGraph", &View::SetMainViewMode, 1, {"ButtonPanel", "GraphPanel", "GraphPanel2", "PageControl1"},
+        {"MainProjectGraph",
+         &View::SetMainViewMode,
+         1,
+         {"ButtonPanel", "GraphPanel", "GraphPanel2", "PageControl1"},
          {"GraphPanel2"}},
-        {"MainSystemGraph", &View::SetMainViewMode, 2, {"ButtonPanel", "GraphPanel", "GraphPanel2", "PageControl1"},
+        {"MainSystemGraph",
+         &View::SetMainViewMode,
+         2,
+         {"ButtonPanel", "GraphPanel", "GraphPanel2", "PageControl1"},
          {"GraphPanel"}},
-        {"MainSteps", &View::SetMainViewMode, 3, {"ButtonPanel", "GraphPanel", "GraphPanel2", "PageControl1"},
+        {"MainSteps",
+         &View::SetMainViewMode,
+         3,
+         {"ButtonPanel", "GraphPanel", "GraphPanel2", "PageControl1"},
          {"ButtonPanel", "PageControl1"}},
         {"HoursPerDay", &View::SetOperatingHoursMode, 1, {"Hrs1", "Hrs2"}, {"Hrs1"}},
         {"HoursPerYear", &View::SetOperatingHoursMode, 2, {"Hrs1", "Hrs2"}, {"Hrs2"}},
         {"ScreenIntro", &View::SetScreenMode, 1, {"MainPage", "ProjectPanel"}, {"ProjectPanel"}},
         {"ScreenMain", &View::SetScreenMode, 2, {"MainPage", "ProjectPanel"}, {"MainPage"}},
-        {"Step3System", &View::SetStep3Mode, 1, {"pnlStp3_EditSyst", "pnlStp3_ProjMgmt"}, {"pnlStp3_EditSyst"}},
-        {"Step3Project", &View::SetStep3Mode, 2, {"pnlStp3_EditSyst", "pnlStp3_ProjMgmt"}, {"pnlStp3_ProjMgmt"}},
-        {"Step4Multi", &View::SetStep4Mode, 1,
+        {"Step3System",
+         &View::SetStep3Mode,
+         1,
+         {"pnlStp3_EditSyst", "pnlStp3_ProjMgmt"},
+         {"pnlStp3_EditSyst"}},
+        {"Step3Project",
+         &View::SetStep3Mode,
+         2,
+         {"pnlStp3_EditSyst", "pnlStp3_ProjMgmt"},
+         {"pnlStp3_ProjMgmt"}},
+        {"Step4Multi",
+         &View::SetStep4Mode,
+         1,
          {"pnlStp4_Over", "pnlStp4_Over_Btns_Mult", "shpStp4_Over_Btns_Sngl", "pnlStp4_SystCalc"},
          {"pnlStp4_Over", "pnlStp4_Over_Btns_Mult"}},
-        {"Step4Single", &View::SetStep4Mode, 2,
+        {"Step4Single",
+         &View::SetStep4Mode,
+         2,
          {"pnlStp4_Over", "pnlStp4_Over_Btns_Mult", "shpStp4_Over_Btns_Sngl", "pnlStp4_SystCalc"},
          {"pnlStp4_Over", "shpStp4_Over_Btns_Sngl"}},
-        {"Step4System", &View::SetStep4Mode, 3,
+        {"Step4System",
+         &View::SetStep4Mode,
+         3,
          {"pnlStp4_Over", "pnlStp4_Over_Btns_Mult", "shpStp4_Over_Btns_Sngl", "pnlStp4_SystCalc"},
          {"pnlStp4_SystCalc"}},
     };
@@ -155,7 +188,8 @@ TEST_F(EditorViews, SystemGraphOnlyForATabOfTheGraphPages)
     views().ShowSystemGraph(find<QWidget>("tasGrph_Syst_EnrgSvng"));
     EXPECT_FALSE(hidden("GraphPanel"));
     EXPECT_TRUE(hidden("PageControl1"));
-    EXPECT_EQ(find<QTabWidget>("GraphControl")->currentWidget()->objectName(), QStringLiteral("tasGrph_Syst_EnrgSvng"));
+    EXPECT_EQ(find<QTabWidget>("GraphControl")->currentWidget()->objectName(),
+              QStringLiteral("tasGrph_Syst_EnrgSvng"));
 }
 
 TEST_F(EditorViews, ProjectOverviewOnlyInAMultiSystemProject)
@@ -179,7 +213,8 @@ TEST_F(EditorViews, SystemEditViewPicksTheButtonBarByProjectAndEditing)
         bool editing;
         uint8_t navigation;
     };
-    for (const Case &c : {Case{"Single", 0, false, 3}, Case{"MultiAdding", 1, false, 2}, Case{"MultiUpdating", 1, true, 5}}) {
+    for (const Case &c :
+         {Case{"Single", 0, false, 3}, Case{"MultiAdding", 1, false, 2}, Case{"MultiUpdating", 1, true, 5}}) {
         SCOPED_TRACE(c.name);
         build();
         ProjectType = c.projectType;

@@ -1,0 +1,291 @@
+// Parameter edits of the editor: the range check on leaving an edit, the enter/exit rows, the
+// check of a value typed and not yet left, the key filters, and storing what the user did not
+// change exactly as it was filled in.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "EditorFixture.h"
+#include "KvsEnergyProject.h"
+#include "KvsEnergyUiHelper.h"
+#include "KvsPrmEdit.h"
+#include "KvsShared.h"
+#include "KvsUiHelper.h"
+
+namespace {
+
+using testsupport::EditorTest;
+
+class EditorParams : public EditorTest
+{
+protected:
+    // The system page of a single-system project, shown and active.
+    void openSystemPage()
+    {
+        ProjectType = 0;
+        showEditor();
+        form().UiHelper().ShowMainScreen();
+        find<QTabWidget>("PageControl1")->setCurrentWidget(find<QWidget>("Step3"));
+        QApplication::processEvents();
+    }
+
+    // Types text into an edit as the user does: focus, select all, keys.
+    void typeInto(QLineEdit *e, const QString &text)
+    {
+        e->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        e->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(e, Qt::Key_Delete);
+        } else {
+            QTest::keyClicks(e, text);
+        }
+    }
+
+    // Leaves the edit with Tab.
+    void leave(QLineEdit *e) { QTest::keyClick(e, Qt::Key_Tab); }
+};
+
+struct ClampCase
+{
+    const char *name;
+    const char *edit;
+    bool powerInKw;
+    QString typed;
+    float expected; // the value the edit shows afterwards
+    int beeps;
+};
+
+TEST_F(EditorParams, LeavingAnEditClampsToItsLimitsWithABeep)
+{
+    const ClampCase cases[] = {
+        // Parameter 8: 0.1 .. 5000 hp, one decimal.
+        {"MotorPowerAboveMaximum", "A108", false, QStringLiteral("6000"), 5000.0F, 1},
+        // In kW the maximum is 5000 hp converted (x 0.7457 = 3728.5), the minimum is not converted.
+        {"MotorPowerAboveMaximumKw", "A108", true, QStringLiteral("6000"), static_cast<float>(HpToKw(5000.0)),
+         1},
+        {"MotorPowerInside", "A108", false, QStringLiteral("75.5"), 75.5F, 0},
+        // Parameter 1: 1 .. 24 hours per day; empty text reads 0 and goes to the minimum.
+        {"EmptyHoursPerDay", "A101", false, QString(), 1.0F, 1},
+        {"NegativeHoursPerDay", "A101", false, QStringLiteral("-5"), 1.0F, 1},
+        {"HoursPerDayInside", "A101", false, QStringLiteral("12"), 12.0F, 0},
+        // A duty-cycle flow percent: 0 .. 100.
+        {"FlowAboveHundred", "A126", false, QStringLiteral("150"), 100.0F, 1},
+    };
+    openSystemPage();
+    for (const ClampCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectAnalysis->SetPower_Kw_Selected(c.powerInKw);
+        QLineEdit *e = edit(c.edit);
+        const int n = controlTag(e);
+        const int beepsBefore = services().beeps;
+        typeInto(e, c.typed);
+        leave(e);
+        EXPECT_EQ(e->text(), FormatPrmValue(static_cast<uint8_t>(n), 0, c.expected));
+        EXPECT_EQ(services().beeps - beepsBefore, c.beeps);
+    }
+    ProjectAnalysis->SetPower_Kw_Selected(false);
+}
+
+TEST_F(EditorParams, MotorPowerShowsItsDecimals)
+{
+    openSystemPage();
+    typeInto(edit("A108"), QStringLiteral("6000"));
+    leave(edit("A108"));
+    EXPECT_EQ(edit("A108")->text(), QStringLiteral("5,000.0")); // en_US, one decimal
+}
+
+TEST_F(EditorParams, RebatePerPowerUnitIsAtMost250AndTheUnitSwitchClampsAtOnce)
+{
+    buildWithFeatures(allEnabledBut({}));
+    openSystemPage();
+    auto *unit = find<QComboBox>("cboStp3_EditSyst_UtilMotrPowrRebt_Unit");
+    ASSERT_EQ(unit->count(), 2);
+    ASSERT_EQ(ComboSelectedObject(unit, -1), 0);
+    QLineEdit *rebate = edit("A192");
+    typeInto(rebate, QStringLiteral("300"));
+    leave(rebate);
+    EXPECT_EQ(TextToSingle(rebate->text(), 0, 0), 250.0F);
+    EXPECT_EQ(services().beeps, 1);
+    // Per system: the limit is the parameter's own; 250 stays and 300 may be typed.
+    unit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(unit, Qt::Key_Down);
+    ASSERT_EQ(ComboSelectedObject(unit, -1), 1);
+    EXPECT_EQ(TextToSingle(rebate->text(), 0, 0), 250.0F);
+    typeInto(rebate, QStringLiteral("300"));
+    leave(rebate);
+    EXPECT_EQ(TextToSingle(rebate->text(), 0, 0), 300.0F);
+    EXPECT_EQ(services().beeps, 1);
+    // Back to per power unit: clamped at once, with a beep.
+    unit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(unit, Qt::Key_Up);
+    EXPECT_EQ(TextToSingle(rebate->text(), 0, 0), 250.0F);
+    EXPECT_EQ(services().beeps, 2);
+}
+
+TEST_F(EditorParams, KeyFiltersDropWhatAnEditMustNotHold)
+{
+    openSystemPage();
+    form().UiHelper().ShowMainScreen();
+    struct Case
+    {
+        const char *edit;
+        QString typed;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"SystemIndentification", QStringLiteral("AHU=[1]"), QStringLiteral("AHU1")},
+        {"A101", QStringLiteral("1a2b"), QStringLiteral("12")},
+        {"A112", QStringLiteral("-3,000.5x"), QStringLiteral("-3,000.5")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edit);
+        QLineEdit *e = edit(c.edit);
+        e->setFocus();
+        e->clear();
+        QTest::keyClicks(e, c.typed);
+        EXPECT_EQ(e->text(), c.expected);
+    }
+    // The minus is accepted and the negative value then goes to the minimum.
+    leave(edit("A112"));
+    EXPECT_EQ(TextToSingle(edit("A112")->text(), 0, -1), GetPrmMinimum(12));
+}
+
+TEST_F(EditorParams, ProjectNameAndZipFilters)
+{
+    showEditor();
+    form().UiHelper().ShowMainScreen();
+    QLineEdit *name = edit("ProjectName");
+    QTest::keyClicks(name, QStringLiteral("Plant=3[a]"));
+    EXPECT_EQ(name->text(), QStringLiteral("Plant3a"));
+    QLineEdit *zip = edit("ZipFor");
+    zip->setFocus();
+    QTest::keyClicks(zip, QStringLiteral("12ab34"));
+    EXPECT_EQ(zip->text(), QStringLiteral("1234"));
+}
+
+TEST_F(EditorParams, WithoutCityStateTheZipEditTakesTheWholeCityLine)
+{
+    buildWithFeatures(allEnabledBut({38}));
+    showEditor();
+    form().UiHelper().ShowMainScreen();
+    EXPECT_TRUE(edit("CityFor")->isHidden());
+    EXPECT_TRUE(edit("StateFor")->isHidden());
+    EXPECT_EQ(find<QLabel>("lblStp1_CityStatZip")->text(), QStringLiteral("City / State / Zip:"));
+    QLineEdit *zip = edit("ZipFor");
+    zip->setFocus();
+    QTest::keyClicks(zip, QStringLiteral("Springfield, IL 62701=["));
+    EXPECT_EQ(zip->text(), QStringLiteral("Springfield, IL 62701"));
+}
+
+TEST_F(EditorParams, PassingThroughEditsChangesNothing)
+{
+    openSystemPage();
+    // Tabbing through the price, rebate, motor price and current edits without typing.
+    for (const char *name : {"A112", "A192", "A195", "A109", "A108", "A110"}) {
+        SCOPED_TRACE(name);
+        EditAutoSearchChanged = false;
+        QLineEdit *e = edit(name);
+        e->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        leave(e);
+        EXPECT_FALSE(EditAutoSearchChanged);
+        EditAutoSearchChanged = true;
+        e->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        leave(e);
+        EXPECT_TRUE(EditAutoSearchChanged);
+    }
+}
+
+TEST_F(EditorParams, ChangedEditsSetOrClearTheCatalogChangeFlag)
+{
+    struct Case
+    {
+        const char *edit;
+        QString typed;
+        bool before;
+        bool after;
+    };
+    const Case cases[] = {
+        {"A108", QStringLiteral("30"), true, false}, // motor power clears it
+        {"A109", QStringLiteral("41"), true, false}, // full-load current clears it
+        {"A110", QStringLiteral("93.5"), false, true}, {"A112", QStringLiteral("4500"), false, true},
+        {"A195", QStringLiteral("900"), false, true},
+    };
+    openSystemPage();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edit);
+        EditAutoSearchChanged = c.before;
+        typeInto(edit(c.edit), c.typed);
+        leave(edit(c.edit));
+        EXPECT_EQ(EditAutoSearchChanged, c.after);
+    }
+    EXPECT_EQ(MotorPowerOnEnter, 30.0F); // the FLA row takes the motor power edit's value
+}
+
+TEST_F(EditorParams, AValueTypedAndNotLeftIsCheckedBeforeAShortcutActs)
+{
+    openSystemPage();
+    QLineEdit *power = edit("A108");
+    typeInto(power, QStringLiteral("6000"));
+    // Alt+C presses Continue without moving the focus.
+    auto *next = find<QPushButton>("Continue");
+    ASSERT_EQ(next->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+    next->click();
+    EXPECT_EQ(TextToSingle(power->text(), 0, 0), 5000.0F);
+    EXPECT_EQ(services().beeps, 1);
+    EXPECT_EQ(find<QTabWidget>("PageControl1")->currentIndex(), 3);
+}
+
+TEST_F(EditorParams, StoringKeepsWhatTheUserDidNotTouchAndChecksWhatTheyTyped)
+{
+    openSystemPage();
+    // A motor power filled in exactly (a kW value converted from hp) shows rounded to one decimal.
+    const float exact = static_cast<float>(HpToKw(10.0)); // 7.457 kW
+    SetPrmValue(8, false, exact);
+    form().Set_Fields(2);
+    EXPECT_EQ(edit("A108")->text(), QStringLiteral("7.5"));
+    form().Set_Fields(1);
+    EXPECT_EQ(GetPrmValue(8), exact);
+    EXPECT_EQ(services().beeps, 0);
+    // Typed and not left: the stored value is checked against the limits, with a beep.
+    typeInto(edit("A108"), QStringLiteral("9000"));
+    form().Set_Fields(1);
+    EXPECT_EQ(GetPrmValue(8), 5000.0F);
+    EXPECT_EQ(services().beeps, 1);
+}
+
+TEST_F(EditorParams, NumberEditsWorkInEveryLocale)
+{
+    struct Case
+    {
+        const char *name;
+        QLocale locale;
+        QString typed;
+        float expected;
+    };
+    const Case cases[] = {
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("1,234.5"), 1234.5F},
+        {"German", QLocale(QLocale::German, QLocale::Germany), QStringLiteral("1.234,5"), 1234.5F},
+        {"French", QLocale(QLocale::French, QLocale::France), QStringLiteral("1\u202F234,5"), 1234.5F},
+        {"SwissGerman", QLocale(QLocale::German, QLocale::Switzerland), QStringLiteral("1\u2019234.5"),
+         1234.5F},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c.locale);
+        openSystemPage();
+        QLineEdit *power = edit("A108");
+        typeInto(power, c.typed);
+        EXPECT_EQ(power->text(), c.typed);
+        leave(power);
+        EXPECT_EQ(TextToSingle(power->text(), 0, 0), c.expected) << power->text().toStdString();
+        EXPECT_EQ(services().beeps, 0);
+        form().hide();
+    }
+}
+
+} // namespace
