@@ -3,6 +3,7 @@
 // change exactly as it was filled in.
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -39,8 +40,11 @@ protected:
         e->selectAll();
         if (text.isEmpty()) {
             QTest::keyClick(e, Qt::Key_Delete);
-        } else {
-            QTest::keyClicks(e, text);
+        }
+        // One key event per character, with its text: QTest's key tables know ASCII only.
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(e, &press);
         }
     }
 
