@@ -3,6 +3,9 @@
 // (data set, values, before-print filling, outputs) lives in the report family; this file hands
 // it the editor.
 
+#include <algorithm>
+#include <vector>
+
 #include <QAbstractButton>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -57,15 +60,24 @@ public:
     void Update_Record_System(int32_t SystemIndex) override { m_form.Update_Record_System(SystemIndex); }
     void BuildSystemOrder() override
     {
-        // The editor knows the tree order (the project file writes the systems in it too).
-        SystemOrder.fill(0);
-        const std::vector<int> order = m_form.systemOrder();
-        for (std::size_t i = 0; i < order.size() && i < SystemOrder.size(); ++i) {
-            SystemOrder[i] = order[i];
+        m_form.buildSystemOrder();
+        // The data set needs SystemCount valid, distinct indices; a tree that does not hold them
+        // (not built yet) gives the index order instead of a report of nothing.
+        const int count = std::clamp(SystemCount, 0, kSystemCountMaximum);
+        std::vector<bool> seen(static_cast<std::size_t>(count) + 1, false);
+        bool valid = true;
+        for (int i = 0; i < count && valid; ++i) {
+            const int32_t s = SystemOrder[static_cast<std::size_t>(i)];
+            valid = s >= 1 && s <= count && !seen[static_cast<std::size_t>(s)];
+            if (valid) {
+                seen[static_cast<std::size_t>(s)] = true;
+            }
         }
-        if (ProjectType == 0) {
+        if (!valid) {
             SystemOrder.fill(0);
-            SystemOrder[0] = 1;
+            for (int i = 0; i < count; ++i) {
+                SystemOrder[static_cast<std::size_t>(i)] = i + 1;
+            }
         }
     }
     bool saveChartSvg(const QString &chartName, const QString &path) override

@@ -128,6 +128,7 @@ TEST_F(FanReport, PreviewOfThreeSystemsPrintsEachSystemsOwnLabels)
         SCOPED_TRACE(s);
         const ReportPreparedPage &page = report.pages[static_cast<std::size_t>(r * 4)];
         ASSERT_EQ(page.name, QStringLiteral("Page2"));
+        EXPECT_EQ(page.find(QStringLiteral("System_ID01"))->text, QStringLiteral("System %1").arg(s));
         for (const Field &f : fields) {
             if (f.label == nullptr) {
                 continue;
@@ -135,6 +136,7 @@ TEST_F(FanReport, PreviewOfThreeSystemsPrintsEachSystemsOwnLabels)
             const ReportDrawItem *item = page.find(QString::fromLatin1(f.object));
             ASSERT_NE(item, nullptr) << f.object;
             EXPECT_EQ(item->text, editorText(s, f.label)) << f.object;
+            EXPECT_NE(item->text, QStringLiteral("N/A")) << "the system was calculated";
         }
         // 4 x s hours a day, 7 days, 52 weeks.
         EXPECT_EQ(page.find(QStringLiteral("fmvTotlHour"))->text.toStdString(),
