@@ -45,11 +45,16 @@ void makeSystems(int count)
 {
     for (int i = 1; i <= count; ++i) {
         TKvsEnergySystemAnalysis &s = *ProjectAnalysis->GetSystemAnalysis(i);
-        s.SetApplication_Type(i % 3);
+        ResetSystem(&s); // the defaults are values the reader accepts
+        s.SetApplication_Type(i % 2);
         s.SetApplication_Description(QStringLiteral("System %1").arg(i));
         s.SetMtr_Hp(static_cast<float>(5 + i % 200));
         s.SetMtr_Eff(93.5F);
         s.SetHours_PerYear(8760);
+        s.SetHours_PerDay(24);
+        s.SetDays_PerWeek(7);
+        s.SetWeeks_PerYear(52);
+        s.SetMotor_Rpm(1780);
     }
     SystemCount = count;
     ProjectType = 1;
