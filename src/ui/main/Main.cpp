@@ -438,6 +438,7 @@ void TForm1::NewProjectClick()
     OptionsFromProject = true;
     ProjectModified = false;
     SystemCount = 0;
+    ResetSystemOrder();
     ProjectActive = true;
     ExistingProject = false;
     if (FanForm != nullptr) {
@@ -513,6 +514,8 @@ bool TForm1::OpenProject(const QString &FileName, bool AddToHistory)
         }
     }
     SystemCount = std::min(SystemCount, limit);
+    // A project just opened lists its systems in file order until the user drags them.
+    ResetSystemOrder();
 
     Update_Status();
     if (AddToHistory) {
