@@ -26,6 +26,7 @@
 #include "KvsPrmEdit.h"
 #include "KvsServices.h"
 #include "KvsUiHelper.h"
+#include "Main.h"
 #include "Multip.h"
 #include "VarQ7.h"
 #include "uLink.h"
@@ -669,7 +670,7 @@ void TFanForm::connectControls()
     command(m_intro->BitBtn22, &TFanForm::ShowMainScreenClick);
     connect(m_intro->BitBtn23, &QAbstractButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(m_intro->BitBtn4, &QAbstractButton::clicked, this,
-            [] { Services().showHelp(QStringLiteral("NEW_PROJECT")); });
+            [this] { showHelp(QStringLiteral("NEW_PROJECT")); });
     connect(m_buttons->CloseButton, &QAbstractButton::clicked, this, [this] { done(QDialog::Accepted); });
     command(m_buttons->GoBack, &TFanForm::GoBackClick);
     command(m_buttons->Continue, &TFanForm::ContinueClick);
@@ -1055,8 +1056,8 @@ void TFanForm::HelpButtonClick()
 {
     static const std::array<const char *, 5> kTopics{"Step_1", "Step_2", "Step_3", "Step_4", "Step_5"};
     const int index = m_ui->PageControl1->currentIndex();
-    Services().showHelp(index >= 0 && index < 5 ? QString::fromLatin1(kTopics[static_cast<size_t>(index)])
-                                                : QStringLiteral("contents"));
+    showHelp(index >= 0 && index < 5 ? QString::fromLatin1(kTopics[static_cast<size_t>(index)])
+                                     : QStringLiteral("contents"));
 }
 
 void TFanForm::CalculatorButtonClick()
@@ -1065,6 +1066,8 @@ void TFanForm::CalculatorButtonClick()
         DebugLogEnabled = true;
         ApplyProjectInfo();
         DebugLogEnabled = false;
+    } else if (Form1 != nullptr) {
+        Form1->BtnCalcClick();
     } else {
         (void)Services().startCalculator();
     }
@@ -1109,17 +1112,33 @@ void TFanForm::showSetupPage(const QString &tabName)
 
 void TFanForm::BitBtn15Click()
 {
-    // The main window's Save.
+    if (Form1 != nullptr) {
+        (void)Form1->btnSaveClick();
+    }
 }
 
 void TFanForm::SaveButtonClick()
 {
-    // The main window's Save As.
+    if (Form1 != nullptr) {
+        (void)Form1->SaveAsClick();
+    }
 }
 
 void TFanForm::ProjectNameChange()
 {
     ProjectModified = true;
+    if (Form1 != nullptr) {
+        Form1->Update_Status();
+    }
+}
+
+void TFanForm::showHelp(const QString &topic)
+{
+    if (Form1 != nullptr) {
+        Form1->GetHelp(topic);
+    } else {
+        Services().showHelp(topic);
+    }
 }
 
 void TFanForm::EscCancelClick()

@@ -278,6 +278,8 @@ private:
     void BitBtn5Click();
     void BitBtn25Click();
     void showSetupPage(const QString &tabName);
+    // Help through the main window, which owns the help viewer.
+    void showHelp(const QString &topic);
     // The year axis of a payback chart shows index + 1 years.
     void setYearAxis(const QString &chartName, int index);
 
