@@ -129,6 +129,12 @@ void TFanForm::buildForm()
         w->setVisible(false);
     }
     m_ui->PageControl1->setUsesScrollButtons(false);
+    // Wrapped sentences keep room for their lines: a dialog does not grow for a label's
+    // height-for-width.
+    for (QLabel *sentence : {m_step4Syst->Co2LabelMain, m_step4Syst->lblStp4_SystCalc_PaybTime_Desc,
+                             m_step2->lblStp2_UtilInctRebt_Desc}) {
+        sentence->setMinimumHeight(sentence->fontMetrics().lineSpacing() * 3);
+    }
     m_step3Syst->YearSelect1->setToolTip(QStringLiteral("Hours per day, days per week and weeks per year"));
     m_step3Syst->YearSelect2->setToolTip(QStringLiteral("Hours per year"));
 
