@@ -5,11 +5,14 @@
 #include "About.h"
 #include "AppSelect.h"
 #include "CLogo.h"
+#include "DriveInfo.h"
+#include "EnergyReport.h"
 #include "Fan.h"
 #include "KvsAutoUpdate.h"
 #include "KvsForms.h"
 #include "Main.h"
 #include "MailIt.h"
+#include "OutlookMail.h"
 #include "Multip.h"
 #include "PrintSetup2.h"
 #include "ProjInfo.h"
@@ -21,10 +24,16 @@ void CreateForms(const std::function<void(QWidget *owner)> &createCalculators)
     Multip = new TMultip(Form1);
     FanForm = new TFanForm(Form1);
     CLG = new TCLg(Form1);
+    // The report prints the logo the logo dialog keeps, and mails its PDF as the only attachment.
+    setReportCompanyLogoSource([] { return CompanyLogoFile; });
+    setReportMailSender([](const QString &attachment) {
+        (void)SendMapiMail(QString(), QString(), attachment, QString(), QString(), QString(), QString());
+    });
     APPSEL2 = new TAppSel2(Form1);
     EMAILREPORT = new TEmailReport(Form1);
     ProjectInfo = new TProjectInfo(Form1);
-    // 9: the drive data sheet (DriveInformation) is dormant: nothing opens it.
+    // The drive data sheet is dormant (nothing opens it), but exists like every window.
+    DriveInformation = new TDriveInformation(Form1);
     PrinterBox = new TPrinterBox(Form1);
     if (createCalculators) {
         createCalculators(Form1);
@@ -50,6 +59,7 @@ void DestroyForms()
     destroy(FM2);
     destroy(FM);
     destroy(PrinterBox);
+    destroy(DriveInformation);
     destroy(ProjectInfo);
     destroy(EMAILREPORT);
     destroy(APPSEL2);
@@ -59,5 +69,4 @@ void DestroyForms()
     destroy(AboutBox);
     // Whatever else the main window owns goes with it.
     destroy(Form1);
-    DriveInformation = nullptr;
 }
