@@ -210,6 +210,19 @@ public:
     void PrintButtonClick();
     void PrintGraphClick();
 
+    // ---- Drive catalogue (filled in by the drive sheet code) ----
+    // The catalogue stays empty, so none of these finds, shows or changes anything, except that
+    // ApplyDriveValue writes a value above 0 into the edit of its parameter.
+    [[nodiscard]] bool FindMatchingDrive();
+    void FindCatalogNumber();
+    void UpdateMotorEstimates();
+    void AutoSearchDrive();
+    void ApplyDriveValue(uint8_t Parameter, float Value);
+    void ShowSelectedDriveInfo();
+    void ShowDriveInfoControls(bool Visible);
+    void AutoSearchClick();
+    void DriveDimInfoClick();
+
     // ---- Chart views of step 4 ----
     void ToggleSeriesMarks(QObject *Combo, TKvsChartSeries *Series);
     void ToggleSeriesPairMarks(QObject *Combo, TKvsChartSeries *First, TKvsChartSeries *Second);

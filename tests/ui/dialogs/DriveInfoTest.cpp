@@ -19,6 +19,7 @@
 #include "NamedCase.h"
 #include "PrintSetup2.h"
 #include "VarQ7.h"
+#include "editor/EditorFixture.h"
 
 namespace {
 
@@ -551,6 +552,37 @@ TEST_F(DriveSheet, PrintsThroughThePrinterBoxWithoutItsButtons)
     const QImage screen = sheet.grab().toImage();
     const QRect buttons = QRect(printButton->mapTo(&sheet, QPoint(0, 0)), printButton->size());
     EXPECT_GT(inkShare(screen, buttons), 0.01) << "while they show on the screen";
+}
+
+// ---- The editor's catalogue operations ----
+
+class EditorCatalog : public testsupport::EditorTest
+{
+};
+
+TEST_F(EditorCatalog, FindsNothingAndAppliesOnlyGivenValues)
+{
+    EXPECT_FALSE(form().FindMatchingDrive());
+    QLineEdit *motorPower = edit("A108");
+    ASSERT_NE(motorPower, nullptr);
+    motorPower->setText(QStringLiteral("40"));
+    form().ApplyDriveValue(8, 0.0F); // not given by the catalogue
+    EXPECT_EQ(motorPower->text(), QStringLiteral("40"));
+    form().ApplyDriveValue(8, -3.0F);
+    EXPECT_EQ(motorPower->text(), QStringLiteral("40"));
+    form().ApplyDriveValue(8, 25.0F);
+    EXPECT_DOUBLE_EQ(TextToDouble(motorPower->text(), kNumberLocale, -1.0), 25.0);
+    // The dormant commands change nothing.
+    const QString before = motorPower->text();
+    form().FindCatalogNumber();
+    form().AutoSearchDrive();
+    form().UpdateMotorEstimates();
+    form().ShowSelectedDriveInfo();
+    form().ShowDriveInfoControls(true);
+    form().AutoSearchClick();
+    form().DriveDimInfoClick();
+    EXPECT_EQ(motorPower->text(), before);
+    EXPECT_FALSE(services().messages.size() > 0);
 }
 
 } // namespace
