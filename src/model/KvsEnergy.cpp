@@ -91,19 +91,25 @@ TKvsEnergySystem::~TKvsEnergySystem()
 void TKvsEnergySystem::AddChangeEventHandler(bool &Success, const void *Owner,
                                              TKvsEnergySystemChangeEvent Handler)
 {
+    AddChangeEventHandler(Success, Owner, nullptr, std::move(Handler));
+}
+
+void TKvsEnergySystem::AddChangeEventHandler(bool &Success, const void *Owner, const void *Key,
+                                             TKvsEnergySystemChangeEvent Handler)
+{
     Success = false;
     if (!isInitialized() || Owner == nullptr || !Handler) {
         return;
     }
     for (const auto &entry : m_lstChangeEventHandlers) {
-        if (!entry->removed && entry->owner == Owner) {
-            Success = true;
-            return;
+        if (!entry->removed && entry->owner == Owner && entry->key == Key) {
+            return; // already registered: the first handler stays, the second is refused
         }
     }
     try {
         auto entry = std::make_shared<HandlerEntry>();
         entry->owner = Owner;
+        entry->key = Key;
         entry->handler = std::move(Handler);
         m_lstChangeEventHandlers.push_back(std::move(entry));
     } catch (const std::bad_alloc &) {
@@ -118,19 +124,32 @@ void TKvsEnergySystem::RemoveChangeEventHandler(bool &Success, const void *Owner
     if (!isInitialized() || Owner == nullptr) {
         return;
     }
-    for (auto it = m_lstChangeEventHandlers.begin(); it != m_lstChangeEventHandlers.end(); ++it) {
-        if ((*it)->removed || (*it)->owner != Owner) {
-            continue;
-        }
-        // While handlers are being called the list keeps its positions; the entry is only marked
-        // and dropped when the outermost notification ends.
-        (*it)->removed = true;
-        if (m_notifyDepth == 0) {
-            m_lstChangeEventHandlers.erase(it);
-        }
-        break;
-    }
+    removeHandlers(Owner, nullptr, true);
     Success = true;
+}
+
+void TKvsEnergySystem::RemoveChangeEventHandler(bool &Success, const void *Owner, const void *Key)
+{
+    Success = false;
+    if (!isInitialized() || Owner == nullptr) {
+        return;
+    }
+    removeHandlers(Owner, Key, false);
+    Success = true;
+}
+
+void TKvsEnergySystem::removeHandlers(const void *owner, const void *key, bool anyKey)
+{
+    // While handlers are being called the list keeps its positions; entries are only marked and
+    // dropped when the outermost notification ends.
+    for (const auto &entry : m_lstChangeEventHandlers) {
+        if (entry->owner == owner && (anyKey || entry->key == key)) {
+            entry->removed = true;
+        }
+    }
+    if (m_notifyDepth == 0) {
+        compactHandlers();
+    }
 }
 
 void TKvsEnergySystem::notifyChange(TKvsEnergySystemValue code)
@@ -556,12 +575,20 @@ bool TKvsEnergySystem::IsEqual(bool &Success, const TKvsEnergySystem *Source) co
 KvsEnergySystemChangeRegistration::KvsEnergySystemChangeRegistration(bool &Success, TKvsEnergySystem &System,
                                                                      const void *Owner,
                                                                      TKvsEnergySystemChangeEvent Handler)
+    : KvsEnergySystemChangeRegistration(Success, System, Owner, nullptr, std::move(Handler))
 {
-    System.AddChangeEventHandler(Success, Owner, std::move(Handler));
+}
+
+KvsEnergySystemChangeRegistration::KvsEnergySystemChangeRegistration(bool &Success, TKvsEnergySystem &System,
+                                                                     const void *Owner, const void *Key,
+                                                                     TKvsEnergySystemChangeEvent Handler)
+{
+    System.AddChangeEventHandler(Success, Owner, Key, std::move(Handler));
     if (Success) {
         m_system = &System;
         m_systemLife = System.m_lifeToken;
         m_owner = Owner;
+        m_key = Key;
     }
 }
 
@@ -573,7 +600,7 @@ KvsEnergySystemChangeRegistration::~KvsEnergySystemChangeRegistration()
 KvsEnergySystemChangeRegistration::KvsEnergySystemChangeRegistration(
     KvsEnergySystemChangeRegistration &&other) noexcept
     : m_system(std::exchange(other.m_system, nullptr)), m_systemLife(std::move(other.m_systemLife)),
-      m_owner(std::exchange(other.m_owner, nullptr))
+      m_owner(std::exchange(other.m_owner, nullptr)), m_key(std::exchange(other.m_key, nullptr))
 {
 }
 
@@ -585,6 +612,7 @@ KvsEnergySystemChangeRegistration::operator=(KvsEnergySystemChangeRegistration &
         m_system = std::exchange(other.m_system, nullptr);
         m_systemLife = std::move(other.m_systemLife);
         m_owner = std::exchange(other.m_owner, nullptr);
+        m_key = std::exchange(other.m_key, nullptr);
     }
     return *this;
 }
@@ -593,9 +621,10 @@ void KvsEnergySystemChangeRegistration::reset()
 {
     if (m_system != nullptr && !m_systemLife.expired()) {
         bool removed = false;
-        m_system->RemoveChangeEventHandler(removed, m_owner);
+        m_system->RemoveChangeEventHandler(removed, m_owner, m_key);
     }
     m_system = nullptr;
     m_systemLife.reset();
     m_owner = nullptr;
+    m_key = nullptr;
 }

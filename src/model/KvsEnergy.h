@@ -121,15 +121,21 @@ public:
     TKvsEnergySystem(TKvsEnergySystem &&) = delete;
     TKvsEnergySystem &operator=(TKvsEnergySystem &&) = delete;
 
-    // Change handlers are keyed by their owner: one handler per owner. Adding for an owner that
-    // is already registered keeps the first handler and reports success; removing an owner that
-    // is not registered reports success. Refused (Success false) when the object is not
-    // Initialized, the owner is null or (when adding) the handler is empty. An owner removes its
-    // handler before it is destroyed (KvsEnergySystemChangeRegistration does that by itself).
+    // Change handlers are keyed by their owner and a key the owner chooses for each of its
+    // handlers (the form without a key uses the null key), so that one owner may register several.
+    // Adding a key pair that is already registered is refused (Success false) and keeps the first
+    // handler: a handler cannot be compared, so a second one is never dropped silently. Removing
+    // by owner removes every handler of that owner; removing by owner and key removes that one.
+    // Removing what is not registered reports success. Refused (Success false) when the object is
+    // not Initialized, the owner is null or (when adding) the handler is empty. An owner removes
+    // its handlers before it is destroyed (KvsEnergySystemChangeRegistration does that by itself).
     // Handlers may add or remove handlers while they are called: a handler added during a
     // notification is first called for the next change; a removed one is not called again.
     void AddChangeEventHandler(bool &Success, const void *Owner, TKvsEnergySystemChangeEvent Handler);
+    void AddChangeEventHandler(bool &Success, const void *Owner, const void *Key,
+                               TKvsEnergySystemChangeEvent Handler);
     void RemoveChangeEventHandler(bool &Success, const void *Owner);
+    void RemoveChangeEventHandler(bool &Success, const void *Owner, const void *Key);
 
     // Every input to 0, empty or False, through the same paths as a write (setters fire codes for
     // values that change), in the order of the properties below, then points 1..10 in turn.
@@ -235,6 +241,7 @@ private:
     struct HandlerEntry
     {
         const void *owner = nullptr;
+        const void *key = nullptr;
         TKvsEnergySystemChangeEvent handler;
         bool removed = false;
     };
@@ -246,6 +253,8 @@ private:
     template <typename T> void setValue(T &field, const T &value, TKvsEnergySystemValue code);
     void notifyChange(TKvsEnergySystemValue code);
     void compactHandlers();
+    // Marks (during a notification) or drops the handlers of Owner, of one Key unless any key.
+    void removeHandlers(const void *owner, const void *key, bool anyKey);
     // Copies (Source given) or clears (Source null) every input in the visiting order.
     void assignFrom(const TKvsEnergySystem *source);
 
@@ -306,6 +315,8 @@ public:
     KvsEnergySystemChangeRegistration() = default;
     KvsEnergySystemChangeRegistration(bool &Success, TKvsEnergySystem &System, const void *Owner,
                                       TKvsEnergySystemChangeEvent Handler);
+    KvsEnergySystemChangeRegistration(bool &Success, TKvsEnergySystem &System, const void *Owner,
+                                      const void *Key, TKvsEnergySystemChangeEvent Handler);
     ~KvsEnergySystemChangeRegistration();
     KvsEnergySystemChangeRegistration(const KvsEnergySystemChangeRegistration &) = delete;
     KvsEnergySystemChangeRegistration &operator=(const KvsEnergySystemChangeRegistration &) = delete;
@@ -318,6 +329,7 @@ private:
     TKvsEnergySystem *m_system = nullptr;
     std::weak_ptr<int> m_systemLife;
     const void *m_owner = nullptr;
+    const void *m_key = nullptr;
 };
 
 // ---- System analysis ------------------------------------------------------------------------

@@ -304,22 +304,28 @@ TEST(EnergySystem, MotorPowerFollowsTheProjectsPowerUnit)
 
 // ---- Handlers --------------------------------------------------------------------------------------
 
-TEST(EnergySystemHandlers, AreKeyedByOwnerAndRefuseEmptyOnes)
+TEST(EnergySystemHandlers, AreKeyedByOwnerAndKeyAndRefuseEmptyOnes)
 {
     TKvsEnergySystem system;
     int first = 0;
     int second = 0;
+    int third = 0;
     const int ownerA = 0;
     const int ownerB = 0;
+    const int keyOne = 0;
     bool ok = false;
     system.AddChangeEventHandler(ok, &ownerA, [&first](TKvsEnergySystem *, V) { ++first; });
     EXPECT_TRUE(ok);
-    // The same owner again: still one entry, the first handler kept, reported as success.
+    // The same owner and key again: refused, the first handler kept; nothing is dropped silently.
     system.AddChangeEventHandler(ok, &ownerA, [&second](TKvsEnergySystem *, V) { ++second; });
+    EXPECT_FALSE(ok);
+    // The same owner with a key of its own: a second handler of that owner.
+    system.AddChangeEventHandler(ok, &ownerA, &keyOne, [&third](TKvsEnergySystem *, V) { ++third; });
     EXPECT_TRUE(ok);
     system.SetSystems(2);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
+    EXPECT_EQ(third, 1);
 
     system.AddChangeEventHandler(ok, nullptr, [](TKvsEnergySystem *, V) {});
     EXPECT_FALSE(ok);
@@ -331,10 +337,40 @@ TEST(EnergySystemHandlers, AreKeyedByOwnerAndRefuseEmptyOnes)
     // Removing an owner that never registered is not an error.
     system.RemoveChangeEventHandler(ok, &ownerB);
     EXPECT_TRUE(ok);
-    system.RemoveChangeEventHandler(ok, &ownerA);
+    // One key of the owner, then the owner with all its handlers.
+    system.RemoveChangeEventHandler(ok, &ownerA, &keyOne);
     EXPECT_TRUE(ok);
     system.SetSystems(3);
-    EXPECT_EQ(first, 1);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(third, 1);
+    system.AddChangeEventHandler(ok, &ownerA, &keyOne, [&third](TKvsEnergySystem *, V) { ++third; });
+    system.RemoveChangeEventHandler(ok, &ownerA);
+    EXPECT_TRUE(ok);
+    system.SetSystems(4);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(third, 1);
+}
+
+TEST(EnergySystemHandlers, RegistrationsOfOneOwnerWithTwoKeysAreRemovedEachByItsOwn)
+{
+    TKvsEnergySystem system;
+    int a = 0;
+    int b = 0;
+    const int owner = 0;
+    const int keyA = 0;
+    const int keyB = 0;
+    bool ok = false;
+    auto first = std::make_unique<KvsEnergySystemChangeRegistration>(ok, system, &owner, &keyA,
+                                                                     [&a](TKvsEnergySystem *, V) { ++a; });
+    ASSERT_TRUE(ok);
+    const KvsEnergySystemChangeRegistration secondRegistration(ok, system, &owner, &keyB,
+                                                               [&b](TKvsEnergySystem *, V) { ++b; });
+    ASSERT_TRUE(ok);
+    system.SetSystems(2);
+    first.reset();
+    system.SetSystems(3);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
 }
 
 TEST(EnergySystemHandlers, RunInRegistrationOrderWithTheSenderAndCode)
