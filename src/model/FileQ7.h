@@ -38,6 +38,7 @@ struct FileQ7Limits
     std::array<float, kParameterCount + 1> maximum{};            // GetPrmMaximum
     std::array<int32_t, kParameterCount + 1> minimumTruncated{}; // GetPrmMinimumTruncated
     std::array<int32_t, kParameterCount + 1> maximumTruncated{}; // GetPrmMaximumTruncated
+    std::array<int32_t, kParameterCount + 1> defaultTruncated{}; // GetPrmDefaultValue, whole
     // The motor power maximum (parameter 8) holds in the project's power unit, but the file
     // always carries horsepower: in a kW file the limit is the kW maximum converted to hp.
     float motorPowerMaximumHpOfKwLimit = 0.0F; // hp
@@ -107,6 +108,9 @@ private:
     [[nodiscard]] uint8_t ParsePellwickLine(const QString &text);
     [[nodiscard]] uint8_t parseFileInfoLine(const QString &prepared, FileQ7LegacyFlags &legacy) const;
     [[nodiscard]] uint8_t parseInfoLine();
+    // The checks of the integer and number keys (by key position), for key lines and P-lines.
+    [[nodiscard]] uint8_t judgeInteger(int position, int32_t value);
+    [[nodiscard]] uint8_t judgeNumber(int position, double value, bool motorEfficiencyTimes100);
 
     const FileQ7Limits &m_limits;
     bool m_powerInKw = false; // the file's POWER section said KW

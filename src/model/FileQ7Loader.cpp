@@ -17,6 +17,7 @@
 #include "KvsCodepage.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyFeatures.h"
+#include "KvsEnergyFormulas.h"
 #include "KvsEnergyProject.h"
 #include "KvsMessages.h"
 #include "KvsShared.h"
@@ -53,6 +54,7 @@ struct ProjectFileStaging
 };
 
 constexpr uint8_t kCurveFirstParameter[5] = {42, 52, 62, 72, 82};
+constexpr uint8_t kFeatureFullWeeksAsFullYear = 28;
 
 uint16_t low16(int32_t v)
 {
@@ -127,6 +129,8 @@ private:
     [[nodiscard]] Curve curveFromSlots() const;
     [[nodiscard]] bool pushIntoProgramSetup();
     [[nodiscard]] bool copyBufferToSystem(int index);
+    void supplyMissingOperatingTime();
+    void applyProjectLevelValuesToSystems();
 
     uint16_t m_pass;
     FileQ7Limits m_limits = FileQ7Limits::fromParameterStore();
@@ -150,6 +154,43 @@ void ProjectFileLoader::ShowLoadError(const QString &fieldTitle)
     LineText = QStringLiteral("Line ") + QString::number(m_lineNumber);
     showMessage(TKvsMessageKind::Error, fieldTitle + QStringLiteral(" Error: ") + LineText + u'.');
     StopRequested = true;
+}
+
+void ProjectFileLoader::supplyMissingOperatingTime()
+{
+    // Older files carry no days, hours per day or weeks, and a cut-off item may miss them too:
+    // the reset 0 lies outside their limits, so a save would write what no reader accepts. The
+    // hours the item gave stay as they were: hours-per-year mode with those hours (0 when a factor
+    // was missing, which parameter 37 admits), and the missing factors take their defaults.
+    TKvsEnergySystem &s = *LoadBufferSystem;
+    auto outside = [this](uint16_t value, int parameter) {
+        return value < m_limits.minimumTruncated.at(parameter) ||
+               value > m_limits.maximumTruncated.at(parameter);
+    };
+    const bool days = outside(s.Days_PerWeek(), 2);
+    const bool hours = outside(s.Hours_PerDay(), 1);
+    const bool weeks = outside(s.Weeks_PerYear(), 3);
+    if (!days && !hours && !weeks)
+        return;
+    if (s.HoursSelect() != 1) {
+        const int32_t given = energyformulas::computeOperatingHoursPerYear(
+            {.useHoursPerYear = false,
+             .hoursPerYear = s.Hours_PerYear(),
+             .hoursPerDay = s.Hours_PerDay(),
+             .daysPerWeek = s.Days_PerWeek(),
+             .weeksPerYear = s.Weeks_PerYear(),
+             .countFullWeeksAsFullYear = IsFeatureEnabled(kFeatureFullWeeksAsFullYear)});
+        const int32_t low = m_limits.minimumTruncated.at(37);
+        const int32_t high = m_limits.maximumTruncated.at(37);
+        s.SetHours_PerYear(low16(std::clamp(given, low, high)));
+        s.SetHoursSelect(1);
+    }
+    if (days)
+        s.SetDays_PerWeek(low16(m_limits.defaultTruncated.at(2)));
+    if (hours)
+        s.SetHours_PerDay(low16(m_limits.defaultTruncated.at(1)));
+    if (weeks)
+        s.SetWeeks_PerYear(low16(m_limits.defaultTruncated.at(3)));
 }
 
 bool ProjectFileLoader::copyBufferToSystem(int index)
@@ -209,11 +250,14 @@ bool ProjectFileLoader::run(const QString &text)
     } else if (CurrencyModeGiven && PowerUnitGiven && !DimensionModeGiven) {
         // One system, held in P-lines and sections outside any item.
         ItemCount = 1;
+        supplyMissingOperatingTime();
         if (m_pass == 1) {
             CustomerInfo.Project_Type = 0;
             UseMetricUnits = false;
-            if (!copyBufferToSystem(1))
+            if (!copyBufferToSystem(1)) {
+                ShowLoadError(QStringLiteral("Item Information"));
                 return false;
+            }
         }
     } else if (!CurrencyModeGiven && !DimensionModeGiven && !PowerUnitGiven &&
                (m_legacy.any() || m_legacySectionSeen || ItemCount > 0)) {
@@ -261,8 +305,10 @@ void ProjectFileLoader::onSectionLine()
             StopRequested = true;
         } else if (AppliedFieldCount > kMaximumAppliedFields) {
             ShowLoadError(QStringLiteral("Item Information"));
-        } else if (m_pass == 1 && !copyBufferToSystem(ItemCount)) {
-            ShowLoadError(QStringLiteral("Item Information"));
+        } else {
+            supplyMissingOperatingTime();
+            if (m_pass == 1 && !copyBufferToSystem(ItemCount))
+                ShowLoadError(QStringLiteral("Item Information"));
         }
     }
 }
@@ -592,6 +638,24 @@ void ProjectFileLoader::applyProjectValue(uint8_t code)
     }
 }
 
+void ProjectFileLoader::applyProjectLevelValuesToSystems()
+{
+    // The rates, the demand charge, the utility's name and kW/kVA are the project's: the editor
+    // shows one value and every saved item carries it. Items of a file that disagree (edited by
+    // hand) would otherwise keep values no save can write; every system takes the project's,
+    // which is the last item's, as the project record holds it.
+    for (int32_t i = 1; i <= ItemCount; ++i) {
+        TKvsEnergySystemAnalysis *system = ProjectAnalysis->GetSystemAnalysis(i);
+        if (system == nullptr)
+            continue;
+        system->SetAlternate_Rate(CustomerInfo.Alternate_Rate);
+        system->SetDemand_Charge(CustomerInfo.Demand_Charge);
+        system->SetUtility_Rate(CustomerInfo.Utility_Rate);
+        system->SetUtility_Name(CustomerInfo.Utility_Name);
+        system->SetKw_Kva(CustomerInfo.Kw_Kva);
+    }
+}
+
 bool ProjectFileLoader::pushIntoProgramSetup()
 {
     const ProjectFileStaging &st = m_staging;
@@ -631,6 +695,7 @@ bool ProjectFileLoader::pushIntoProgramSetup()
         setup->saveOptions();
     }
 
+    applyProjectLevelValuesToSystems();
     SystemCount = ItemCount;
     bool success = false;
     TKvsEnergyProjectAnalysisSettings settings{};
@@ -665,6 +730,8 @@ FileQ7Limits FileQ7Limits::fromParameterStore()
         limits.minimumTruncated.at(n) = GetPrmMinimumTruncated(n);
         limits.maximumTruncated.at(n) = GetPrmMaximumTruncated(n);
     }
+    for (uint8_t n = 1; n <= kParameterCount; ++n)
+        limits.defaultTruncated.at(n) = static_cast<int32_t>(std::trunc(GetPrmDefaultValue(n)));
     limits.motorPowerMaximumHpOfKwLimit = static_cast<float>(KwToHp(GetPrmMaximum(8)));
     limits.multiSystemProjectsEnabled = IsFeatureEnabled(26);
     return limits;

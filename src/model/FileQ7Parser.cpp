@@ -507,35 +507,14 @@ uint8_t FileQ7LineParser::parseKeyLine(QString prepared, const QString &trimmed,
         ValueText = trimmed.mid(4);
         return okCode;
     case KeyCheck::IntegerRange:
-    case KeyCheck::IntegerPrmRange: {
+    case KeyCheck::IntegerPrmRange:
         if (value.isEmpty())
             return kIgnored;
-        const int32_t low =
-            rule.check == KeyCheck::IntegerRange ? rule.low : m_limits.minimumTruncated.at(rule.parameter);
-        const int32_t high =
-            rule.check == KeyCheck::IntegerRange ? rule.high : m_limits.maximumTruncated.at(rule.parameter);
-        ValueInteger = readInteger(value);
-        return (ValueInteger >= low && ValueInteger <= high) ? okCode : rule.errorCode;
-    }
-    case KeyCheck::NumberUpToMax: {
+        return judgeInteger(position, readInteger(value));
+    case KeyCheck::NumberUpToMax:
         if (value.isEmpty())
             return kIgnored;
-        ValueNumber = readNumber(value);
-        bool withinLimit = ValueNumber <= m_limits.maximum.at(rule.parameter);
-        if (position == kMotorPowerPosition && m_powerInKw) {
-            // The hp of a kW power is a Single written with the fewest digits that read back as
-            // it, and that text may lie just above it: the kW maximum itself would be refused.
-            // Compare the Single the system will hold.
-            constexpr double kLargest = std::numeric_limits<float>::max();
-            withinLimit = static_cast<float>(std::clamp(ValueNumber, -kLargest, kLargest)) <=
-                          m_limits.motorPowerMaximumHpOfKwLimit;
-        }
-        if (!withinLimit)
-            return rule.errorCode;
-        if (position == kMotorEfficiencyPosition && legacy.motorEfficiencyTimes100)
-            ValueNumber *= 100.0;
-        return okCode;
-    }
+        return judgeNumber(position, readNumber(value), legacy.motorEfficiencyTimes100);
     case KeyCheck::FlagList:
     case KeyCheck::IntegerList:
     case KeyCheck::TextList: {
@@ -574,6 +553,35 @@ uint8_t FileQ7LineParser::parseKeyLine(QString prepared, const QString &trimmed,
     }
     }
     return kIgnored;
+}
+
+uint8_t FileQ7LineParser::judgeInteger(int position, int32_t value)
+{
+    const KeyRule &rule = kKeyRules[static_cast<size_t>(position)];
+    const bool fromParameter = rule.check == KeyCheck::IntegerPrmRange;
+    const int32_t low = fromParameter ? m_limits.minimumTruncated.at(rule.parameter) : rule.low;
+    const int32_t high = fromParameter ? m_limits.maximumTruncated.at(rule.parameter) : rule.high;
+    ValueInteger = value;
+    return (value >= low && value <= high) ? keyCode(position) : rule.errorCode;
+}
+
+uint8_t FileQ7LineParser::judgeNumber(int position, double value, bool motorEfficiencyTimes100)
+{
+    const KeyRule &rule = kKeyRules[static_cast<size_t>(position)];
+    // Judged as the system will hold it: a legacy motor efficiency is a fraction of 1.
+    if (position == kMotorEfficiencyPosition && motorEfficiencyTimes100)
+        value *= 100.0;
+    ValueNumber = value;
+    bool withinLimit = value <= m_limits.maximum.at(rule.parameter);
+    if (position == kMotorPowerPosition && m_powerInKw) {
+        // The hp of a kW power is a Single written with the fewest digits that read back as
+        // it, and that text may lie just above it: the kW maximum itself would be refused.
+        // Compare the Single the system will hold.
+        constexpr double kLargest = std::numeric_limits<float>::max();
+        withinLimit = static_cast<float>(std::clamp(value, -kLargest, kLargest)) <=
+                      m_limits.motorPowerMaximumHpOfKwLimit;
+    }
+    return withinLimit ? keyCode(position) : rule.errorCode;
 }
 
 uint8_t FileQ7LineParser::ParseCurveLine(const QString &text, uint8_t errorCode, uint8_t okCode)
@@ -623,39 +631,38 @@ uint8_t FileQ7LineParser::ParsePellwickLine(const QString &text)
     if (number == 0 || number > 78)
         return kError;
 
-    // Values bound for Word inputs (hours, days, weeks, flow times, an interval) must fit one;
-    // a negative number would otherwise wrap around to 65535 and below.
-    auto wordValue = [&](uint8_t okCode) -> uint8_t {
-        ValueInteger = readInteger(value);
-        if (ValueInteger < 0 || ValueInteger > std::numeric_limits<uint16_t>::max())
-            return kError;
-        return okCode;
+    // Each value is judged as the key it stands for would be in a current file, so that nothing
+    // opens that could not be saved and opened again.
+    auto integerKey = [&](int position) { return judgeInteger(position, readInteger(value)); };
+    auto numberKey = [&](int position, double scale) {
+        return judgeNumber(position, readNumber(value) * scale, false);
     };
-    auto numberValue = [&](uint8_t okCode, double scale) -> uint8_t {
-        ValueNumber = readNumber(value) * scale;
-        return okCode;
+    auto carbonFactor = [&](uint8_t okCode) -> uint8_t {
+        ValueNumber = readNumber(value);
+        return ValueNumber <= 3.0 ? okCode : uint8_t{6};
     };
 
     switch (number) {
     case 1:
-        return wordValue(keyCode(26)); // HPD
+        return integerKey(26); // HPD
     case 2:
-        return wordValue(keyCode(25)); // DPW
+        return integerKey(25); // DPW
     case 3:
-        return wordValue(keyCode(29)); // WPY
+        return integerKey(29); // WPY
     case 4:
-        return numberValue(keyCode(39), 0.01); // URT, stored in cents
+        return numberKey(39, 0.01); // URT, stored in cents
     case 5:
-        return numberValue(keyCode(20), 1.0); // MHP
+        return numberKey(kMotorPowerPosition, 1.0); // MHP
     case 6:
-        return numberValue(keyCode(16), 1.0); // MEF
+        return numberKey(kMotorEfficiencyPosition, 1.0); // MEF
     case 7:
     case 20:
-        return numberValue(116, 1.0); // DRIVE EFFICIENCY
+        ValueNumber = readNumber(value);
+        return 116; // DRIVE EFFICIENCY, not checked in any generation
     case 8:
-        return numberValue(keyCode(35), 1.0); // UMR
+        return numberKey(35, 1.0); // UMR
     case 9:
-        return numberValue(keyCode(8), 1.0); // SPR
+        return numberKey(8, 1.0); // SPR
     case 71:
     case 72: {
         const uint8_t base = number == 71 ? 106 : 110;
@@ -666,27 +673,35 @@ uint8_t FileQ7LineParser::ParsePellwickLine(const QString &text)
         return kError;
     }
     case 73:
-        return wordValue(keyCode(36)); // UMI
+        return integerKey(36); // UMI
     case 74:
-        return numberValue(96, 1.0); // CFPC1
+        return carbonFactor(96); // CFPC1
     case 75:
         return fileq7::kIgnored;
     case 76:
-        return numberValue(93, 1.0); // CFP01
+        return carbonFactor(93); // CFP01
     case 77:
-        return numberValue(94, 1.0); // CFP02
+        return carbonFactor(94); // CFP02
     case 78:
-        return numberValue(95, 1.0); // CFP03
+        return carbonFactor(95); // CFP03
     default:
         break;
     }
     if (number >= 10 && number <= 19) {
-        // Flow times of points 1..10; the group's code comes with its tenth line.
-        const uint8_t code = wordValue(number == 19 ? keyCode(13) : fileq7::kIgnored);
-        if (code == kError)
-            return kError;
-        IntegerSlots[static_cast<size_t>(number - 10)] = ValueInteger;
-        return code;
+        // Flow times of points 1..10, judged as a DTC list: each within parameter 16's limit, and
+        // with the tenth line, which brings the group's code, all ten within 100 %.
+        constexpr uint8_t kFlowTimeError = 17;
+        const int32_t time = readInteger(value);
+        if (time < 0 || time > m_limits.maximumTruncated.at(16))
+            return kFlowTimeError;
+        IntegerSlots[static_cast<size_t>(number - 10)] = time;
+        ValueInteger = time;
+        if (number != 19)
+            return fileq7::kIgnored;
+        int64_t total = 0;
+        for (const int32_t slot : IntegerSlots)
+            total += slot;
+        return total > 100 ? kFlowTimeError : keyCode(13);
     }
     // 21..70: five curves of ten values, from 100 % flow down to 10 %.
     static const std::array<uint8_t, 5> kCurveCodes = {120, 119, 128, 105, 109};

@@ -222,8 +222,31 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"PellwickNumberAbove78", section("DATA PELLWICK"), QStringLiteral("P079=A1-01=5;"), 9},
         CodeCase{"PellwickEmptyValue", section("DATA PELLWICK"), QStringLiteral("P001=A1-01=;;"), 9},
         CodeCase{"PellwickLetterInValue", section("DATA PELLWICK"), QStringLiteral("P001=A1-01=2x;"), 9},
-        CodeCase{"PellwickNegativeHours", section("DATA PELLWICK"), QStringLiteral("P001=A1-01=-1;"), 9},
-        CodeCase{"PellwickHoursAboveWord", section("DATA PELLWICK"), QStringLiteral("P001=A1-01=65536;"), 9},
+        // P-line values are judged as the keys they stand for in a current file (table limits of
+        // the parameter store), with the key's error code.
+        CodeCase{"PellwickNegativeHours", section("DATA PELLWICK"), QStringLiteral("P001=A1-01=-1;"), 31},
+        CodeCase{"PellwickHoursAboveADay", section("DATA PELLWICK"), QStringLiteral("P001=A1-01=99;"), 31},
+        CodeCase{"PellwickHoursOfADay", section("DATA PELLWICK"), QStringLiteral("P001=A1-01=24;"), 73},
+        CodeCase{"PellwickEightDays", section("DATA PELLWICK"), QStringLiteral("P002=A1-01=8;"), 30},
+        CodeCase{"PellwickFiftyThreeWeeks", section("DATA PELLWICK"), QStringLiteral("P003=A1-01=53;"), 34},
+        // 1001 cents are 10.01 per kWh, above parameter 4's 10.
+        CodeCase{"PellwickRateAboveTen", section("DATA PELLWICK"), QStringLiteral("P004=A1-01=1001;"), 46},
+        CodeCase{"PellwickRateOfTen", section("DATA PELLWICK"), QStringLiteral("P004=A1-01=1000;"), 86},
+        CodeCase{"PellwickMotorAbove5000Hp", section("DATA PELLWICK"), QStringLiteral("P005=A1-01=5001;"),
+                 23},
+        CodeCase{"PellwickEfficiency150", section("DATA PELLWICK"), QStringLiteral("P006=A1-01=150;"), 19},
+        CodeCase{"PellwickMotorRebateAboveMaximum", section("DATA PELLWICK"),
+                 QStringLiteral("P008=A1-01=100000;"), 43},
+        CodeCase{"PellwickDrivePriceAboveMaximum", section("DATA PELLWICK"),
+                 QStringLiteral("P009=A1-01=1000001;"), 12},
+        CodeCase{"PellwickFlowTimeAbove100", section("DATA PELLWICK"), QStringLiteral("P010=A1-01=101;"), 17},
+        CodeCase{"PellwickRebateIntervalTwo", section("DATA PELLWICK"), QStringLiteral("P073=A1-01=2;"), 44},
+        CodeCase{"PellwickCarbonFactorAbove3", section("DATA PELLWICK"), QStringLiteral("P074=A1-01=3.5;"),
+                 6},
+        // A legacy motor efficiency is judged as held, after the x 100: 50 would be 5000 %.
+        CodeCase{"LegacyEfficiencyOfFifty", kQwdItem, QStringLiteral("MEF=50"), 19},
+        CodeCase{"LegacyEfficiencyOfOne", kQwdItem, QStringLiteral("MEF=1"), 63},
+        CodeCase{"LegacyEfficiencyJustAboveOne", kQwdItem, QStringLiteral("MEF=1.001"), 19},
         CodeCase{"PellwickFirstFlowTime", section("DATA PELLWICK"), QStringLiteral("P010=A1-01=5;"), 0},
         CodeCase{"PellwickLastFlowTime", section("DATA PELLWICK"), QStringLiteral("P019=A1-01=5;"), 60},
         CodeCase{"PellwickLastDamperPoint", section("DATA PELLWICK"), QStringLiteral("P030=A1-01=0.1;"), 120},
@@ -319,8 +342,10 @@ TEST_F(LineParser, PellwickGroupsDeliverTheirValuesWithTheTenthLine)
         EXPECT_EQ(feed({QStringLiteral("P0%1=A1-01=%2;").arg(10 + n).arg(n + 1)}), 0);
     }
     ASSERT_EQ(feed({QStringLiteral("P019=A1-01=55;")}), 60);
-    // 1 + 2 + ... + 9 = 45 and 55 make 100; P-lines are not checked against the total.
+    // 1 + 2 + ... + 9 = 45 and 55 make 100, which a DTC list also accepts.
     EXPECT_EQ(parser.IntegerSlots, (std::array<int32_t, 10>{1, 2, 3, 4, 5, 6, 7, 8, 9, 55}));
+    // One more makes 101 %: refused as "Flow Time" with the tenth line.
+    EXPECT_EQ(feed({QStringLiteral("P019=A1-01=56;")}), 17);
     ASSERT_EQ(feed({QStringLiteral("P004=A1-01=12.5;")}), 86);
     EXPECT_NEAR(parser.ValueNumber, 0.125, 1e-12); // cents: 12.5 x 0.01
 }

@@ -5,7 +5,11 @@
 #include <numeric>
 #include <random>
 
+#include <QDir>
+
 #include "FileQ7Test.h"
+#include "KvsCodepage.h"
+#include "ProjectSnapshot.h"
 
 namespace {
 
@@ -300,6 +304,148 @@ class FullProjectRoundTrip : public RoundTrip
 TEST_F(FullProjectRoundTrip, GivesBackAll250Systems)
 {
     checkRoundTrip(250, 250U);
+}
+
+// ---- Every file the reader accepts is a project that saves and opens again unchanged -------------
+
+class OpenedFileRoundTrip : public ProjectFileTest
+{
+protected:
+    // Opens the bytes, saves the project, opens what was saved: every input must be the same.
+    // Answers False when the reader refused the bytes in the first place.
+    bool roundTrip(const QByteArray &bytes)
+    {
+        messages.texts.clear();
+        if (!openData(bytes))
+            return false;
+        const QStringList opened = projectsnapshot::take();
+        const QByteArray written =
+            encodeWindows1252(BuildProjectFileText(EditorFieldsFromCustomerInfo(), {}));
+        EXPECT_TRUE(openData(written)) << messages.texts.join(u'|').toStdString() << "\n"
+                                       << written.toStdString();
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'|').toStdString();
+        EXPECT_EQ(projectsnapshot::firstDifference(opened, projectsnapshot::take()).toStdString(), "");
+        return true;
+    }
+};
+
+struct OpenedCase
+{
+    const char *name;
+    QByteArray data;
+    // What the opened project holds where the file gave nothing or disagreed with itself.
+    void (*check)();
+};
+
+class AcceptedFile : public OpenedFileRoundTrip, public ::testing::WithParamInterface<OpenedCase>
+{
+};
+
+TEST_P(AcceptedFile, SavesAndOpensAgainWithTheSameInputs)
+{
+    ASSERT_TRUE(roundTrip(GetParam().data)) << messages.texts.join(u'|').toStdString();
+    if (GetParam().check != nullptr)
+        GetParam().check();
+}
+
+const QByteArray kCurrentHeader = "[POWER]\r\nHP\r\n[CURRENCY MODE]\r\n1\r\n[DIMENSION MODE]\r\n0\r\n";
+const QByteArray kOldestHeader = "[FILE INFO]\r\nFILE TYPE : QWD ENERGY FILE 2.0\r\n";
+
+QByteArray anItem(const QByteArray &keys)
+{
+    return "[SYSTEM ITEM START]\r\n" + keys + "[SYSTEM ITEM END]\r\n\r\n";
+}
+
+// Findings of the round-trip fuzzing and the cases behind them, each a file the reader accepts.
+INSTANTIATE_TEST_SUITE_P(
+    Findings, AcceptedFile,
+    ::testing::Values(
+        // No days, hours per day or weeks: hours-per-year mode with the 0 hours the item gave, the
+        // factors at their defaults (24 h, 7 days, 52 weeks).
+        OpenedCase{"ItemWithoutOperatingTime", kCurrentHeader + anItem("NSY=1\r\n"),
+                   [] {
+                       const TKvsEnergySystemAnalysis &s = *ProjectAnalysis->GetSystemAnalysis(1);
+                       EXPECT_EQ(s.HoursSelect(), 1);
+                       EXPECT_EQ(s.Hours_PerYear(), 0);
+                       EXPECT_EQ(s.OperatingTimePerYear(), 0);
+                       EXPECT_EQ(s.Hours_PerDay(), 24);
+                       EXPECT_EQ(s.Days_PerWeek(), 7);
+                       EXPECT_EQ(s.Weeks_PerYear(), 52);
+                   }},
+        // In hours-per-year mode already, the hours stay and only the factors are supplied.
+        OpenedCase{"HoursPerYearModeWithoutFactors",
+                   kCurrentHeader + anItem("HSL=1\r\nHPY=4000\r\nHPD=8\r\n"),
+                   [] {
+                       const TKvsEnergySystemAnalysis &s = *ProjectAnalysis->GetSystemAnalysis(1);
+                       EXPECT_EQ(s.HoursSelect(), 1);
+                       EXPECT_EQ(s.Hours_PerYear(), 4000);
+                       EXPECT_EQ(s.Hours_PerDay(), 8);
+                       EXPECT_EQ(s.Days_PerWeek(), 7);
+                   }},
+        // The oldest generation with two items and no project type: a multi-system project.
+        OpenedCase{"OldestTwoItems", kOldestHeader + anItem("NSY=1\r\n") + anItem("NSY=2\r\n"),
+                   [] {
+                       EXPECT_EQ(CustomerInfo.Project_Type, 1);
+                       EXPECT_EQ(SystemCount, 2);
+                   }},
+        OpenedCase{"OldestOneItem", kOldestHeader + anItem("NSY=1\r\n"),
+                   [] { EXPECT_EQ(CustomerInfo.Project_Type, 0); }},
+        // Project-level values that differ between items: every system takes the last item's.
+        OpenedCase{"ItemsWithDifferentRates",
+                   kCurrentHeader + anItem("URT=0.100\r\nUNM=North\r\nCHU=0\r\n") +
+                       anItem("URT=0.200\r\nUNM=South\r\nCHU=1\r\n"),
+                   [] {
+                       for (int i = 1; i <= 2; ++i) {
+                           const TKvsEnergySystemAnalysis &s = *ProjectAnalysis->GetSystemAnalysis(i);
+                           EXPECT_FLOAT_EQ(s.Utility_Rate(), 0.2F);
+                           EXPECT_EQ(s.Utility_Name(), QStringLiteral("South"));
+                           EXPECT_EQ(s.Kw_Kva(), 1);
+                       }
+                   }},
+        // A legacy efficiency of 1 (100 %) and a file-type line in the middle of a current file.
+        OpenedCase{"LegacyEfficiencyOfOne", kOldestHeader + anItem("MEF=1\r\n"),
+                   [] { EXPECT_FLOAT_EQ(ProjectAnalysis->GetSystemAnalysis(1)->Mtr_Eff(), 100.0F); }},
+        OpenedCase{"LegacyLineInTheMiddle",
+                   kCurrentHeader + anItem("MEF=90\r\n") + kOldestHeader +
+                       anItem("MEF=0.9\r\nDTC=1,2,3,4,5,6,7,8,9,10;\r\n"),
+                   [] {
+                       EXPECT_FLOAT_EQ(ProjectAnalysis->GetSystemAnalysis(1)->Mtr_Eff(), 90.0F);
+                       EXPECT_FLOAT_EQ(ProjectAnalysis->GetSystemAnalysis(2)->Mtr_Eff(), 90.0F);
+                       EXPECT_EQ(ProjectAnalysis->GetSystemAnalysis(2)->Flow_Time(1), 10);
+                   }},
+        // The one-system generation: values within the current limits, hours from P-lines.
+        OpenedCase{"OneSystemGeneration",
+                   "[POWER]\r\nHP\r\n[CURRENCY MODE]\r\n1\r\n[DATA PELLWICK]\r\nP001=A1-01=16;\r\n"
+                   "P002=A1-01=5;\r\nP003=A1-01=50;\r\nP005=A1-01=40;\r\nP006=A1-01=93.5;\r\n",
+                   [] {
+                       const TKvsEnergySystemAnalysis &s = *ProjectAnalysis->GetSystemAnalysis(1);
+                       EXPECT_EQ(s.OperatingTimePerYear(), 16 * 5 * 50);
+                       EXPECT_EQ(CustomerInfo.Project_Type, 0);
+                   }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(OpenedFileRoundTrip, EveryFixtureSavesAndOpensAgain)
+{
+    const QDir fixtures(QStringLiteral(VLM_FIXTURES_DIR "/projects"));
+    for (const QString &name : fixtures.entryList(QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(roundTrip(fileq7test::readBytes(fixtures.filePath(name))))
+            << messages.texts.join(u'|').toStdString();
+    }
+}
+
+// The corpora of both fuzz targets: whatever of them opens must save and open again.
+TEST_F(OpenedFileRoundTrip, EveryAcceptedCorpusFileSavesAndOpensAgain)
+{
+    int accepted = 0;
+    for (const char *folder : {"/fuzz-corpus", "/roundtrip-corpus"}) {
+        const QDir corpus(QStringLiteral(VLM_FIXTURES_DIR) + QLatin1String(folder));
+        for (const QString &name : corpus.entryList(QDir::Files)) {
+            SCOPED_TRACE(name.toStdString());
+            accepted += roundTrip(fileq7test::readBytes(corpus.filePath(name))) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(accepted, 0);
 }
 
 } // namespace
