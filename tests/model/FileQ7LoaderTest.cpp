@@ -212,6 +212,106 @@ TEST_F(GenerationLoad, KeysOfDisabledFeaturesAreSkippedAndNotCounted)
     EXPECT_EQ(system(1).Bypass_Required(), 0);
 }
 
+// Every gated key: applied with its feature on, skipped with it off. A key loaded while its feature
+// is off would be a hidden input the user can neither see nor edit (a demand charge, say).
+struct GateCase
+{
+    const char *name;
+    QByteArray line;
+    std::vector<uint8_t> features; // each of them, switched off alone, keeps the key out
+    bool (*applied)(const TKvsEnergySystem &s);
+};
+
+class FeatureGate : public ProjectFileTest, public ::testing::WithParamInterface<GateCase>
+{
+protected:
+    FeatureGate() : ProjectFileTest(fileq7test::everyFeatureOn()) {}
+    bool loadsWith(const TKvsFeatureSet &features)
+    {
+        const KvsFeatureSetOverride scope(features);
+        EXPECT_TRUE(openData(kHeader + item(GetParam().line + "\r\n")))
+            << messages.texts.join(u'|').toStdString();
+        return GetParam().applied(system(1));
+    }
+};
+
+TEST_P(FeatureGate, AppliesTheKeyOnlyWhileItsFeatureIsOn)
+{
+    EXPECT_TRUE(loadsWith(fileq7test::everyFeatureOn()));
+    for (const uint8_t feature : GetParam().features) {
+        SCOPED_TRACE(int{feature});
+        TKvsFeatureSet set = fileq7test::everyFeatureOn();
+        set.set(feature); // the set holds the disabled features
+        EXPECT_FALSE(loadsWith(set));
+    }
+}
+
+// Values differ from the reset item: duty points of profile 1, one system, rebate once (1).
+INSTANTIATE_TEST_SUITE_P(
+    Table, FeatureGate,
+    ::testing::Values(
+        GateCase{"BYR", "BYR=1", {3}, [](const TKvsEnergySystem &s) { return s.Bypass_Required() == 1; }},
+        GateCase{"DME",
+                 "DME=0.9",
+                 {10},
+                 [](const TKvsEnergySystem &s) { return s.Drive_MotorEfficiency() == 0.9F; }},
+        GateCase{"PRS",
+                 "PRS=1,1,1,1,1,1,1,1,1,1;",
+                 {40},
+                 [](const TKvsEnergySystem &s) { return s.Peak_Select(1); }},
+        GateCase{"MHR", "MHR=12", {16}, [](const TKvsEnergySystem &s) { return s.Head() == 12.0F; }},
+        GateCase{"FTC",
+                 "FTC=10,20,30,40,50,60,70,80,90,100;",
+                 {17},
+                 [](const TKvsEnergySystem &s) { return s.Flow_Percent(1) == 10; }},
+        GateCase{"FPL",
+                 "FPL=a,b,c,d,e,f,g,h,i,j;",
+                 {13},
+                 [](const TKvsEnergySystem &s) { return s.Flow_PercentLabel(1) == QStringLiteral("a"); }},
+        GateCase{"DTC",
+                 "DTC=10,10,10,10,10,10,10,10,10,10;",
+                 {14},
+                 [](const TKvsEnergySystem &s) { return s.Flow_Time(1) == 10; }},
+        GateCase{"FLW", "FLW=2", {15}, [](const TKvsEnergySystem &s) { return s.Flow_Control() == 2; }},
+        GateCase{"MEL",
+                 "MEL=1",
+                 {19},
+                 [](const TKvsEnergySystem &s) { return s.Motor_EfficiencyLostPerRewind() == 1.0F; }},
+        GateCase{"MFL", "MFL=50", {24}, [](const TKvsEnergySystem &s) { return s.Fla() == 50.0F; }},
+        GateCase{"MNR",
+                 "MNR=2",
+                 {20},
+                 [](const TKvsEnergySystem &s) { return s.Motor_NumberOfTimesRewound() == 2.0F; }},
+        GateCase{"MPR", "MPR=900", {21}, [](const TKvsEnergySystem &s) { return s.Motor_Price() == 900.0F; }},
+        GateCase{"MRM", "MRM=1780", {22}, [](const TKvsEnergySystem &s) { return s.Motor_Rpm() == 1780; }},
+        GateCase{"MVL", "MVL=2", {25}, [](const TKvsEnergySystem &s) { return s.Voltage() == 2; }},
+        GateCase{
+            "ART", "ART=0.2", {40}, [](const TKvsEnergySystem &s) { return s.Alternate_Rate() == 0.2F; }},
+        GateCase{"DCH", "DCH=10", {41}, [](const TKvsEnergySystem &s) { return s.Demand_Charge() == 10.0F; }},
+        GateCase{"DMR", "DMR=5", {42}, [](const TKvsEnergySystem &s) { return s.Demand_Rebate() == 5.0F; }},
+        GateCase{"URB",
+                 "URB=300",
+                 {43},
+                 [](const TKvsEnergySystem &) { return CustomerInfo.Utility_Rebate == 300.0F; }},
+        GateCase{"URI",
+                 "URI=0",
+                 {44},
+                 [](const TKvsEnergySystem &) { return CustomerInfo.Utility_IncentiveRebateInterval == 0; }},
+        GateCase{"UMR",
+                 "UMR=20",
+                 {45},
+                 [](const TKvsEnergySystem &s) { return s.Utility_MotorPowerRebate() == 20.0F; }},
+        GateCase{"UMI",
+                 "UMI=0",
+                 {46},
+                 [](const TKvsEnergySystem &s) { return s.Utility_MotorPowerRebateInterval() == 0; }},
+        GateCase{"URP",
+                 "URP=1",
+                 {45, 47, 48},
+                 [](const TKvsEnergySystem &s) { return s.Utility_MotorPowerRebatePer() == 1; }},
+        GateCase{"ATP", "ATP=1", {1}, [](const TKvsEnergySystem &s) { return s.Application_Type() == 1; }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(GenerationLoad, CurveOfADisabledMethodLeavesTheSetupUnchanged)
 {
     const KvsFeatureSetOverride noCustomMethods([] {

@@ -517,6 +517,59 @@ TEST_F(ProjectAnalysisTest, Co2FactorsRefuseNegativeAndNaNValues)
     EXPECT_NEAR(project->FlowControl_SavedCo2WeightPerYearTotal(3), kAllDamper * 2.0, 1e-7);
 }
 
+// Each of the four factors, with its source selected: a negative or NaN value is refused and the
+// saved CO2 keeps following the factor held (saved energy 3029.40625 kWh x factor).
+struct Co2FactorCase
+{
+    const char *name;
+    int32_t source;
+    void (TKvsEnergyProjectAnalysis::*set)(double);
+    double (TKvsEnergyProjectAnalysis::*get)() const;
+};
+
+class Co2Factor : public ProjectAnalysisTest, public ::testing::WithParamInterface<Co2FactorCase>
+{
+};
+
+TEST_P(Co2Factor, RefusesNegativeAndNaNAndFollowsEveryValidChange)
+{
+    const Co2FactorCase &c = GetParam();
+    project->SetCarbon_Foot_Print_Selection(c.source);
+    (project->*c.set)(0.75);
+    EXPECT_NEAR(project->FlowControl_SavedCo2WeightPerYearTotal(3), kAllDamper * 0.75, 1e-7);
+    for (const double refused : {-0.5, -1e-9, std::nan("")}) {
+        (project->*c.set)(refused);
+        EXPECT_DOUBLE_EQ((project->*c.get)(), 0.75) << refused;
+        EXPECT_NEAR(project->FlowControl_SavedCo2WeightPerYearTotal(3), kAllDamper * 0.75, 1e-7) << refused;
+    }
+    (project->*c.set)(0.0); // zero is a valid factor
+    EXPECT_DOUBLE_EQ(project->FlowControl_SavedCo2WeightPerYearTotal(3), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Co2Factor,
+                         ::testing::Values(Co2FactorCase{"Custom", 3, &TKvsEnergyProjectAnalysis::SetCfp_Lbs,
+                                                         &TKvsEnergyProjectAnalysis::Cfp_Lbs},
+                                           Co2FactorCase{"Coal", 0, &TKvsEnergyProjectAnalysis::SetCfp_Lbs1,
+                                                         &TKvsEnergyProjectAnalysis::Cfp_Lbs1},
+                                           Co2FactorCase{"NaturalGas", 1,
+                                                         &TKvsEnergyProjectAnalysis::SetCfp_Lbs2,
+                                                         &TKvsEnergyProjectAnalysis::Cfp_Lbs2},
+                                           Co2FactorCase{"Oil", 2, &TKvsEnergyProjectAnalysis::SetCfp_Lbs3,
+                                                         &TKvsEnergyProjectAnalysis::Cfp_Lbs3}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The incentive after the totals were read: every later read follows the new amount.
+TEST_F(ProjectAnalysisTest, IncentiveChangedAfterTheTotalsWereReadIsFollowed)
+{
+    project->SetUtility_Rebate(300.0F);
+    const double paybackBefore = project->PaybackPerYear_CumulativePaybackTotal(3, 1);
+    EXPECT_NEAR(project->PaybackPerYear_UtilityIncentiveTotal(3, 1), 300.0, 1e-9);
+    project->SetUtility_Rebate(500.0F);
+    EXPECT_NEAR(project->PaybackPerYear_UtilityIncentiveTotal(3, 1), 500.0, 1e-9);
+    // The cumulative payback of the start column gains the 200 more.
+    EXPECT_NEAR(project->PaybackPerYear_CumulativePaybackTotal(3, 1), paybackBefore + 200.0, 1e-7);
+}
+
 TEST_F(ProjectAnalysisTest, EfficiencyTableRefusesSlotTwoAndReachesTheSystemsOfTheMethod)
 {
     project->SetApplicationEfficiency(1, 2, 1, 0.3);

@@ -627,20 +627,62 @@ TEST(EnergySystem, IsEqualFindsADifferenceInAnyInput)
 {
     struct Case
     {
-        const char *name;
+        std::string name;
         std::function<void(TKvsEnergySystem &)> change;
     };
-    const std::vector<Case> cases = {
-        {"FieldFla", [](TKvsEnergySystem &s) { s.SetFla(53.0F); }},
-        {"FieldUtilityName", [](TKvsEnergySystem &s) { s.SetUtility_Name(QStringLiteral("Town Power")); }},
-        {"FieldVoltage", [](TKvsEnergySystem &s) { s.SetVoltage(0); }},
-        {"FieldAutoSearchDrive", [](TKvsEnergySystem &s) { s.SetAutoSearchDrive(false); }},
-        {"Rate", [](TKvsEnergySystem &s) { s.SetUtility_Rate(0.1100001F); }},
-        {"WeeksLastProperty", [](TKvsEnergySystem &s) { s.SetWeeks_PerYear(50); }},
-        {"PeakOfLastPoint", [](TKvsEnergySystem &s) { s.SetPeak_Select(10, false); }},
+    // Every input, each changed away from what fillEveryInput gives it: the editor stores a
+    // system only when IsEqual sees a change, so a missed input would be a lost edit.
+    using S = TKvsEnergySystem;
+    std::vector<Case> cases = {
+        {"Alternate_Rate", [](S &s) { s.SetAlternate_Rate(0.3F); }},
+        {"Application_Description", [](S &s) { s.SetApplication_Description(QStringLiteral("Fan")); }},
+        {"Application_Type", [](S &s) { s.SetApplication_Type(2); }},
+        {"AutoSearchChanged", [](S &s) { s.SetAutoSearchChanged(false); }},
+        {"AutoSearchDrive", [](S &s) { s.SetAutoSearchDrive(false); }},
+        {"Bypass_Required", [](S &s) { s.SetBypass_Required(0); }},
+        {"Catalog_Number", [](S &s) { s.SetCatalog_Number(QStringLiteral("VX-41")); }},
+        {"Days_PerWeek", [](S &s) { s.SetDays_PerWeek(5); }},
+        {"Demand_Charge", [](S &s) { s.SetDemand_Charge(11.0F); }},
+        {"Demand_Rebate", [](S &s) { s.SetDemand_Rebate(6.0F); }},
+        {"Drive_MotorEfficiency", [](S &s) { s.SetDrive_MotorEfficiency(97.0F); }},
+        {"Drive_Sell_Price", [](S &s) { s.SetDrive_Sell_Price(4600.0F); }},
+        {"Fla", [](S &s) { s.SetFla(53.0F); }},
+        {"Flow_Control", [](S &s) { s.SetFlow_Control(3); }},
+        {"Flow_IsAcrossTheLine", [](S &s) { s.SetFlow_IsAcrossTheLine(false); }},
+        {"Head", [](S &s) { s.SetHead(13.0F); }},
+        {"Hours_PerDay", [](S &s) { s.SetHours_PerDay(16); }},
+        {"Hours_PerYear", [](S &s) { s.SetHours_PerYear(4001); }},
+        {"HoursSelect", [](S &s) { s.SetHoursSelect(0); }},
+        {"Installation_Cost", [](S &s) { s.SetInstallation_Cost(801.0F); }},
+        {"Kw_Kva", [](S &s) { s.SetKw_Kva(0); }},
+        {"Motor_EfficiencyLostPerRewind", [](S &s) { s.SetMotor_EfficiencyLostPerRewind(1.5F); }},
+        {"Motor_NumberOfTimesRewound", [](S &s) { s.SetMotor_NumberOfTimesRewound(3.0F); }},
+        {"Motor_Price", [](S &s) { s.SetMotor_Price(901.0F); }},
+        {"Motor_Rpm", [](S &s) { s.SetMotor_Rpm(1781); }},
+        {"Mtr_Eff", [](S &s) { s.SetMtr_Eff(94.0F); }},
+        {"Mtr_Hp", [](S &s) { s.SetMtr_Hp(41.0F); }},
+        {"Systems", [](S &s) { s.SetSystems(4); }},
+        {"Utility_MotorPowerRebate", [](S &s) { s.SetUtility_MotorPowerRebate(21.0F); }},
+        {"Utility_MotorPowerRebateInterval", [](S &s) { s.SetUtility_MotorPowerRebateInterval(0); }},
+        {"Utility_MotorPowerRebatePer", [](S &s) { s.SetUtility_MotorPowerRebatePer(0); }},
+        {"Utility_Name", [](S &s) { s.SetUtility_Name(QStringLiteral("Town Power")); }},
+        {"Utility_Rate", [](S &s) { s.SetUtility_Rate(0.1100001F); }},
+        {"Voltage", [](S &s) { s.SetVoltage(0); }},
+        {"Weeks_PerYear", [](S &s) { s.SetWeeks_PerYear(50); }},
         // Labels compare by their exact text: case and composition count.
-        {"LabelCase", [](TKvsEnergySystem &s) { s.SetFlow_PercentLabel(2, QStringLiteral("p2")); }},
+        {"LabelCase", [](S &s) { s.SetFlow_PercentLabel(2, QStringLiteral("p2")); }},
     };
+    // Each of the four point inputs at each of the ten points.
+    for (int point = 1; point <= 10; ++point) {
+        const auto name = [point](const char *input) {
+            return std::string(input) + "[" + std::to_string(point) + "]";
+        };
+        cases.push_back({name("Flow_Percent"), [point](S &s) { s.SetFlow_Percent(point, 5); }});
+        cases.push_back({name("Flow_PercentLabel"),
+                         [point](S &s) { s.SetFlow_PercentLabel(point, QStringLiteral("x")); }});
+        cases.push_back({name("Flow_Time"), [point](S &s) { s.SetFlow_Time(point, 11); }});
+        cases.push_back({name("Peak_Select"), [point](S &s) { s.SetPeak_Select(point, false); }});
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TKvsEnergySystem a;
