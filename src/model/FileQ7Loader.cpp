@@ -78,12 +78,18 @@ bool featuresEnabled(std::initializer_list<uint8_t> features)
     return true;
 }
 
+CustomerInfo_Rec clearedCustomerInfo()
+{
+    CustomerInfo_Rec record;
+    record.Project_Type = -1;
+    record.Utility_IncentiveRebateInterval = 1;
+    record.Utility_MotorPowerRebateInterval = 1;
+    return record;
+}
+
 void ClearCustomerInfo()
 {
-    CustomerInfo = CustomerInfo_Rec{};
-    CustomerInfo.Project_Type = -1;
-    CustomerInfo.Utility_IncentiveRebateInterval = 1;
-    CustomerInfo.Utility_MotorPowerRebateInterval = 1;
+    CustomerInfo = clearedCustomerInfo();
 }
 
 void showMessage(TKvsMessageKind kind, const QString &text)
@@ -130,7 +136,7 @@ private:
     [[nodiscard]] bool pushIntoProgramSetup();
     [[nodiscard]] bool copyBufferToSystem(int index);
     void supplyMissingOperatingTime();
-    void applyProjectLevelValuesToSystems();
+    void settleProjectLevelValues();
 
     uint16_t m_pass;
     FileQ7Limits m_limits = FileQ7Limits::fromParameterStore();
@@ -225,7 +231,7 @@ bool ProjectFileLoader::run(const QString &text)
             ShowLoadError(QStringLiteral("Line Length"));
             return false;
         }
-        const uint8_t code = m_parser.ParseProjectLine(line.toString(), m_legacy);
+        const uint8_t code = m_parser.ParseProjectLine(line, m_legacy);
         if (code == kSectionLine) {
             onSectionLine();
         } else if (code >= kFirstErrorCode && code <= kLastErrorCode) {
@@ -638,7 +644,7 @@ void ProjectFileLoader::applyProjectValue(uint8_t code)
     }
 }
 
-void ProjectFileLoader::applyProjectLevelValuesToSystems()
+void ProjectFileLoader::settleProjectLevelValues()
 {
     // The rates, the demand charge, the utility's name and kW/kVA are the project's: the editor
     // shows one value and every saved item carries it. Items of a file that disagree (edited by
@@ -653,6 +659,21 @@ void ProjectFileLoader::applyProjectLevelValuesToSystems()
         system->SetUtility_Rate(CustomerInfo.Utility_Rate);
         system->SetUtility_Name(CustomerInfo.Utility_Name);
         system->SetKw_Kva(CustomerInfo.Kw_Kva);
+    }
+    // The project record's copies of per-system values are those of the last system, as a save
+    // and a new opening leave them; lines of an item that was started again never count.
+    if (const TKvsEnergySystemAnalysis *last =
+            ItemCount >= 1 ? ProjectAnalysis->GetSystemAnalysis(ItemCount) : nullptr) {
+        CustomerInfo.Demand_Rebate = last->Demand_Rebate();
+        CustomerInfo.Utility_MotorPowerRebate = last->Utility_MotorPowerRebate();
+        CustomerInfo.Utility_MotorPowerRebateInterval = last->Utility_MotorPowerRebateInterval();
+        CustomerInfo.Utility_MotorPowerRebatePer = last->Utility_MotorPowerRebatePer();
+    } else {
+        const CustomerInfo_Rec cleared = clearedCustomerInfo();
+        CustomerInfo.Demand_Rebate = cleared.Demand_Rebate;
+        CustomerInfo.Utility_MotorPowerRebate = cleared.Utility_MotorPowerRebate;
+        CustomerInfo.Utility_MotorPowerRebateInterval = cleared.Utility_MotorPowerRebateInterval;
+        CustomerInfo.Utility_MotorPowerRebatePer = cleared.Utility_MotorPowerRebatePer;
     }
 }
 
@@ -695,7 +716,7 @@ bool ProjectFileLoader::pushIntoProgramSetup()
         setup->saveOptions();
     }
 
-    applyProjectLevelValuesToSystems();
+    settleProjectLevelValues();
     SystemCount = ItemCount;
     bool success = false;
     TKvsEnergyProjectAnalysisSettings settings{};
