@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "KvsDebugLog.h"
+#include "KvsEnergyFormulas.h"
 #include "VarQ7.h"
 
 namespace {
@@ -527,18 +528,11 @@ void TKvsEnergyProjectAnalysis::calculate(TKvsEnergyProjectAnalysisValue value) 
             const double savedCost = FlowControl_SavedCostPerYearTotal(s);
             const double start = PaybackPerYear_CumulativePaybackTotal(s, 1);
             const double year5 = PaybackPerYear_CumulativePaybackTotal(s, 6);
-            double years = 0.0;
-            if (!(savedCost > 0.0)) {
-                years = kInfinity;
-            } else if (start >= 0.0) {
-                years = 0.0; // paid back at the start
-            } else if (year5 < 0.0) {
-                years = 6.0; // not paid back within five years
-            } else {
-                // The start deficit over the average yearly gain of the five years.
-                years = std::fabs(start) / ((year5 - start) / kIncentiveYears);
-            }
-            slot(s).PaybackTime = years;
+            // The one rule of a system's payback time, on the project's totals.
+            slot(s).PaybackTime =
+                energyformulas::computePaybackTimeYears({.savedCostPerYear = savedCost,
+                                                         .cumulativePaybackAtStart = start,
+                                                         .cumulativePaybackAfterYear5 = year5});
         }
         break;
     default:
