@@ -94,7 +94,7 @@ bool isDigit(QChar c)
 
 // Reads "[sign] digits [sep digits] [E|e [sign] digits]" from s at pos and returns it in the
 // form std::from_chars reads; pos ends after the number. Nothing when the syntax does not hold.
-std::optional<std::string> scanReal(const QString &s, qsizetype &pos, QChar decimalSeparator)
+std::optional<std::string> scanReal(QStringView s, qsizetype &pos, QChar decimalSeparator)
 {
     std::string ascii;
     const qsizetype n = s.size();
@@ -144,10 +144,8 @@ std::optional<std::string> scanReal(const QString &s, qsizetype &pos, QChar deci
 
 // A nonzero number that rounds to infinity or to zero is out of range: from_chars refuses both,
 // while it keeps subnormal values.
-std::optional<double> parseReal(const QString &s, uint8_t flags)
+std::optional<double> parseRealText(QStringView text, bool invariant)
 {
-    const bool invariant = (flags & kNumberInvariant) != 0;
-    const QString text = invariant ? s : RemoveThousandSeparators(s);
     qsizetype pos = 0;
     while (pos < text.size() && isBlank(text[pos])) {
         ++pos;
@@ -174,9 +172,15 @@ std::optional<double> parseReal(const QString &s, uint8_t flags)
     return value;
 }
 
+std::optional<double> parseReal(const QString &s, uint8_t flags)
+{
+    const bool invariant = (flags & kNumberInvariant) != 0;
+    return invariant ? parseRealText(s, true) : parseRealText(RemoveThousandSeparators(s), false);
+}
+
 // Reads "[blanks] [sign] digits" or "[blanks] [sign] $hexdigits" as a whole; nothing on any other
 // character or when the magnitude passes 2^63.
-std::optional<int64_t> parseInteger(const QString &s)
+std::optional<int64_t> parseInteger(QStringView s)
 {
     const qsizetype n = s.size();
     qsizetype pos = 0;
@@ -652,4 +656,39 @@ void SwapStrings(TKvsStringArray &a, int32_t i, int32_t j)
     if (validPair(a.size(), i, j)) {
         a.swapItemsAt(i, j);
     }
+}
+
+void BuildFilterText(const QString &Description, const TKvsStringArray &Extensions, QString &Filter)
+{
+    Filter.clear();
+    QStringList patterns;
+    for (const QString &extension : Extensions) {
+        if (!extension.isEmpty()) {
+            patterns.append(QStringLiteral("*.") + extension);
+        }
+    }
+    if (patterns.isEmpty()) {
+        return;
+    }
+    const QString joined = patterns.join(u';');
+    Filter = Description;
+    if (!Description.isEmpty()) {
+        Filter += u' ';
+    }
+    Filter += u'(' + joined + QStringLiteral(")|") + joined + u'|';
+}
+
+double ReadInvariantNumber(QStringView s, double defaultValue)
+{
+    return parseRealText(s, true).value_or(defaultValue);
+}
+
+int32_t ReadInvariantInteger(QStringView s, int32_t defaultValue)
+{
+    const auto value = parseInteger(s);
+    if (!value || *value < std::numeric_limits<int32_t>::min() ||
+        *value > std::numeric_limits<int32_t>::max()) {
+        return defaultValue;
+    }
+    return static_cast<int32_t>(*value);
 }

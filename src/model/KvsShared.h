@@ -63,6 +63,9 @@ void SetNumberSeparators(QChar decimalSeparator, QChar thousandSeparator);
 // Integers: leading blanks, optional sign, decimal digits or "$" and hexadecimal digits. A number
 // outside the result type's range yields the default (nothing wraps).
 [[nodiscard]] int32_t TextToInteger(const QString &s, int32_t defaultValue, uint8_t flags);
+// TextToExtended and TextToInteger in the invariant form, on a view of a longer text (no copy).
+[[nodiscard]] double ReadInvariantNumber(QStringView s, double defaultValue);
+[[nodiscard]] int32_t ReadInvariantInteger(QStringView s, int32_t defaultValue);
 [[nodiscard]] int32_t TextToInt64(const QString &s, int32_t defaultValue, uint8_t flags);
 [[nodiscard]] uint16_t TextToWord(const QString &s, uint16_t defaultValue, uint8_t flags);
 
@@ -95,6 +98,11 @@ void ReverseByteArray(std::span<uint8_t> a);
 void ReverseIntegerArray(std::span<int32_t> a);
 void ReverseStringArray(std::span<QString> a);
 void ReverseStringArray(TKvsStringArray &a);
+
+// Filter text of a file dialog: Description, a blank, the patterns "*.ext" joined by ";" in
+// parentheses, "|", the patterns, "|". Empty extensions are skipped; with none left the filter is
+// empty.
+void BuildFilterText(const QString &Description, const TKvsStringArray &Extensions, QString &Filter);
 // Exchange a[i] and a[j] when both indices lie in the array and differ; otherwise nothing.
 void SwapBytes(std::span<uint8_t> a, int32_t i, int32_t j);
 void SwapIntegers(std::span<int32_t> a, int32_t i, int32_t j);

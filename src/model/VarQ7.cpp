@@ -246,25 +246,11 @@ std::optional<TKvsLocaleSeparators> systemLocaleSeparators()
     return TKvsLocaleSeparators{decimal.front(), group.isEmpty() ? QChar() : group.front()};
 }
 
-// Filter text of a file dialog: the description, a blank, the patterns in parentheses, "|", the
-// patterns, "|"; empty when no extension is given.
 QString buildFilterText(const QString &description, const QStringList &extensions)
 {
-    QStringList patterns;
-    for (const QString &extension : extensions) {
-        if (!extension.isEmpty()) {
-            patterns.append(QStringLiteral("*.") + extension);
-        }
-    }
-    if (patterns.isEmpty()) {
-        return QString();
-    }
-    const QString joined = patterns.join(u';');
-    QString filter = description;
-    if (!description.isEmpty()) {
-        filter += u' ';
-    }
-    return filter + u'(' + joined + QStringLiteral(")|") + joined + u'|';
+    QString filter;
+    BuildFilterText(description, extensions, filter);
+    return filter;
 }
 
 std::unique_ptr<QTemporaryDir> &temporaryDir()

@@ -175,26 +175,6 @@ bool selectPageFrom(QTabWidget *pageControl, int step)
 
 // ---- File-dialog filter ----
 
-void BuildFilterText(const QString &Description, const TKvsStringArray &Extensions, QString &Filter)
-{
-    Filter.clear();
-    QStringList patterns;
-    for (const QString &extension : Extensions) {
-        if (!extension.isEmpty()) {
-            patterns.append(QStringLiteral("*.") + extension);
-        }
-    }
-    if (patterns.isEmpty()) {
-        return;
-    }
-    const QString joined = patterns.join(QLatin1Char(';'));
-    Filter = Description;
-    if (!Description.isEmpty()) {
-        Filter += QLatin1Char(' ');
-    }
-    Filter += QLatin1Char('(') + joined + QStringLiteral(")|") + joined + QLatin1Char('|');
-}
-
 QStringList nameFiltersFromFilterText(const QString &filter)
 {
     QStringList result;

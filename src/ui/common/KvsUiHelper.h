@@ -32,8 +32,7 @@ inline constexpr std::uint8_t kLayoutTakeHiddenPlace = 4; // placing: take a hid
 
 // ---- File-dialog filter ----
 
-// "Description (*.a;*.b)|*.a;*.b|" from the non-empty extensions; empty when there are none.
-void BuildFilterText(const QString &Description, const TKvsStringArray &Extensions, QString &Filter);
+// BuildFilterText ("Description (*.a;*.b)|*.a;*.b|") is the model's, declared in KvsShared.h.
 
 // The same filter as name filters for a Qt file dialog ("Description (*.a *.b)"): Qt separates the
 // patterns of one filter by blanks, not by ";".
