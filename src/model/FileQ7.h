@@ -85,6 +85,8 @@ public:
     // Start of a pass: no section, outside any item, no INFO line seen, hp until a POWER line.
     void reset();
     [[nodiscard]] uint8_t ParseProjectLine(const QString &line, FileQ7LegacyFlags &LegacyFlags);
+    // The same on a view of the line (the loader's lines are views of the file's text).
+    [[nodiscard]] uint8_t ParseProjectLine(QStringView line, FileQ7LegacyFlags &LegacyFlags);
 
     // Reader state.
     uint8_t SectionCode = 0;
@@ -102,11 +104,10 @@ public:
     QString OriginalLineText;
 
 private:
-    [[nodiscard]] uint8_t parseKeyLine(QString prepared, const QString &trimmed,
-                                       const FileQ7LegacyFlags &legacy);
-    [[nodiscard]] uint8_t ParseCurveLine(const QString &text, uint8_t errorCode, uint8_t okCode);
-    [[nodiscard]] uint8_t ParsePellwickLine(const QString &text);
-    [[nodiscard]] uint8_t parseFileInfoLine(const QString &prepared, FileQ7LegacyFlags &legacy) const;
+    [[nodiscard]] uint8_t parseKeyLine(QStringView trimmed, const FileQ7LegacyFlags &legacy);
+    [[nodiscard]] uint8_t ParseCurveLine(QStringView text, uint8_t errorCode, uint8_t okCode);
+    [[nodiscard]] uint8_t ParsePellwickLine(QStringView text);
+    [[nodiscard]] uint8_t parseFileInfoLine(QStringView prepared, FileQ7LegacyFlags &legacy) const;
     [[nodiscard]] uint8_t parseInfoLine();
     // The checks of the integer and number keys (by key position), for key lines and P-lines.
     [[nodiscard]] uint8_t judgeInteger(int position, int32_t value);

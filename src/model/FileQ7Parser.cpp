@@ -3,9 +3,9 @@
 #include "FileQ7.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
-#include <QHash>
 #include <QStringList>
 
 #include "KvsShared.h"
@@ -175,29 +175,6 @@ const std::array<KeyRule, fileq7::kKeyCount> kKeyRules = {{
     {"URT", KeyCheck::NumberUpToMax, 46, 4, 0, 0},
 }};
 
-// Look-up tables built once from the name tables above.
-const QHash<QString, uint8_t> &sectionCodes()
-{
-    static const QHash<QString, uint8_t> codes = [] {
-        QHash<QString, uint8_t> h;
-        for (size_t i = 0; i < kSectionNames.size(); ++i)
-            h.insert(QString::fromLatin1(kSectionNames[i]), static_cast<uint8_t>(i + 1));
-        return h;
-    }();
-    return codes;
-}
-
-const QHash<QString, int> &keyPositions()
-{
-    static const QHash<QString, int> positions = [] {
-        QHash<QString, int> h;
-        for (size_t i = 0; i < kKeyRules.size(); ++i)
-            h.insert(QString::fromLatin1(kKeyRules[i].key), static_cast<int>(i));
-        return h;
-    }();
-    return positions;
-}
-
 constexpr int kMotorPowerPosition = 20;      // MHP
 constexpr int kMotorEfficiencyPosition = 16; // MEF
 
@@ -206,36 +183,77 @@ constexpr uint8_t keyCode(int position)
     return static_cast<uint8_t>(fileq7::kFirstKeyCode + position);
 }
 
+char16_t upperAsciiChar(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+}
+
 // Blanks (character 32 only) off both ends; tabs stay.
-QString trimBlanks(const QString &s)
+QStringView trimBlanks(QStringView s)
 {
     qsizetype first = 0;
     qsizetype last = s.size();
-    while (first < last && s.at(first) == u' ')
+    while (first < last && s[first] == u' ')
         ++first;
-    while (last > first && s.at(last - 1) == u' ')
+    while (last > first && s[last - 1] == u' ')
         --last;
     return s.mid(first, last - first);
 }
 
-// Upper case of "a".."z" only, so that every other character keeps its place and value.
-QString upperAscii(QString s)
+// The text equals the upper-case Latin-1 name when only "a".."z" are taken as upper case.
+bool equalsUpper(QStringView text, const char *name)
 {
-    for (QChar &c : s) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
+    const qsizetype length = static_cast<qsizetype>(std::strlen(name));
+    if (text.size() != length)
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (upperAsciiChar(text[i].unicode()) != static_cast<char16_t>(static_cast<unsigned char>(name[i])))
+            return false;
     }
-    return s;
+    return true;
+}
+
+// The code of a section name (upper-cased as above), 0 for none.
+uint8_t sectionCode(QStringView name)
+{
+    for (size_t i = 0; i < kSectionNames.size(); ++i) {
+        if (equalsUpper(name, kSectionNames[i]))
+            return static_cast<uint8_t>(i + 1);
+    }
+    return 0;
+}
+
+// Key positions by their three letters, upper-cased; -1 for no key.
+int keyPosition(QStringView key)
+{
+    static const std::array<int8_t, 26 * 26 * 26> table = [] {
+        std::array<int8_t, 26 * 26 * 26> t{};
+        t.fill(-1);
+        for (size_t i = 0; i < kKeyRules.size(); ++i) {
+            const char *k = kKeyRules[i].key;
+            t[static_cast<size_t>(((k[0] - 'A') * 26 + (k[1] - 'A')) * 26 + (k[2] - 'A'))] =
+                static_cast<int8_t>(i);
+        }
+        return t;
+    }();
+    int index = 0;
+    for (qsizetype i = 0; i < 3; ++i) {
+        const char16_t c = upperAsciiChar(key[i].unicode());
+        if (c < u'A' || c > u'Z')
+            return -1;
+        index = index * 26 + (c - u'A');
+    }
+    return table[static_cast<size_t>(index)];
 }
 
 // Invariant readers: a text that is not wholly a number reads as 0, which is then checked.
-double readNumber(const QString &text)
+double readNumber(QStringView text)
 {
-    return TextToExtended(text, kInvariant, 0.0);
+    return ReadInvariantNumber(text, 0.0);
 }
-int32_t readInteger(const QString &text)
+int32_t readInteger(QStringView text)
 {
-    return TextToInteger(text, 0, kInvariant);
+    return ReadInvariantInteger(text, 0);
 }
 
 bool isNumberCharacter(QChar c)
@@ -245,6 +263,33 @@ bool isNumberCharacter(QChar c)
 bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// Calls element(index, text) for each ","-separated element of a list value, every ";" removed
+// and the blanks around each element dropped; answers the number of elements.
+template <typename Element> int forEachListElement(QStringView value, Element element)
+{
+    // Files close a list with ";" at its end: cut those off without a copy. A ";" anywhere else
+    // is removed from a copy.
+    while (!value.isEmpty() && value.back() == u';')
+        value.chop(1);
+    QString withoutSemicolons;
+    if (value.contains(u';')) {
+        withoutSemicolons = value.toString();
+        withoutSemicolons.remove(u';');
+        value = withoutSemicolons;
+    }
+    int count = 0;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype comma = value.indexOf(u',', start);
+        const qsizetype end = comma < 0 ? value.size() : comma;
+        element(count, trimBlanks(value.mid(start, end - start)));
+        ++count;
+        if (comma < 0)
+            return count;
+        start = comma + 1;
+    }
 }
 
 } // namespace
@@ -278,7 +323,7 @@ std::vector<QString> SplitKeyList(int Count, const QString &Text, bool Trim)
     rest.remove(u';');
     std::vector<QString> elements;
     for (const QString &element : rest.split(u',')) {
-        elements.push_back(Trim ? trimBlanks(element) : element);
+        elements.push_back(Trim ? trimBlanks(element).toString() : element);
     }
     return elements;
 }
@@ -295,14 +340,19 @@ void FileQ7LineParser::reset()
 
 uint8_t FileQ7LineParser::ParseProjectLine(const QString &line, FileQ7LegacyFlags &LegacyFlags)
 {
+    return ParseProjectLine(QStringView(line), LegacyFlags);
+}
+
+// The line is judged on views of it: the trimmed line, upper-cased where it is compared ("the
+// prepared line"), without a copy unless a value is kept as text.
+uint8_t FileQ7LineParser::ParseProjectLine(QStringView line, FileQ7LegacyFlags &LegacyFlags)
+{
     using namespace fileq7;
-    OriginalLineText = line;
-    const QString trimmed = trimBlanks(line);
-    const QString prepared = upperAscii(trimmed);
+    const QStringView prepared = trimBlanks(line);
 
     // Section lines are recognised in every state, also inside an item.
     if (prepared.size() >= 3 && prepared.front() == u'[' && prepared.back() == u']') {
-        const uint8_t code = sectionCodes().value(prepared.mid(1, prepared.size() - 2), 0);
+        const uint8_t code = sectionCode(prepared.mid(1, prepared.size() - 2));
         if (code != 0) {
             SectionCode = code;
             if (code == kSectionSystemItemEnd)
@@ -314,11 +364,17 @@ uint8_t FileQ7LineParser::ParseProjectLine(const QString &line, FileQ7LegacyFlag
     }
 
     const bool empty = prepared.isEmpty();
-    auto text = [empty](uint8_t code) { return empty ? kIgnored : code; };
+    // Text values are kept as read, untrimmed.
+    auto text = [&](uint8_t code) {
+        if (empty)
+            return kIgnored;
+        OriginalLineText = line.toString();
+        return code;
+    };
     auto oneOf = [&prepared](std::initializer_list<const char *> choices, uint8_t firstCode) -> uint8_t {
         uint8_t code = firstCode;
         for (const char *choice : choices) {
-            if (prepared == QLatin1String(choice))
+            if (equalsUpper(prepared, choice))
                 return code;
             ++code;
         }
@@ -342,7 +398,7 @@ uint8_t FileQ7LineParser::ParseProjectLine(const QString &line, FileQ7LegacyFlag
             return kIgnored;
         for (int32_t type = 0; type < 3; ++type) {
             static const std::array<const char *, 3> kNames = {"FAN", "PUMP", "COOLING TOWER"};
-            if (prepared == QLatin1String(kNames[static_cast<size_t>(type)])) {
+            if (equalsUpper(prepared, kNames[static_cast<size_t>(type)])) {
                 ValueInteger = type;
                 ValueText = QString::number(type);
                 return keyCode(1);
@@ -404,8 +460,12 @@ uint8_t FileQ7LineParser::ParseProjectLine(const QString &line, FileQ7LegacyFlag
         return parseFileInfoLine(prepared, LegacyFlags);
     case 28:
         return kIgnored;
-    case 29:
-        return parseInfoLine();
+    case 29: {
+        const uint8_t code = parseInfoLine();
+        if (code != kIgnored)
+            OriginalLineText = line.toString();
+        return code;
+    }
     case 30:
         return ParseCurveLine(prepared, 28, 119);
     case 31:
@@ -432,7 +492,7 @@ uint8_t FileQ7LineParser::ParseProjectLine(const QString &line, FileQ7LegacyFlag
     case 36:
         return kIgnored;
     case 37:
-        return parseKeyLine(prepared, trimmed, LegacyFlags);
+        return parseKeyLine(prepared, LegacyFlags);
     case 38:
         return text(126);
     case 39:
@@ -448,16 +508,18 @@ uint8_t FileQ7LineParser::ParseProjectLine(const QString &line, FileQ7LegacyFlag
     }
 }
 
-uint8_t FileQ7LineParser::parseFileInfoLine(const QString &prepared, FileQ7LegacyFlags &legacy) const
+uint8_t FileQ7LineParser::parseFileInfoLine(QStringView prepared, FileQ7LegacyFlags &legacy) const
 {
-    QStringList parts;
-    for (const QString &part : prepared.split(u':')) {
-        const QString t = trimBlanks(part);
-        if (!t.isEmpty())
-            parts.append(t);
+    // The first two non-empty parts between ":", trimmed of blanks.
+    std::array<QStringView, 2> parts;
+    size_t found = 0;
+    for (const QStringView part : prepared.split(u':')) {
+        const QStringView t = trimBlanks(part);
+        if (!t.isEmpty() && found < parts.size())
+            parts[found++] = t;
     }
-    if (parts.size() >= 2 && parts.at(0).compare(QLatin1String("FILE TYPE"), Qt::CaseInsensitive) == 0 &&
-        parts.at(1).startsWith(QLatin1String("QWD ENERGY FILE"), Qt::CaseInsensitive)) {
+    if (found == 2 && parts[0].compare(QLatin1String("FILE TYPE"), Qt::CaseInsensitive) == 0 &&
+        parts[1].startsWith(QLatin1String("QWD ENERGY FILE"), Qt::CaseInsensitive)) {
         legacy.setAll(true);
     }
     return fileq7::kIgnored;
@@ -473,38 +535,35 @@ uint8_t FileQ7LineParser::parseInfoLine()
     return kCodes[static_cast<size_t>(InfoLineCount - 1)];
 }
 
-uint8_t FileQ7LineParser::parseKeyLine(QString prepared, const QString &trimmed,
-                                       const FileQ7LegacyFlags &legacy)
+uint8_t FileQ7LineParser::parseKeyLine(QStringView trimmed, const FileQ7LegacyFlags &legacy)
 {
     using namespace fileq7;
+    // A key line is three letters and "="; the keys differ in their letters, so the key of the
+    // first three letters is the only one that matches.
+    if (trimmed.size() < 4 || trimmed[3] != u'=')
+        return kIgnored;
+    int position = keyPosition(trimmed.left(3));
+    if (position < 0)
+        return kIgnored;
     if (legacy.rebateKeySwap) {
-        // The oldest files stored the two rebates under each other's keys; a line is rewritten
-        // at most once so that the two pairs trade places.
-        static const std::array<std::pair<const char *, const char *>, 4> kSwaps = {
-            {{"URB=", "UMR="}, {"URI=", "UMI="}, {"UMR=", "URB="}, {"UMI=", "URI="}}};
+        // The oldest files stored the two rebates under each other's keys: URB/UMR and URI/UMI
+        // trade places.
+        static const std::array<std::pair<int, int>, 4> kSwaps = {{{33, 35}, {34, 36}, {35, 33}, {36, 34}}};
         for (const auto &[from, to] : kSwaps) {
-            if (prepared.startsWith(QLatin1String(from))) {
-                prepared.replace(QLatin1String(from), QLatin1String(to));
+            if (position == from) {
+                position = to;
                 break;
             }
         }
     }
 
-    // A key line is three letters and "="; the keys differ in their letters, so the first key
-    // that matches in table order is the only one.
-    if (prepared.size() < 4 || prepared.at(3) != u'=')
-        return kIgnored;
-    const int position = keyPositions().value(prepared.left(3), -1);
-    if (position < 0)
-        return kIgnored;
-
     const KeyRule &rule = kKeyRules[static_cast<size_t>(position)];
     const uint8_t okCode = keyCode(position);
-    const QString value = prepared.mid(4);
+    const QStringView value = trimmed.mid(4);
 
     switch (rule.check) {
     case KeyCheck::Text:
-        ValueText = trimmed.mid(4);
+        ValueText = value.toString(); // in the case as written
         return okCode;
     case KeyCheck::IntegerRange:
     case KeyCheck::IntegerPrmRange:
@@ -518,30 +577,30 @@ uint8_t FileQ7LineParser::parseKeyLine(QString prepared, const QString &trimmed,
     case KeyCheck::FlagList:
     case KeyCheck::IntegerList:
     case KeyCheck::TextList: {
-        // Labels keep the case they were written in; the other lists read the prepared line.
-        const std::vector<QString> elements =
-            SplitKeyList(4, rule.check == KeyCheck::TextList ? trimmed : prepared, true);
-        if (elements.size() != static_cast<size_t>(kListSize))
-            return rule.errorCode;
+        // Labels keep the case they were written in; flags and numbers read alike in any case.
+        bool valid = true;
         int32_t total = 0;
-        for (size_t i = 0; i < elements.size(); ++i) {
+        const int count = forEachListElement(value, [&](int index, QStringView element) {
+            if (index >= kListSize || !valid)
+                return;
+            const auto slot = static_cast<size_t>(index);
             if (rule.check == KeyCheck::TextList) {
-                LabelSlots[i] = elements[i];
-                continue;
+                LabelSlots[slot] = element.toString();
+                return;
             }
-            const int32_t number = readInteger(elements[i]);
+            const int32_t number = readInteger(element);
             if (rule.check == KeyCheck::FlagList) {
-                if (number < 0 || number > 1)
-                    return rule.errorCode;
-                FlagSlots[i] = static_cast<uint8_t>(number);
+                valid = number >= 0 && number <= 1;
+                FlagSlots[slot] = static_cast<uint8_t>(number);
             } else {
                 // A Word slot: a negative number would wrap around to a huge percentage.
-                if (number < 0 || number > m_limits.maximumTruncated.at(rule.parameter))
-                    return rule.errorCode;
-                IntegerSlots[i] = number;
+                valid = number >= 0 && number <= m_limits.maximumTruncated.at(rule.parameter);
+                IntegerSlots[slot] = number;
                 total += number;
             }
-        }
+        });
+        if (count != kListSize || !valid)
+            return rule.errorCode;
         if (legacy.reverseLists) {
             std::reverse(IntegerSlots.begin(), IntegerSlots.end());
             std::reverse(FlagSlots.begin(), FlagSlots.end());
@@ -584,50 +643,51 @@ uint8_t FileQ7LineParser::judgeNumber(int position, double value, bool motorEffi
     return withinLimit ? keyCode(position) : rule.errorCode;
 }
 
-uint8_t FileQ7LineParser::ParseCurveLine(const QString &text, uint8_t errorCode, uint8_t okCode)
+uint8_t FileQ7LineParser::ParseCurveLine(QStringView text, uint8_t errorCode, uint8_t okCode)
 {
     if (text.isEmpty())
         return fileq7::kIgnored;
     for (QString &slot : CurveSlots)
         slot.clear();
     int field = 1;
-    QString current;
-    for (const QChar c : text) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c == u',') {
-            if (current.isEmpty() || field + 1 > fileq7::kListSize)
+            if (i == start || field + 1 > fileq7::kListSize)
                 return errorCode;
-            CurveSlots[static_cast<size_t>(field - 1)] = current;
-            current.clear();
+            CurveSlots[static_cast<size_t>(field - 1)] = text.mid(start, i - start).toString();
+            start = i + 1;
             ++field;
-        } else if (isNumberCharacter(c)) {
-            current.append(c);
-        } else {
+        } else if (!isNumberCharacter(c)) {
             return errorCode;
         }
     }
     if (field != fileq7::kListSize)
         return errorCode;
-    CurveSlots[fileq7::kListSize - 1] = current; // may be empty: read as 0
+    CurveSlots[fileq7::kListSize - 1] = text.mid(start).toString(); // may be empty: read as 0
     return okCode;
 }
 
-uint8_t FileQ7LineParser::ParsePellwickLine(const QString &text)
+uint8_t FileQ7LineParser::ParsePellwickLine(QStringView text)
 {
     // "Pnnn=A1-dd=value;" of the oldest files: nnn selects the value, dd is not used.
     constexpr uint8_t kError = 9;
     if (text.isEmpty())
         return fileq7::kIgnored;
-    if (text.size() < 13 || text.at(0) != u'P' || !isDigit(text.at(1)) || !isDigit(text.at(2)) ||
-        !isDigit(text.at(3)) || text.at(4) != u'=' || text.at(5) != u'A' || text.at(6) != u'1' ||
-        text.at(7) != u'-' || !isDigit(text.at(8)) || !isDigit(text.at(9)) || text.at(10) != u'=')
+    if (text.size() < 13 || upperAsciiChar(text[0].unicode()) != u'P' || !isDigit(text[1]) ||
+        !isDigit(text[2]) || !isDigit(text[3]) || text[4] != u'=' ||
+        upperAsciiChar(text[5].unicode()) != u'A' || text[6] != u'1' || text[7] != u'-' ||
+        !isDigit(text[8]) || !isDigit(text[9]) || text[10] != u'=')
         return kError;
     qsizetype end = text.indexOf(u';', 11);
     if (end < 0)
         end = text.size();
-    const QString value = text.mid(11, end - 11);
+    const QStringView value = text.mid(11, end - 11);
     if (value.isEmpty() || !std::all_of(value.begin(), value.end(), isNumberCharacter))
         return kError;
-    const int number = text.mid(1, 3).toInt();
+    const int number =
+        (text[1].unicode() - u'0') * 100 + (text[2].unicode() - u'0') * 10 + (text[3].unicode() - u'0');
     if (number == 0 || number > 78)
         return kError;
 
@@ -707,6 +767,6 @@ uint8_t FileQ7LineParser::ParsePellwickLine(const QString &text)
     static const std::array<uint8_t, 5> kCurveCodes = {120, 119, 128, 105, 109};
     const int group = (number - 21) / 10;
     const int index = (number - 21) % 10;
-    CurveSlots[static_cast<size_t>(index)] = value;
+    CurveSlots[static_cast<size_t>(index)] = value.toString();
     return index == 9 ? kCurveCodes[static_cast<size_t>(group)] : fileq7::kIgnored;
 }

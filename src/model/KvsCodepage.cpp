@@ -31,32 +31,47 @@ bool toByte(char16_t c, uint8_t &byte)
     return false;
 }
 
+// Every byte's character, built once at compile time.
+constexpr std::array<char16_t, 256> kDecodeTable = [] {
+    std::array<char16_t, 256> table{};
+    for (size_t b = 0; b < table.size(); ++b)
+        table[b] = (b >= 0x80 && b <= 0x9F) ? kHighControls[b - 0x80] : static_cast<char16_t>(b);
+    return table;
+}();
+
 } // namespace
 
 QString decodeWindows1252(QByteArrayView bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
-    for (const char b : bytes) {
-        const auto byte = static_cast<uint8_t>(b);
-        text += (byte >= 0x80 && byte <= 0x9F) ? QChar(kHighControls[byte - 0x80]) : QChar(char16_t{byte});
-    }
+    // One allocation at the final size and one table look-up per byte.
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *in = reinterpret_cast<const uint8_t *>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = kDecodeTable[in[i]];
     return text;
 }
 
 QByteArray encodeWindows1252(QStringView text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    qsizetype length = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        const char16_t c = text[i].unicode();
+        // The common case first: ASCII and Latin-1 are the byte itself.
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out[length++] = static_cast<char>(c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ++i; // one character outside the plane: one "?"
-            bytes += kReplacement;
+            out[length++] = kReplacement;
             continue;
         }
         uint8_t byte = 0;
-        bytes += toByte(c.unicode(), byte) ? static_cast<char>(byte) : kReplacement;
+        out[length++] = toByte(c, byte) ? static_cast<char>(byte) : kReplacement;
     }
+    bytes.truncate(length);
     return bytes;
 }
