@@ -1,8 +1,10 @@
-// Writing and reading a project of 250 systems. The goal is 20 ms or less for each (Release).
+// Writing and reading a project of 250 systems (Release). Goals: reading, both passes, 4 ms or
+// less; writing 3 ms or less. The byte counters give the file's size per second.
 
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -92,14 +94,35 @@ BENCHMARK(BM_WriteProjectOf250Systems)->Unit(benchmark::kMillisecond);
 void BM_ReadProjectOf250Systems(benchmark::State &state)
 {
     ProjectOf250 &p = project();
+    QByteArray bytes;
+    (void)ReadProjectFile(p.path, bytes);
     for (auto _ : state) {
-        const bool loaded = LoadProjectFile(p.path, 0) && LoadProjectFile(p.path, 1);
+        // Read once, both passes on that one copy.
+        const bool loaded = OpenProjectFile(p.path, {});
         benchmark::DoNotOptimize(loaded);
     }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
     if (p.messages.count != 0 || SystemCount != 250)
         state.SkipWithError("the benchmark project did not load");
 }
 BENCHMARK(BM_ReadProjectOf250Systems)->Unit(benchmark::kMillisecond);
+
+// The passes alone on bytes already in memory (no file system).
+void BM_ParseProjectOf250Systems(benchmark::State &state)
+{
+    ProjectOf250 &p = project();
+    QByteArray bytes;
+    (void)ReadProjectFile(p.path, bytes);
+    for (auto _ : state) {
+        const bool loaded = LoadProjectData(bytes, 0) && LoadProjectData(bytes, 1);
+        benchmark::DoNotOptimize(loaded);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+    if (p.messages.count != 0 || SystemCount != 250)
+        state.SkipWithError("the benchmark project did not load");
+}
+BENCHMARK(BM_ParseProjectOf250Systems)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
