@@ -12,6 +12,7 @@
 #include "KvsCodepage.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyProject.h"
+#include "KvsSaveFile.h"
 #include "KvsShared.h"
 #include "VarQ7.h"
 
@@ -361,14 +362,11 @@ bool SaveProjectFile(const QString &FileName)
     const QByteArray bytes = encodeWindows1252(BuildProjectFileText(fields, order));
 
     // Written beside the old file and renamed over it only when complete: a failed save leaves
-    // the old project as it was.
-    // The flush is checked on its own: a small project stays in the device's buffer until the
-    // commit, and a commit does not report a failed flush (a full disk, a quota, a file size
-    // limit), which would rename a cut-off file over the old project.
+    // the old project as it was. CommitSaveFile checks the flush on its own: a small project stays in the
+    // device's buffer until the commit, and a commit alone does not report a failed flush.
     QSaveFile file(FileName);
     bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    written = written && file.flush() && file.error() == QFileDevice::NoError;
-    written = written && file.commit();
+    written = written && CommitSaveFile(file);
     if (!written) {
         file.cancelWriting();
         (void)ShowFileError(1);

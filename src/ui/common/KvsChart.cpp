@@ -12,6 +12,7 @@
 #include <QSvgGenerator>
 
 #include "KvsShared.h"
+#include "KvsSaveFile.h"
 
 namespace {
 
@@ -722,7 +723,7 @@ bool TKvsChart::renderSvg(const QString &fileName, const QSize &size) const
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }
 
 QSize TKvsChart::sizeHint() const

@@ -11,6 +11,7 @@
 #include <gif_lib.h>
 
 #include "ReportPainter.h"
+#include "KvsSaveFile.h"
 
 namespace {
 
@@ -334,7 +335,7 @@ QByteArray reportToHtml(const ReportPreparedReport &report)
 bool writeReportFile(const QString &path, const QByteArray &data, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !CommitSaveFile(file)) {
         if (error != nullptr) {
             *error = file.errorString();
         }
