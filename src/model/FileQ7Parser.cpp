@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include <QStringList>
 
@@ -201,13 +202,13 @@ QStringView trimBlanks(QStringView s)
 }
 
 // The text equals the upper-case Latin-1 name when only "a".."z" are taken as upper case.
-bool equalsUpper(QStringView text, const char *name)
+bool equalsUpper(QStringView text, std::string_view name)
 {
-    const qsizetype length = static_cast<qsizetype>(std::strlen(name));
-    if (text.size() != length)
+    if (text.size() != static_cast<qsizetype>(name.size()))
         return false;
-    for (qsizetype i = 0; i < length; ++i) {
-        if (upperAsciiChar(text[i].unicode()) != static_cast<char16_t>(static_cast<unsigned char>(name[i])))
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (upperAsciiChar(text[static_cast<qsizetype>(i)].unicode()) !=
+            static_cast<char16_t>(static_cast<unsigned char>(name[i])))
             return false;
     }
     return true;
@@ -216,8 +217,14 @@ bool equalsUpper(QStringView text, const char *name)
 // The code of a section name (upper-cased as above), 0 for none.
 uint8_t sectionCode(QStringView name)
 {
-    for (size_t i = 0; i < kSectionNames.size(); ++i) {
-        if (equalsUpper(name, kSectionNames[i]))
+    static const std::array<std::string_view, fileq7::kSectionCount> names = [] {
+        std::array<std::string_view, fileq7::kSectionCount> n{};
+        for (size_t i = 0; i < n.size(); ++i)
+            n[i] = kSectionNames[i];
+        return n;
+    }();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (equalsUpper(name, names[i]))
             return static_cast<uint8_t>(i + 1);
     }
     return 0;
@@ -274,7 +281,7 @@ template <typename Element> int forEachListElement(QStringView value, Element el
     while (!value.isEmpty() && value.back() == u';')
         value.chop(1);
     QString withoutSemicolons;
-    if (value.contains(u';')) {
+    if (std::find(value.begin(), value.end(), u';') != value.end()) {
         withoutSemicolons = value.toString();
         withoutSemicolons.remove(u';');
         value = withoutSemicolons;
@@ -282,8 +289,12 @@ template <typename Element> int forEachListElement(QStringView value, Element el
     int count = 0;
     qsizetype start = 0;
     for (;;) {
-        const qsizetype comma = value.indexOf(u',', start);
-        const qsizetype end = comma < 0 ? value.size() : comma;
+        qsizetype comma = start;
+        while (comma < value.size() && value[comma] != u',')
+            ++comma;
+        const qsizetype end = comma;
+        if (comma == value.size())
+            comma = -1;
         element(count, trimBlanks(value.mid(start, end - start)));
         ++count;
         if (comma < 0)

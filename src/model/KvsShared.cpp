@@ -144,8 +144,58 @@ std::optional<std::string> scanReal(QStringView s, qsizetype &pos, QChar decimal
 
 // A nonzero number that rounds to infinity or to zero is out of range: from_chars refuses both,
 // while it keeps subnormal values.
+// The common plain number ("[sign] digits [. digits]", at most 15 significant digits, at most 22
+// after the point) read without the general reader: the digits as an integer and the power of
+// ten are both exact doubles, so one division gives the correctly rounded value, the same double
+// std::from_chars gives. Nothing for any other text.
+std::optional<double> plainDecimal(QStringView text)
+{
+    static constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const qsizetype n = text.size();
+    qsizetype pos = 0;
+    bool negative = false;
+    if (pos < n && (text[pos] == u'+' || text[pos] == u'-')) {
+        negative = text[pos] == u'-';
+        ++pos;
+    }
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int significant = 0;
+    int fraction = 0;
+    bool point = false;
+    for (; pos < n; ++pos) {
+        const char16_t c = text[pos].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (mantissa != 0 || c != u'0') {
+                if (++significant > 15) {
+                    return std::nullopt;
+                }
+            }
+            mantissa = mantissa * 10 + (c - u'0');
+            ++digits;
+            fraction += point ? 1 : 0;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || fraction >= static_cast<int>(kPowersOfTen.size())) {
+        return std::nullopt;
+    }
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[static_cast<size_t>(fraction)];
+    return negative ? -value : value;
+}
+
 std::optional<double> parseRealText(QStringView text, bool invariant)
 {
+    if (invariant) {
+        if (const std::optional<double> plain = plainDecimal(text)) {
+            return plain;
+        }
+    }
     qsizetype pos = 0;
     while (pos < text.size() && isBlank(text[pos])) {
         ++pos;

@@ -1,6 +1,10 @@
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <QLocale>
@@ -750,6 +754,36 @@ TEST(ArrayRoutines, ReverseAndSwapInPlace)
         strings.assign(original.begin(), original.end());
         ReverseStringArray(std::span<QString>(strings));
         EXPECT_EQ(TKvsStringArray(strings.begin(), strings.end()), toStrings(row.reversed));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Invariant numbers are read with a shortcut for plain decimals; it must give the very double
+// the general reader gives, for every length of digits and every place of the point (seeded, so
+// a failure repeats).
+TEST(InvariantNumberReading, PlainDecimalsGiveTheSameDoubleAsTheGeneralReader)
+{
+    std::mt19937_64 random(20261213);
+    for (int i = 0; i < 20000; ++i) {
+        const int length = 1 + static_cast<int>(random() % 24);
+        std::string text = (random() % 4 == 0) ? "-" : "";
+        const int point = static_cast<int>(random() % static_cast<uint64_t>(length + 1));
+        for (int d = 0; d < length; ++d) {
+            if (d == point && d != 0)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        double expected = 0.0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(ec, std::errc()) << text;
+        const double read = TextToExtended(QString::fromLatin1(text.c_str()), kNumberInvariant, -1.0);
+        ASSERT_EQ(std::bit_cast<uint64_t>(read), std::bit_cast<uint64_t>(expected)) << text;
+        ASSERT_EQ(std::bit_cast<uint64_t>(ReadInvariantNumber(QString::fromLatin1(text.c_str()), -1.0)),
+                  std::bit_cast<uint64_t>(expected))
+            << text;
     }
 }
 
