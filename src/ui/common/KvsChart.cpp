@@ -12,7 +12,6 @@
 #include <QSvgGenerator>
 
 #include "KvsShared.h"
-#include "KvsSaveFile.h"
 
 namespace {
 
@@ -723,7 +722,7 @@ bool TKvsChart::renderSvg(const QString &fileName, const QSize &size) const
         file.cancelWriting();
         return false;
     }
-    return CommitSaveFile(file);
+    return file.commit();
 }
 
 QSize TKvsChart::sizeHint() const

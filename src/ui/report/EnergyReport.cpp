@@ -34,7 +34,6 @@
 #include "ReportScript.h"
 #include "ReportWriters.h"
 #include "VarQ7.h"
-#include "KvsSaveFile.h"
 
 const std::array<const char *, 5> ReportPageNames{"Page1", "Page2", "Page3", "Page4", "Page5"};
 int32_t ReportSystem = -1;
@@ -483,7 +482,7 @@ bool writePdfFile(const ReportPreparedReport &report, const QString &path)
         file.cancelWriting();
         return false;
     }
-    return CommitSaveFile(file);
+    return file.commit();
 }
 
 class RtfRunning

@@ -11,7 +11,6 @@
 #include <gif_lib.h>
 
 #include "ReportPainter.h"
-#include "KvsSaveFile.h"
 
 namespace {
 
@@ -335,7 +334,7 @@ QByteArray reportToHtml(const ReportPreparedReport &report)
 bool writeReportFile(const QString &path, const QByteArray &data, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !CommitSaveFile(file)) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         if (error != nullptr) {
             *error = file.errorString();
         }
