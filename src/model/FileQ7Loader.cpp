@@ -669,11 +669,20 @@ void ProjectFileLoader::settleProjectLevelValues()
         CustomerInfo.Utility_MotorPowerRebateInterval = last->Utility_MotorPowerRebateInterval();
         CustomerInfo.Utility_MotorPowerRebatePer = last->Utility_MotorPowerRebatePer();
     } else {
+        // Without systems the file carries none of the values its items hold (a save writes no
+        // item): values of lines outside any item are not kept.
         const CustomerInfo_Rec cleared = clearedCustomerInfo();
+        CustomerInfo.Alternate_Rate = cleared.Alternate_Rate;
+        CustomerInfo.Demand_Charge = cleared.Demand_Charge;
         CustomerInfo.Demand_Rebate = cleared.Demand_Rebate;
+        CustomerInfo.Kw_Kva = cleared.Kw_Kva;
+        CustomerInfo.Utility_IncentiveRebateInterval = cleared.Utility_IncentiveRebateInterval;
         CustomerInfo.Utility_MotorPowerRebate = cleared.Utility_MotorPowerRebate;
         CustomerInfo.Utility_MotorPowerRebateInterval = cleared.Utility_MotorPowerRebateInterval;
         CustomerInfo.Utility_MotorPowerRebatePer = cleared.Utility_MotorPowerRebatePer;
+        CustomerInfo.Utility_Name = cleared.Utility_Name;
+        CustomerInfo.Utility_Rate = cleared.Utility_Rate;
+        CustomerInfo.Utility_Rebate = cleared.Utility_Rebate;
     }
 }
 
