@@ -116,6 +116,27 @@ bool nextLine(const QString &text, qsizetype &pos, QStringView &line)
     return true;
 }
 
+// The motor power of a file, which always holds hp. In a kW project the user typed kW with few
+// decimals: take the kW with the fewest decimals that gives this very hp, so that the kW comes
+// back as typed instead of drifting by a rounding on every save. In an hp project the kW is the
+// hp's own conversion, also when the hp was already held.
+void setMotorPowerFromHp(TKvsEnergySystem &s, float hp, bool powerInKw)
+{
+    if (powerInKw && std::isfinite(hp) && hp >= 0.0F) {
+        const double kw = HpToKw(hp);
+        for (int decimals = 0; decimals <= 4; ++decimals) {
+            const double scale = std::pow(10.0, decimals);
+            const float candidate = toSingle(std::round(kw * scale) / scale);
+            s.SetMtr_Kw(candidate);
+            if (s.Mtr_Hp() == hp && s.Mtr_Kw() == candidate)
+                return;
+        }
+    }
+    if (s.Mtr_Hp() == hp)
+        s.SetMtr_Hp(hp == 0.0F ? 1.0F : 0.0F); // an unchanged hp would keep a kW of another unit
+    s.SetMtr_Hp(hp);
+}
+
 class ProjectFileLoader
 {
 public:
@@ -321,21 +342,7 @@ void ProjectFileLoader::onSectionLine()
 
 void ProjectFileLoader::applyMotorPowerHp(float hp)
 {
-    TKvsEnergySystem &s = *LoadBufferSystem;
-    if (ProjectAnalysis->Power_Kw_Selected() && std::isfinite(hp) && hp >= 0.0F) {
-        // The file holds hp; the user of a kW project typed kW with few decimals. Take the kW
-        // with the fewest decimals that gives this very hp, so that the kW comes back as typed
-        // instead of drifting by a rounding on every save.
-        const double kw = HpToKw(hp);
-        for (int decimals = 0; decimals <= 4; ++decimals) {
-            const double scale = std::pow(10.0, decimals);
-            const float candidate = toSingle(std::round(kw * scale) / scale);
-            s.SetMtr_Kw(candidate);
-            if (s.Mtr_Hp() == hp && s.Mtr_Kw() == candidate)
-                return;
-        }
-    }
-    s.SetMtr_Hp(hp);
+    setMotorPowerFromHp(*LoadBufferSystem, hp, ProjectAnalysis->Power_Kw_Selected());
 }
 
 void ProjectFileLoader::applyKey(uint8_t code)
@@ -659,6 +666,12 @@ void ProjectFileLoader::settleProjectLevelValues()
         system->SetUtility_Rate(CustomerInfo.Utility_Rate);
         system->SetUtility_Name(CustomerInfo.Utility_Name);
         system->SetKw_Kva(CustomerInfo.Kw_Kva);
+    }
+    // The power unit is the file's last: a motor power read under another unit earlier in the
+    // file holds the kW that unit gave, which a save and a new opening would not give back.
+    for (int32_t i = 1; i <= ItemCount; ++i) {
+        if (TKvsEnergySystemAnalysis *system = ProjectAnalysis->GetSystemAnalysis(i))
+            setMotorPowerFromHp(*system, system->Mtr_Hp(), ProjectAnalysis->Power_Kw_Selected());
     }
     // The project record's copies of per-system values are those of the last system, as a save
     // and a new opening leave them; lines of an item that was started again never count.
