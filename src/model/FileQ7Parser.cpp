@@ -473,8 +473,10 @@ uint8_t FileQ7LineParser::ParseProjectLine(QStringView line, FileQ7LegacyFlags &
         return kIgnored;
     case 29: {
         const uint8_t code = parseInfoLine();
+        // A line of blanks counts but holds no text: a save could not write it back (a value
+        // line of blanks is ignored when read).
         if (code != kIgnored)
-            OriginalLineText = line.toString();
+            OriginalLineText = empty ? QString() : line.toString();
         return code;
     }
     case 30:
