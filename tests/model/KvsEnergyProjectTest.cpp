@@ -523,8 +523,10 @@ struct Co2FactorCase
 {
     const char *name;
     int32_t source;
-    void (TKvsEnergyProjectAnalysis::*set)(double);
-    double (TKvsEnergyProjectAnalysis::*get)() const;
+    // Plain functions rather than member pointers: a call through a member pointer of a
+    // value-parameterised fixture trips the sanitizer's vptr check.
+    void (*set)(TKvsEnergyProjectAnalysis &, double);
+    double (*get)(const TKvsEnergyProjectAnalysis &);
 };
 
 class Co2Factor : public ProjectAnalysisTest, public ::testing::WithParamInterface<Co2FactorCase>
@@ -535,27 +537,31 @@ TEST_P(Co2Factor, RefusesNegativeAndNaNAndFollowsEveryValidChange)
 {
     const Co2FactorCase &c = GetParam();
     project->SetCarbon_Foot_Print_Selection(c.source);
-    (project->*c.set)(0.75);
+    c.set(*project, 0.75);
     EXPECT_NEAR(project->FlowControl_SavedCo2WeightPerYearTotal(3), kAllDamper * 0.75, 1e-7);
     for (const double refused : {-0.5, -1e-9, std::nan("")}) {
-        (project->*c.set)(refused);
-        EXPECT_DOUBLE_EQ((project->*c.get)(), 0.75) << refused;
+        c.set(*project, refused);
+        EXPECT_DOUBLE_EQ(c.get(*project), 0.75) << refused;
         EXPECT_NEAR(project->FlowControl_SavedCo2WeightPerYearTotal(3), kAllDamper * 0.75, 1e-7) << refused;
     }
-    (project->*c.set)(0.0); // zero is a valid factor
+    c.set(*project, 0.0); // zero is a valid factor
     EXPECT_DOUBLE_EQ(project->FlowControl_SavedCo2WeightPerYearTotal(3), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Co2Factor,
-                         ::testing::Values(Co2FactorCase{"Custom", 3, &TKvsEnergyProjectAnalysis::SetCfp_Lbs,
-                                                         &TKvsEnergyProjectAnalysis::Cfp_Lbs},
-                                           Co2FactorCase{"Coal", 0, &TKvsEnergyProjectAnalysis::SetCfp_Lbs1,
-                                                         &TKvsEnergyProjectAnalysis::Cfp_Lbs1},
-                                           Co2FactorCase{"NaturalGas", 1,
-                                                         &TKvsEnergyProjectAnalysis::SetCfp_Lbs2,
-                                                         &TKvsEnergyProjectAnalysis::Cfp_Lbs2},
-                                           Co2FactorCase{"Oil", 2, &TKvsEnergyProjectAnalysis::SetCfp_Lbs3,
-                                                         &TKvsEnergyProjectAnalysis::Cfp_Lbs3}),
+                         ::testing::Values(
+                             Co2FactorCase{"Custom", 3,
+                                           [](TKvsEnergyProjectAnalysis &p, double v) { p.SetCfp_Lbs(v); },
+                                           [](const TKvsEnergyProjectAnalysis &p) { return p.Cfp_Lbs(); }},
+                             Co2FactorCase{"Coal", 0,
+                                           [](TKvsEnergyProjectAnalysis &p, double v) { p.SetCfp_Lbs1(v); },
+                                           [](const TKvsEnergyProjectAnalysis &p) { return p.Cfp_Lbs1(); }},
+                             Co2FactorCase{"NaturalGas", 1,
+                                           [](TKvsEnergyProjectAnalysis &p, double v) { p.SetCfp_Lbs2(v); },
+                                           [](const TKvsEnergyProjectAnalysis &p) { return p.Cfp_Lbs2(); }},
+                             Co2FactorCase{"Oil", 2,
+                                           [](TKvsEnergyProjectAnalysis &p, double v) { p.SetCfp_Lbs3(v); },
+                                           [](const TKvsEnergyProjectAnalysis &p) { return p.Cfp_Lbs3(); }}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The incentive after the totals were read: every later read follows the new amount.
