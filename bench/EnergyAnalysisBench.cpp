@@ -1,5 +1,7 @@
 // How long a project of 250 systems takes to compute every result the project totals, the result
-// display and the report ask for: once from empty caches, and once more from the caches.
+// display and the report ask for: once from empty caches, and once more from the caches; and the
+// whole recalculation after a project-wide change (goal: 30,000 instructions per system or less,
+// counted with callgrind on recalculateProjectAndReadEverything, see BM_ProjectRecalculation).
 
 #include <array>
 #include <cstdint>
@@ -12,6 +14,9 @@
 
 #include "KvsEnergy.h"
 #include "KvsEnergyFeatures.h"
+#include "KvsEnergyProject.h"
+#include "VarQ7.h"
+#include "VariedProject.h"
 
 namespace {
 
@@ -214,6 +219,82 @@ void BM_ProjectFromCaches(benchmark::State &state)
     setCounters(state, reads);
 }
 BENCHMARK(BM_ProjectFromCaches)->Unit(benchmark::kMicrosecond);
+
+// Every project total of every slot and payback column. Returns how many were read.
+int readProjectTotals(const TKvsEnergyProjectAnalysis &project, double &sink)
+{
+    using P = TKvsEnergyProjectAnalysis;
+    int reads = 0;
+    for (const auto total :
+         {&P::FlowControl_OperatingPowerPerYearTotal, &P::FlowControl_SavedOperatingPowerPerYearTotal,
+          &P::FlowControl_SavedCostPerYearTotal, &P::FlowControl_SavedOperatingCostPerYearTotal,
+          &P::FlowControl_PaybackTime, &P::FlowControl_Co2WeightPerYearTotal,
+          &P::FlowControl_SavedCo2WeightPerYearTotal}) {
+        for (int s = 1; s <= kFlowControlCount; ++s) {
+            sink += (project.*total)(s);
+            ++reads;
+        }
+    }
+    for (const auto total :
+         {&P::PaybackPerYear_SavedOperatingCostTotal, &P::PaybackPerYear_SavedUtilityDemandChargeTotal,
+          &P::PaybackPerYear_EquipmentCostTotal, &P::PaybackPerYear_InstallationCostTotal,
+          &P::PaybackPerYear_UtilityIncentiveTotal, &P::PaybackPerYear_UtilityRebateTotal,
+          &P::PaybackPerYear_ExpensesTotal, &P::PaybackPerYear_PaybackTotal,
+          &P::PaybackPerYear_SavedCostTotal, &P::PaybackPerYear_CumulativePaybackTotal}) {
+        for (int s = 1; s <= kFlowControlCount; ++s) {
+            for (int c = 1; c <= kPaybackYearCount; ++c) {
+                sink += (project.*total)(s, c);
+                ++reads;
+            }
+        }
+    }
+    return reads;
+}
+
+// The measured region: a project-wide setting that re-initialises every system (the coal CO2
+// factor, which is in use, so every cache is emptied), then every result of slots 1..3 of every
+// system and every project total. Kept out of line so that callgrind can count exactly this:
+//   valgrind --tool=callgrind --toggle-collect='*recalculateProjectAndReadEverything*'
+//       bench/EnergyAnalysisBench --benchmark_filter=BM_ProjectRecalculation --benchmark_min_time=0
+// and the instructions divided by (regions x 250) are those per system.
+[[gnu::noinline]] int recalculateProjectAndReadEverything(TKvsEnergyProjectAnalysis &project,
+                                                          double coalFactor, double &sink)
+{
+    project.SetCfp_Lbs1(coalFactor);
+    int reads = 0;
+    for (int index = 1; index <= kSystemCount; ++index) {
+        reads += readResults(*project.GetSystemAnalysis(index), sink);
+    }
+    return reads + readProjectTotals(project, sink);
+}
+
+void BM_ProjectRecalculation(benchmark::State &state)
+{
+    applyStartupFeatureAdjustments([](const QString &) {});
+    SystemCount = kSystemCount;
+    auto project = std::make_unique<TKvsEnergyProjectAnalysis>();
+    if (!variedproject::build(*project, kSystemCount)) {
+        state.SkipWithError("the project did not initialise");
+        return;
+    }
+    double warm = 0.0;
+    (void)recalculateProjectAndReadEverything(*project, 2.2, warm);
+    benchmark::DoNotOptimize(warm);
+    static int64_t regions = 0; // every region run by this process, for the callgrind division
+    int64_t reads = 0;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        double sink = 0.0;
+        reads = recalculateProjectAndReadEverything(*project, flip ? 2.1 : 2.2, sink);
+        benchmark::DoNotOptimize(sink);
+    }
+    regions += static_cast<int64_t>(state.iterations()) + 1;
+    setCounters(state, reads);
+    state.counters["regions_in_process"] = static_cast<double>(regions);
+    SystemCount = 0;
+}
+BENCHMARK(BM_ProjectRecalculation)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
