@@ -145,6 +145,7 @@ void TKvsEnergySystem::removeHandlers(const void *owner, const void *key, bool a
     for (const auto &entry : m_lstChangeEventHandlers) {
         if (entry->owner == owner && (anyKey || entry->key == key)) {
             entry->removed = true;
+            m_handlersMarkedRemoved = true;
         }
     }
     if (m_notifyDepth == 0) {
@@ -157,23 +158,29 @@ void TKvsEnergySystem::notifyChange(TKvsEnergySystemValue code)
     {
         DepthGuard guard(m_notifyDepth);
         // Handlers added while this runs are first called for the next change.
+        // No entry leaves the list before the outermost notification ends, so the entry (on the
+        // heap) outlives its call even when the list grows meanwhile.
         const size_t count = m_lstChangeEventHandlers.size();
         for (size_t i = 0; i < count && i < m_lstChangeEventHandlers.size(); ++i) {
-            const std::shared_ptr<HandlerEntry> entry = m_lstChangeEventHandlers[i];
-            if (!entry->removed && entry->handler) {
-                entry->handler(this, code);
+            HandlerEntry &entry = *m_lstChangeEventHandlers[i];
+            if (!entry.removed && entry.handler) {
+                entry.handler(this, code);
             }
         }
     }
-    if (m_notifyDepth == 0) {
+    if (m_notifyDepth == 0 && m_handlersMarkedRemoved) {
         compactHandlers();
     }
 }
 
 void TKvsEnergySystem::compactHandlers()
 {
+    if (!m_handlersMarkedRemoved) {
+        return;
+    }
     std::erase_if(m_lstChangeEventHandlers,
                   [](const std::shared_ptr<HandlerEntry> &entry) { return entry->removed; });
+    m_handlersMarkedRemoved = false;
 }
 
 // ---- Setter rules --------------------------------------------------------------------------------

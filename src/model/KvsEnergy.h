@@ -269,9 +269,12 @@ private:
     int32_t m_intMotor_Rpm = 0;
     int32_t m_intMotor_Voltage = 0;
     int32_t m_intUtility_MotorPowerRebatePer = 0;
-    // Shared pointers: a handler being called stays alive while others are added or removed.
+    // Entries live on the heap, so a handler being called stays where it is while others are
+    // added (the list may grow) or removed (they are only marked until the outermost notification
+    // ends; the mark says the list has entries to drop).
     std::vector<std::shared_ptr<HandlerEntry>> m_lstChangeEventHandlers;
     int m_notifyDepth = 0;
+    bool m_handlersMarkedRemoved = false;
     std::shared_ptr<int> m_lifeToken; // registrations see through it whether the system is gone
     float m_sngDrive_InstallationCost = 0.0F;
     float m_sngDrive_MotorEfficiency = 0.0F;
@@ -587,6 +590,19 @@ public:
     void PaybackPerYear_PaybackTotal_AsArray(TFlowControlRange FlowControlIndex,
                                              TPaybackYearArray_Single &Values) const;
 
+    // The stored results of slots 1..7 with Value computed (now, if it was not yet), for callers
+    // that read one result of every slot at once, as the project totals do; nullptr unless
+    // Initialized. The entries stay valid until an input or the settings change.
+    [[nodiscard]] const std::array<TKvsEnergySystemAnalysisSlotResults, kFlowControlCount> *
+    ComputedSlots(TKvsEnergySystemAnalysisValue Value) const
+    {
+        if (!isAnalysisInitialized()) {
+            return nullptr;
+        }
+        need(Value);
+        return &m_bepParameters.FlowControl;
+    }
+
     // Settings, inputs and the results of slots 1..3 to the developer log, one line per value.
     void DebugLog() const;
 
@@ -625,9 +641,477 @@ private:
     // for every slot and point it covers, stores it and marks it.
     void calculateChain(TKvsEnergySystemAnalysisValue Value) const;
     void calculateSavings(TKvsEnergySystemAnalysisValue Value) const;
+    void calculate(TKvsEnergySystemAnalysisValue Value) const;
+    // Readers of the stored results: 0 unless Initialized and the indices lie in range; the value
+    // is computed first when it is not marked.
+    [[nodiscard]] double pointResult(TKvsEnergySystemAnalysisValue Value,
+                                     double TKvsEnergySystemAnalysisPointResults::*Field,
+                                     TFlowControlRange FlowControlIndex,
+                                     TFlowPercentRange FlowPercentIndex) const
+    {
+        if (!isAnalysisInitialized() || !isFlowControlIndex(FlowControlIndex) ||
+            !isFlowPercentIndex(FlowPercentIndex)) {
+            return 0.0;
+        }
+        need(Value);
+        return slot(FlowControlIndex).FlowPercent[static_cast<size_t>(FlowPercentIndex - 1)].*Field;
+    }
+    [[nodiscard]] double slotResult(TKvsEnergySystemAnalysisValue Value,
+                                    double TKvsEnergySystemAnalysisSlotResults::*Field,
+                                    TFlowControlRange FlowControlIndex) const
+    {
+        if (!isAnalysisInitialized() || !isFlowControlIndex(FlowControlIndex)) {
+            return 0.0;
+        }
+        need(Value);
+        return slot(FlowControlIndex).*Field;
+    }
+    [[nodiscard]] double columnResult(TKvsEnergySystemAnalysisValue Value,
+                                      double TKvsEnergySystemAnalysisPaybackResults::*Field,
+                                      TFlowControlRange FlowControlIndex,
+                                      TPaybackYearRange PaybackYearIndex) const
+    {
+        if (!isAnalysisInitialized() || !isFlowControlIndex(FlowControlIndex) ||
+            !isPaybackYearIndex(PaybackYearIndex)) {
+            return 0.0;
+        }
+        need(Value);
+        return slot(FlowControlIndex).PaybackPerYear[static_cast<size_t>(PaybackYearIndex - 1)].*Field;
+    }
+    [[nodiscard]] double scalarResult(TKvsEnergySystemAnalysisValue Value,
+                                      double TKvsEnergySystemAnalysisParameters::*Field) const
+    {
+        if (!isAnalysisInitialized()) {
+            return 0.0;
+        }
+        need(Value);
+        return m_bepParameters.*Field;
+    }
+    // Makes sure Value is computed; callers have checked that the analysis is Initialized, so a
+    // computed value costs one test of its mark and nothing more.
+    void need(TKvsEnergySystemAnalysisValue Value) const
+    {
+        if (!m_savCalculatedValues[static_cast<size_t>(Value)]) {
+            calculate(Value);
+        }
+    }
 
     mutable TKvsEnergySystemAnalysisValues m_savCalculatedValues;
     TKvsClassState m_bcsClassState = TKvsClassState::Uninitialized;
     mutable TKvsEnergySystemAnalysisParameters m_bepParameters;
     TKvsEnergySystemAnalysisResetEvent m_evtReset;
 };
+
+// ---- Reading the stored results ------------------------------------------------------------------
+//
+// Defined here so that a caller reading many results pays for one test of the value's mark, not
+// for a call; the computation itself stays out of line.
+
+inline int32_t TKvsEnergySystemAnalysis::OperatingTimePerYear() const
+{
+    if (!isAnalysisInitialized()) {
+        return 0;
+    }
+    need(TKvsEnergySystemAnalysisValue::savOperatingTimePerYear);
+    return m_bepParameters.OperatingTimePerYear;
+}
+
+inline double TKvsEnergySystemAnalysis::OperatingTimePerYearTotal() const
+{
+    return static_cast<double>(OperatingTimePerYear()) * Systems();
+}
+
+inline double TKvsEnergySystemAnalysis::FlowPercent_FlowTime(TFlowControlRange FlowControlIndex,
+                                                             TFlowPercentRange FlowPercentIndex) const
+{
+    return pointResult(TKvsEnergySystemAnalysisValue::savFlowPercent_FlowTime,
+                       &TKvsEnergySystemAnalysisPointResults::FlowTime, FlowControlIndex, FlowPercentIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::FlowPercent_FlowPercent(TFlowControlRange FlowControlIndex,
+                                                                TFlowPercentRange FlowPercentIndex) const
+{
+    return pointResult(TKvsEnergySystemAnalysisValue::savFlowPercent_FlowPercent,
+                       &TKvsEnergySystemAnalysisPointResults::FlowPercent, FlowControlIndex,
+                       FlowPercentIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::FlowPercent_ShaftPower(TFlowControlRange FlowControlIndex,
+                                                               TFlowPercentRange FlowPercentIndex) const
+{
+    return pointResult(TKvsEnergySystemAnalysisValue::savFlowPercent_ShaftPower,
+                       &TKvsEnergySystemAnalysisPointResults::ShaftPower, FlowControlIndex, FlowPercentIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowPercent_OperatingPowerRequired(TFlowControlRange FlowControlIndex,
+                                                             TFlowPercentRange FlowPercentIndex) const
+{
+    return pointResult(TKvsEnergySystemAnalysisValue::savFlowPercent_OperatingPowerRequired,
+                       &TKvsEnergySystemAnalysisPointResults::OperatingPowerRequired, FlowControlIndex,
+                       FlowPercentIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowPercent_OperatingCostPerHour(TFlowControlRange FlowControlIndex,
+                                                           TFlowPercentRange FlowPercentIndex) const
+{
+    return pointResult(TKvsEnergySystemAnalysisValue::savFlowPercent_OperatingCostPerHour,
+                       &TKvsEnergySystemAnalysisPointResults::OperatingCostPerHour, FlowControlIndex,
+                       FlowPercentIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowPercent_OperatingTimePerYear(TFlowControlRange FlowControlIndex,
+                                                           TFlowPercentRange FlowPercentIndex) const
+{
+    return pointResult(TKvsEnergySystemAnalysisValue::savFlowPercent_OperatingTimePerYear,
+                       &TKvsEnergySystemAnalysisPointResults::OperatingTimePerYear, FlowControlIndex,
+                       FlowPercentIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowPercent_OperatingCostPerYear(TFlowControlRange FlowControlIndex,
+                                                           TFlowPercentRange FlowPercentIndex) const
+{
+    return pointResult(TKvsEnergySystemAnalysisValue::savFlowPercent_OperatingCostPerYear,
+                       &TKvsEnergySystemAnalysisPointResults::OperatingCostPerYear, FlowControlIndex,
+                       FlowPercentIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowPercent_OperatingPowerPerYear(TFlowControlRange FlowControlIndex,
+                                                            TFlowPercentRange FlowPercentIndex) const
+{
+    return pointResult(TKvsEnergySystemAnalysisValue::savFlowPercent_OperatingPowerPerYear,
+                       &TKvsEnergySystemAnalysisPointResults::OperatingPowerPerYear, FlowControlIndex,
+                       FlowPercentIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowControl_OperatingCostPerYear(TFlowControlRange FlowControlIndex) const
+{
+    return slotResult(TKvsEnergySystemAnalysisValue::savFlowControl_OperatingCostPerYear,
+                      &TKvsEnergySystemAnalysisSlotResults::OperatingCostPerYear, FlowControlIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowControl_OperatingPowerPerYear(TFlowControlRange FlowControlIndex) const
+{
+    return slotResult(TKvsEnergySystemAnalysisValue::savFlowControl_OperatingPowerPerYear,
+                      &TKvsEnergySystemAnalysisSlotResults::OperatingPowerPerYear, FlowControlIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowPercent_OperatingPowerRequiredTotal(TFlowControlRange FlowControlIndex,
+                                                                  TFlowPercentRange FlowPercentIndex) const
+{
+    return FlowPercent_OperatingPowerRequired(FlowControlIndex, FlowPercentIndex) * Systems();
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowPercent_OperatingPowerPerYearTotal(TFlowControlRange FlowControlIndex,
+                                                                 TFlowPercentRange FlowPercentIndex) const
+{
+    return FlowPercent_OperatingPowerPerYear(FlowControlIndex, FlowPercentIndex) * Systems();
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowControl_OperatingPowerPerYearTotal(TFlowControlRange FlowControlIndex) const
+{
+    return FlowControl_OperatingPowerPerYear(FlowControlIndex) * Systems();
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowPercent_SavedOperatingPowerPerYear(TFlowControlRange FlowControlIndex,
+                                                                 TFlowPercentRange FlowPercentIndex) const
+{
+    return pointResult(TKvsEnergySystemAnalysisValue::savFlowPercent_SavedOperatingPowerPerYear,
+                       &TKvsEnergySystemAnalysisPointResults::SavedOperatingPowerPerYear, FlowControlIndex,
+                       FlowPercentIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::FlowPercent_Co2WeightPerYear(TFlowControlRange FlowControlIndex,
+                                                                     TFlowPercentRange FlowPercentIndex) const
+{
+    return pointResult(TKvsEnergySystemAnalysisValue::savFlowPercent_Co2WeightPerYear,
+                       &TKvsEnergySystemAnalysisPointResults::Co2WeightPerYear, FlowControlIndex,
+                       FlowPercentIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowControl_SavedOperatingCostPerYear(TFlowControlRange FlowControlIndex) const
+{
+    return slotResult(TKvsEnergySystemAnalysisValue::savFlowControl_SavedOperatingCostPerYear,
+                      &TKvsEnergySystemAnalysisSlotResults::SavedOperatingCostPerYear, FlowControlIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowControl_SavedOperatingPowerPerYear(TFlowControlRange FlowControlIndex) const
+{
+    return slotResult(TKvsEnergySystemAnalysisValue::savFlowControl_SavedOperatingPowerPerYear,
+                      &TKvsEnergySystemAnalysisSlotResults::SavedOperatingPowerPerYear, FlowControlIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowControl_SavedPowerRequiredMinimum(TFlowControlRange FlowControlIndex) const
+{
+    return slotResult(TKvsEnergySystemAnalysisValue::savFlowControl_SavedPowerRequiredMinimum,
+                      &TKvsEnergySystemAnalysisSlotResults::SavedPowerRequiredMinimum, FlowControlIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::FlowControl_SavedUtilityDemandChargePerYear(
+    TFlowControlRange FlowControlIndex) const
+{
+    return slotResult(TKvsEnergySystemAnalysisValue::savFlowControl_SavedUtilityDemandChargePerYear,
+                      &TKvsEnergySystemAnalysisSlotResults::SavedUtilityDemandChargePerYear,
+                      FlowControlIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::FlowControl_EarnedUtilityDemandChargeRebate(
+    TFlowControlRange FlowControlIndex) const
+{
+    return slotResult(TKvsEnergySystemAnalysisValue::savFlowControl_EarnedUtilityDemandChargeRebate,
+                      &TKvsEnergySystemAnalysisSlotResults::EarnedUtilityDemandChargeRebate,
+                      FlowControlIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::FlowControl_SavedCostPerYear(TFlowControlRange FlowControlIndex) const
+{
+    return slotResult(TKvsEnergySystemAnalysisValue::savFlowControl_SavedCostPerYear,
+                      &TKvsEnergySystemAnalysisSlotResults::SavedCostPerYear, FlowControlIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::FlowControl_PaybackTime(TFlowControlRange FlowControlIndex) const
+{
+    return slotResult(TKvsEnergySystemAnalysisValue::savFlowControl_PaybackTime,
+                      &TKvsEnergySystemAnalysisSlotResults::PaybackTime, FlowControlIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::FlowControl_Co2WeightPerYear(TFlowControlRange FlowControlIndex) const
+{
+    return slotResult(TKvsEnergySystemAnalysisValue::savFlowControl_Co2WeightPerYear,
+                      &TKvsEnergySystemAnalysisSlotResults::Co2WeightPerYear, FlowControlIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowControl_SavedCo2WeightPerYear(TFlowControlRange FlowControlIndex) const
+{
+    return slotResult(TKvsEnergySystemAnalysisValue::savFlowControl_SavedCo2WeightPerYear,
+                      &TKvsEnergySystemAnalysisSlotResults::SavedCo2WeightPerYear, FlowControlIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::EquipmentCost() const
+{
+    return scalarResult(TKvsEnergySystemAnalysisValue::savEquipmentCost,
+                        &TKvsEnergySystemAnalysisParameters::EquipmentCost);
+}
+
+inline double TKvsEnergySystemAnalysis::InstallationCost() const
+{
+    return scalarResult(TKvsEnergySystemAnalysisValue::savInstallationCost,
+                        &TKvsEnergySystemAnalysisParameters::InstallationCost);
+}
+
+inline double TKvsEnergySystemAnalysis::UtilityMotorPowerRebate() const
+{
+    return scalarResult(TKvsEnergySystemAnalysisValue::savUtilityMotorPowerRebate,
+                        &TKvsEnergySystemAnalysisParameters::UtilityMotorPowerRebate);
+}
+
+inline double TKvsEnergySystemAnalysis::Co2WeightPerPower() const
+{
+    return scalarResult(TKvsEnergySystemAnalysisValue::savCo2WeightPerPower,
+                        &TKvsEnergySystemAnalysisParameters::Co2WeightPerPower);
+}
+
+inline double
+TKvsEnergySystemAnalysis::PaybackPerYear_SavedOperatingCost(TFlowControlRange FlowControlIndex,
+                                                            TPaybackYearRange PaybackYearIndex) const
+{
+    return columnResult(TKvsEnergySystemAnalysisValue::savPaybackPerYear_SavedOperatingCost,
+                        &TKvsEnergySystemAnalysisPaybackResults::SavedOperatingCost, FlowControlIndex,
+                        PaybackYearIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::PaybackPerYear_EquipmentCost(TFlowControlRange FlowControlIndex,
+                                                                     TPaybackYearRange PaybackYearIndex) const
+{
+    return columnResult(TKvsEnergySystemAnalysisValue::savPaybackPerYear_EquipmentCost,
+                        &TKvsEnergySystemAnalysisPaybackResults::EquipmentCost, FlowControlIndex,
+                        PaybackYearIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::PaybackPerYear_InstallationCost(TFlowControlRange FlowControlIndex,
+                                                          TPaybackYearRange PaybackYearIndex) const
+{
+    return columnResult(TKvsEnergySystemAnalysisValue::savPaybackPerYear_InstallationCost,
+                        &TKvsEnergySystemAnalysisPaybackResults::InstallationCost, FlowControlIndex,
+                        PaybackYearIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::PaybackPerYear_SavedUtilityDemandCharge(TFlowControlRange FlowControlIndex,
+                                                                  TPaybackYearRange PaybackYearIndex) const
+{
+    return columnResult(TKvsEnergySystemAnalysisValue::savPaybackPerYear_SavedUtilityDemandCharge,
+                        &TKvsEnergySystemAnalysisPaybackResults::SavedUtilityDemandCharge, FlowControlIndex,
+                        PaybackYearIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::PaybackPerYear_UtilityRebate(TFlowControlRange FlowControlIndex,
+                                                                     TPaybackYearRange PaybackYearIndex) const
+{
+    return columnResult(TKvsEnergySystemAnalysisValue::savPaybackPerYear_UtilityRebate,
+                        &TKvsEnergySystemAnalysisPaybackResults::UtilityRebate, FlowControlIndex,
+                        PaybackYearIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::PaybackPerYear_Expenses(TFlowControlRange FlowControlIndex,
+                                                                TPaybackYearRange PaybackYearIndex) const
+{
+    return columnResult(TKvsEnergySystemAnalysisValue::savPaybackPerYear_Expenses,
+                        &TKvsEnergySystemAnalysisPaybackResults::Expenses, FlowControlIndex,
+                        PaybackYearIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::PaybackPerYear_Savings(TFlowControlRange FlowControlIndex,
+                                                               TPaybackYearRange PaybackYearIndex) const
+{
+    return columnResult(TKvsEnergySystemAnalysisValue::savPaybackPerYear_Savings,
+                        &TKvsEnergySystemAnalysisPaybackResults::Savings, FlowControlIndex, PaybackYearIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::PaybackPerYear_Payback(TFlowControlRange FlowControlIndex,
+                                                               TPaybackYearRange PaybackYearIndex) const
+{
+    return columnResult(TKvsEnergySystemAnalysisValue::savPaybackPerYear_Payback,
+                        &TKvsEnergySystemAnalysisPaybackResults::Payback, FlowControlIndex, PaybackYearIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::PaybackPerYear_SavedCost(TFlowControlRange FlowControlIndex,
+                                                                 TPaybackYearRange PaybackYearIndex) const
+{
+    return columnResult(TKvsEnergySystemAnalysisValue::savPaybackPerYear_SavedCost,
+                        &TKvsEnergySystemAnalysisPaybackResults::SavedCost, FlowControlIndex,
+                        PaybackYearIndex);
+}
+
+inline double
+TKvsEnergySystemAnalysis::PaybackPerYear_CumulativePayback(TFlowControlRange FlowControlIndex,
+                                                           TPaybackYearRange PaybackYearIndex) const
+{
+    return columnResult(TKvsEnergySystemAnalysisValue::savPaybackPerYear_CumulativePayback,
+                        &TKvsEnergySystemAnalysisPaybackResults::CumulativePayback, FlowControlIndex,
+                        PaybackYearIndex);
+}
+
+inline double TKvsEnergySystemAnalysis::FlowPercent_SavedOperatingPowerPerYearTotal(
+    TFlowControlRange FlowControlIndex, TFlowPercentRange FlowPercentIndex) const
+{
+    return FlowPercent_SavedOperatingPowerPerYear(FlowControlIndex, FlowPercentIndex) * Systems();
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowPercent_Co2WeightPerYearTotal(TFlowControlRange FlowControlIndex,
+                                                            TFlowPercentRange FlowPercentIndex) const
+{
+    return FlowPercent_Co2WeightPerYear(FlowControlIndex, FlowPercentIndex) * Systems();
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowControl_SavedOperatingCostPerYearTotal(TFlowControlRange FlowControlIndex) const
+{
+    return FlowControl_SavedOperatingCostPerYear(FlowControlIndex) * Systems();
+}
+
+inline double TKvsEnergySystemAnalysis::FlowControl_SavedOperatingPowerPerYearTotal(
+    TFlowControlRange FlowControlIndex) const
+{
+    return FlowControl_SavedOperatingPowerPerYear(FlowControlIndex) * Systems();
+}
+
+inline double TKvsEnergySystemAnalysis::FlowControl_SavedUtilityDemandChargePerYearTotal(
+    TFlowControlRange FlowControlIndex) const
+{
+    return FlowControl_SavedUtilityDemandChargePerYear(FlowControlIndex) * Systems();
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowControl_SavedCostPerYearTotal(TFlowControlRange FlowControlIndex) const
+{
+    return FlowControl_SavedCostPerYear(FlowControlIndex) * Systems();
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowControl_Co2WeightPerYearTotal(TFlowControlRange FlowControlIndex) const
+{
+    return FlowControl_Co2WeightPerYear(FlowControlIndex) * Systems();
+}
+
+inline double
+TKvsEnergySystemAnalysis::FlowControl_SavedCo2WeightPerYearTotal(TFlowControlRange FlowControlIndex) const
+{
+    return FlowControl_SavedCo2WeightPerYear(FlowControlIndex) * Systems();
+}
+
+inline double
+TKvsEnergySystemAnalysis::PaybackPerYear_EquipmentCostTotal(TFlowControlRange FlowControlIndex,
+                                                            TPaybackYearRange PaybackYearIndex) const
+{
+    return PaybackPerYear_EquipmentCost(FlowControlIndex, PaybackYearIndex) * Systems();
+}
+
+inline double
+TKvsEnergySystemAnalysis::PaybackPerYear_InstallationCostTotal(TFlowControlRange FlowControlIndex,
+                                                               TPaybackYearRange PaybackYearIndex) const
+{
+    return PaybackPerYear_InstallationCost(FlowControlIndex, PaybackYearIndex) * Systems();
+}
+
+inline double
+TKvsEnergySystemAnalysis::PaybackPerYear_SavedOperatingCostTotal(TFlowControlRange FlowControlIndex,
+                                                                 TPaybackYearRange PaybackYearIndex) const
+{
+    return PaybackPerYear_SavedOperatingCost(FlowControlIndex, PaybackYearIndex) * Systems();
+}
+
+inline double TKvsEnergySystemAnalysis::PaybackPerYear_SavedUtilityDemandChargeTotal(
+    TFlowControlRange FlowControlIndex, TPaybackYearRange PaybackYearIndex) const
+{
+    return PaybackPerYear_SavedUtilityDemandCharge(FlowControlIndex, PaybackYearIndex) * Systems();
+}
+
+inline double
+TKvsEnergySystemAnalysis::PaybackPerYear_SavedCostTotal(TFlowControlRange FlowControlIndex,
+                                                        TPaybackYearRange PaybackYearIndex) const
+{
+    return PaybackPerYear_SavedCost(FlowControlIndex, PaybackYearIndex) * Systems();
+}
+
+inline double
+TKvsEnergySystemAnalysis::PaybackPerYear_UtilityRebateTotal(TFlowControlRange FlowControlIndex,
+                                                            TPaybackYearRange PaybackYearIndex) const
+{
+    return PaybackPerYear_UtilityRebate(FlowControlIndex, PaybackYearIndex) * Systems();
+}
+
+inline double TKvsEnergySystemAnalysis::PaybackPerYear_ExpensesTotal(TFlowControlRange FlowControlIndex,
+                                                                     TPaybackYearRange PaybackYearIndex) const
+{
+    return PaybackPerYear_Expenses(FlowControlIndex, PaybackYearIndex) * Systems();
+}
+
+inline double TKvsEnergySystemAnalysis::PaybackPerYear_PaybackTotal(TFlowControlRange FlowControlIndex,
+                                                                    TPaybackYearRange PaybackYearIndex) const
+{
+    return PaybackPerYear_Payback(FlowControlIndex, PaybackYearIndex) * Systems();
+}
+
+inline double
+TKvsEnergySystemAnalysis::PaybackPerYear_CumulativePaybackTotal(TFlowControlRange FlowControlIndex,
+                                                                TPaybackYearRange PaybackYearIndex) const
+{
+    return PaybackPerYear_CumulativePayback(FlowControlIndex, PaybackYearIndex) * Systems();
+}

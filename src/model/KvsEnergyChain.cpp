@@ -51,20 +51,6 @@ constexpr int32_t kKwPerHpKindDravell = 3;
 
 } // namespace
 
-int32_t TKvsEnergySystemAnalysis::OperatingTimePerYear() const
-{
-    if (!isAnalysisInitialized()) {
-        return 0;
-    }
-    calculateChain(V::savOperatingTimePerYear);
-    return m_bepParameters.OperatingTimePerYear;
-}
-
-double TKvsEnergySystemAnalysis::OperatingTimePerYearTotal() const
-{
-    return static_cast<double>(OperatingTimePerYear()) * Systems();
-}
-
 bool TKvsEnergySystemAnalysis::FlowControl_IsAcrossTheLine(TFlowControlRange FlowControlIndex) const
 {
     if (!isAnalysisInitialized() || !isFlowControlIndex(FlowControlIndex)) {
@@ -73,135 +59,17 @@ bool TKvsEnergySystemAnalysis::FlowControl_IsAcrossTheLine(TFlowControlRange Flo
     return slotRunsAcrossTheLine(FlowControlIndex);
 }
 
-double TKvsEnergySystemAnalysis::FlowPercent_FlowTime(TFlowControlRange FlowControlIndex,
-                                                      TFlowPercentRange FlowPercentIndex) const
-{
-    if (!isAnalysisInitialized() || !isPointIndex(FlowControlIndex, FlowPercentIndex)) {
-        return 0.0;
-    }
-    calculateChain(V::savFlowPercent_FlowTime);
-    return slot(FlowControlIndex).FlowPercent[pointOffset(FlowPercentIndex)].FlowTime;
-}
-
-double TKvsEnergySystemAnalysis::FlowPercent_FlowPercent(TFlowControlRange FlowControlIndex,
-                                                         TFlowPercentRange FlowPercentIndex) const
-{
-    if (!isAnalysisInitialized() || !isPointIndex(FlowControlIndex, FlowPercentIndex)) {
-        return 0.0;
-    }
-    calculateChain(V::savFlowPercent_FlowPercent);
-    return slot(FlowControlIndex).FlowPercent[pointOffset(FlowPercentIndex)].FlowPercent;
-}
-
 double TKvsEnergySystemAnalysis::FlowPercent_Efficiency(TFlowControlRange FlowControlIndex,
                                                         TFlowPercentRange FlowPercentIndex) const
 {
     if (!isAnalysisInitialized() || !isPointIndex(FlowControlIndex, FlowPercentIndex)) {
         return 0.0;
     }
-    calculateChain(V::savFlowPercent_FlowPercent);
+    need(V::savFlowPercent_FlowPercent);
     const TKvsEnergySystemAnalysisSettings &settings = m_bepParameters.Settings;
     return slotEfficiencyFactor(settings, FlowControlIndex,
                                 slot(FlowControlIndex).FlowPercent[pointOffset(FlowPercentIndex)].FlowPercent,
                                 drivesBypassCarriesFullFlow(Bypass_Required()));
-}
-
-double TKvsEnergySystemAnalysis::FlowPercent_ShaftPower(TFlowControlRange FlowControlIndex,
-                                                        TFlowPercentRange FlowPercentIndex) const
-{
-    if (!isAnalysisInitialized() || !isPointIndex(FlowControlIndex, FlowPercentIndex)) {
-        return 0.0;
-    }
-    calculateChain(V::savFlowPercent_ShaftPower);
-    return slot(FlowControlIndex).FlowPercent[pointOffset(FlowPercentIndex)].ShaftPower;
-}
-
-double TKvsEnergySystemAnalysis::FlowPercent_OperatingPowerRequired(TFlowControlRange FlowControlIndex,
-                                                                    TFlowPercentRange FlowPercentIndex) const
-{
-    if (!isAnalysisInitialized() || !isPointIndex(FlowControlIndex, FlowPercentIndex)) {
-        return 0.0;
-    }
-    calculateChain(V::savFlowPercent_OperatingPowerRequired);
-    return slot(FlowControlIndex).FlowPercent[pointOffset(FlowPercentIndex)].OperatingPowerRequired;
-}
-
-double TKvsEnergySystemAnalysis::FlowPercent_OperatingCostPerHour(TFlowControlRange FlowControlIndex,
-                                                                  TFlowPercentRange FlowPercentIndex) const
-{
-    if (!isAnalysisInitialized() || !isPointIndex(FlowControlIndex, FlowPercentIndex)) {
-        return 0.0;
-    }
-    calculateChain(V::savFlowPercent_OperatingCostPerHour);
-    return slot(FlowControlIndex).FlowPercent[pointOffset(FlowPercentIndex)].OperatingCostPerHour;
-}
-
-double TKvsEnergySystemAnalysis::FlowPercent_OperatingTimePerYear(TFlowControlRange FlowControlIndex,
-                                                                  TFlowPercentRange FlowPercentIndex) const
-{
-    if (!isAnalysisInitialized() || !isPointIndex(FlowControlIndex, FlowPercentIndex)) {
-        return 0.0;
-    }
-    calculateChain(V::savFlowPercent_OperatingTimePerYear);
-    return slot(FlowControlIndex).FlowPercent[pointOffset(FlowPercentIndex)].OperatingTimePerYear;
-}
-
-double TKvsEnergySystemAnalysis::FlowPercent_OperatingCostPerYear(TFlowControlRange FlowControlIndex,
-                                                                  TFlowPercentRange FlowPercentIndex) const
-{
-    if (!isAnalysisInitialized() || !isPointIndex(FlowControlIndex, FlowPercentIndex)) {
-        return 0.0;
-    }
-    calculateChain(V::savFlowPercent_OperatingCostPerYear);
-    return slot(FlowControlIndex).FlowPercent[pointOffset(FlowPercentIndex)].OperatingCostPerYear;
-}
-
-double TKvsEnergySystemAnalysis::FlowPercent_OperatingPowerPerYear(TFlowControlRange FlowControlIndex,
-                                                                   TFlowPercentRange FlowPercentIndex) const
-{
-    if (!isAnalysisInitialized() || !isPointIndex(FlowControlIndex, FlowPercentIndex)) {
-        return 0.0;
-    }
-    calculateChain(V::savFlowPercent_OperatingPowerPerYear);
-    return slot(FlowControlIndex).FlowPercent[pointOffset(FlowPercentIndex)].OperatingPowerPerYear;
-}
-
-double TKvsEnergySystemAnalysis::FlowControl_OperatingCostPerYear(TFlowControlRange FlowControlIndex) const
-{
-    if (!isAnalysisInitialized() || !isFlowControlIndex(FlowControlIndex)) {
-        return 0.0;
-    }
-    calculateChain(V::savFlowControl_OperatingCostPerYear);
-    return slot(FlowControlIndex).OperatingCostPerYear;
-}
-
-double TKvsEnergySystemAnalysis::FlowControl_OperatingPowerPerYear(TFlowControlRange FlowControlIndex) const
-{
-    if (!isAnalysisInitialized() || !isFlowControlIndex(FlowControlIndex)) {
-        return 0.0;
-    }
-    calculateChain(V::savFlowControl_OperatingPowerPerYear);
-    return slot(FlowControlIndex).OperatingPowerPerYear;
-}
-
-double
-TKvsEnergySystemAnalysis::FlowPercent_OperatingPowerRequiredTotal(TFlowControlRange FlowControlIndex,
-                                                                  TFlowPercentRange FlowPercentIndex) const
-{
-    return FlowPercent_OperatingPowerRequired(FlowControlIndex, FlowPercentIndex) * Systems();
-}
-
-double
-TKvsEnergySystemAnalysis::FlowPercent_OperatingPowerPerYearTotal(TFlowControlRange FlowControlIndex,
-                                                                 TFlowPercentRange FlowPercentIndex) const
-{
-    return FlowPercent_OperatingPowerPerYear(FlowControlIndex, FlowPercentIndex) * Systems();
-}
-
-double
-TKvsEnergySystemAnalysis::FlowControl_OperatingPowerPerYearTotal(TFlowControlRange FlowControlIndex) const
-{
-    return FlowControl_OperatingPowerPerYear(FlowControlIndex) * Systems();
 }
 
 // Computes one value of the chain for every slot and point. The values it builds on are computed
@@ -209,7 +77,7 @@ TKvsEnergySystemAnalysis::FlowControl_OperatingPowerPerYearTotal(TFlowControlRan
 // nothing when the value is already marked or the analysis is not Initialized.
 void TKvsEnergySystemAnalysis::calculateChain(TKvsEnergySystemAnalysisValue Value) const
 {
-    if (!isAnalysisInitialized() || IsCalculated(Value)) {
+    if (!isAnalysisInitialized() || m_savCalculatedValues[static_cast<size_t>(Value)]) {
         return;
     }
     const TKvsEnergySystemAnalysisSettings &settings = m_bepParameters.Settings;
@@ -248,16 +116,22 @@ void TKvsEnergySystemAnalysis::calculateChain(TKvsEnergySystemAnalysisValue Valu
             }
         }
         break;
-    case V::savFlowPercent_FlowPercent:
+    case V::savFlowPercent_FlowPercent: {
+        TFlowPercentArray_Word flowPct{};
+        for (int p = 1; p <= kFlowPercentCount; ++p) {
+            flowPct[pointOffset(p)] = Flow_Percent(p);
+        }
         for (int s = 1; s <= kFlowControlCount; ++s) {
             const bool acrossTheLine = slotRunsAcrossTheLine(s);
             for (int p = 1; p <= kFlowPercentCount; ++p) {
-                slot(s).FlowPercent[pointOffset(p)].FlowPercent = acrossTheLine ? 100.0 : Flow_Percent(p);
+                slot(s).FlowPercent[pointOffset(p)].FlowPercent =
+                    acrossTheLine ? 100.0 : flowPct[pointOffset(p)];
             }
         }
         break;
+    }
     case V::savFlowPercent_ShaftPower: {
-        calculateChain(V::savFlowPercent_FlowPercent);
+        need(V::savFlowPercent_FlowPercent);
         const double motorPowerHp = Mtr_Hp();
         const bool bypass = drivesBypassCarriesFullFlow(Bypass_Required());
         forEachPoint([&](TKvsEnergySystemAnalysisPointResults &results, int s, int) {
@@ -271,7 +145,7 @@ void TKvsEnergySystemAnalysis::calculateChain(TKvsEnergySystemAnalysisValue Valu
         break;
     }
     case V::savFlowPercent_OperatingPowerRequired: {
-        calculateChain(V::savFlowPercent_ShaftPower);
+        need(V::savFlowPercent_ShaftPower);
         const int32_t kwPerHpKind = korvane ? kKwPerHpKindKorvane : kKwPerHpKindDravell;
         const bool bypass = drivesBypassCarriesFullFlow(Bypass_Required());
         const double motorEfficiencyPct = Mtr_Eff();
@@ -297,7 +171,7 @@ void TKvsEnergySystemAnalysis::calculateChain(TKvsEnergySystemAnalysisValue Valu
         break;
     }
     case V::savFlowPercent_OperatingCostPerHour: {
-        calculateChain(V::savFlowPercent_OperatingPowerRequired);
+        need(V::savFlowPercent_OperatingPowerRequired);
         TFlowPercentArray_Word flowPct{};
         TFlowPercentArray_Boolean isPeak{};
         for (int p = 1; p <= kFlowPercentCount; ++p) {
@@ -317,8 +191,8 @@ void TKvsEnergySystemAnalysis::calculateChain(TKvsEnergySystemAnalysisValue Valu
         break;
     }
     case V::savFlowPercent_OperatingTimePerYear: {
-        calculateChain(V::savFlowPercent_FlowTime);
-        calculateChain(V::savOperatingTimePerYear);
+        need(V::savFlowPercent_FlowTime);
+        need(V::savOperatingTimePerYear);
         const double hoursPerYear = m_bepParameters.OperatingTimePerYear;
         forEachPoint([&](TKvsEnergySystemAnalysisPointResults &results, int, int) {
             results.OperatingTimePerYear = results.FlowTime / 100.0 * hoursPerYear;
@@ -326,21 +200,21 @@ void TKvsEnergySystemAnalysis::calculateChain(TKvsEnergySystemAnalysisValue Valu
         break;
     }
     case V::savFlowPercent_OperatingCostPerYear:
-        calculateChain(V::savFlowPercent_OperatingCostPerHour);
-        calculateChain(V::savFlowPercent_OperatingTimePerYear);
+        need(V::savFlowPercent_OperatingCostPerHour);
+        need(V::savFlowPercent_OperatingTimePerYear);
         forEachPoint([](TKvsEnergySystemAnalysisPointResults &results, int, int) {
             results.OperatingCostPerYear = results.OperatingCostPerHour * results.OperatingTimePerYear;
         });
         break;
     case V::savFlowPercent_OperatingPowerPerYear:
-        calculateChain(V::savFlowPercent_OperatingPowerRequired);
-        calculateChain(V::savFlowPercent_OperatingTimePerYear);
+        need(V::savFlowPercent_OperatingPowerRequired);
+        need(V::savFlowPercent_OperatingTimePerYear);
         forEachPoint([](TKvsEnergySystemAnalysisPointResults &results, int, int) {
             results.OperatingPowerPerYear = results.OperatingPowerRequired * results.OperatingTimePerYear;
         });
         break;
     case V::savFlowControl_OperatingCostPerYear:
-        calculateChain(V::savFlowPercent_OperatingCostPerYear);
+        need(V::savFlowPercent_OperatingCostPerYear);
         for (int s = 1; s <= kFlowControlCount; ++s) {
             double sum = 0.0;
             for (int p = 1; p <= kFlowPercentCount; ++p) {
@@ -350,7 +224,7 @@ void TKvsEnergySystemAnalysis::calculateChain(TKvsEnergySystemAnalysisValue Valu
         }
         break;
     case V::savFlowControl_OperatingPowerPerYear:
-        calculateChain(V::savFlowPercent_OperatingPowerPerYear);
+        need(V::savFlowPercent_OperatingPowerPerYear);
         for (int s = 1; s <= kFlowControlCount; ++s) {
             double sum = 0.0;
             for (int p = 1; p <= kFlowPercentCount; ++p) {
@@ -363,5 +237,5 @@ void TKvsEnergySystemAnalysis::calculateChain(TKvsEnergySystemAnalysisValue Valu
         // Not a value of the chain: the savings pass computes it.
         return;
     }
-    SetCalculated(Value);
+    m_savCalculatedValues.set(static_cast<size_t>(Value));
 }

@@ -13,20 +13,26 @@ namespace {
 using Value = TKvsEnergyProjectAnalysisValue;
 using SlotTotals = TKvsEnergyProjectAnalysisSlotTotals;
 using PaybackTotals = TKvsEnergyProjectAnalysisPaybackTotals;
-using SystemSlotTotal = double (TKvsEnergySystemAnalysis::*)(TFlowControlRange) const;
-using SystemColumnTotal = double (TKvsEnergySystemAnalysis::*)(TFlowControlRange, TPaybackYearRange) const;
+using SystemValue = TKvsEnergySystemAnalysisValue;
+using SystemSlots = std::array<TKvsEnergySystemAnalysisSlotResults, kFlowControlCount>;
+using SystemSlotField = double TKvsEnergySystemAnalysisSlotResults::*;
+using SystemColumnField = double TKvsEnergySystemAnalysisPaybackResults::*;
+using SlotRow = std::array<double, kFlowControlCount>;
+using ColumnGrid = std::array<std::array<double, kPaybackYearCount>, kFlowControlCount>;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int kPresentMethodSlot = 3; // slot of flow-control type 0; type t sits in slot t + 3
 constexpr int kFlowTypeCount = 5;     // flow-control types 0..4
 constexpr int kIncentiveYears = 5;    // payback columns 2..6
 
-// A project total that is the plain sum of the systems' totals of the same name, per slot.
+// A project total that is the plain sum of one stored result of every system times its
+// identical systems, per slot.
 struct SlotSum
 {
     Value value;
     double SlotTotals::*field;
-    SystemSlotTotal systemTotal;
+    SystemValue systemValue;
+    SystemSlotField systemField;
 };
 
 // The same per slot and payback column.
@@ -34,40 +40,90 @@ struct ColumnSum
 {
     Value value;
     double PaybackTotals::*field;
-    SystemColumnTotal systemTotal;
+    SystemValue systemValue;
+    SystemColumnField systemField;
 };
+
+using SR = TKvsEnergySystemAnalysisSlotResults;
+using PR = TKvsEnergySystemAnalysisPaybackResults;
 
 constexpr std::array kSlotSums{
     SlotSum{Value::pavFlowControl_OperatingPowerPerYearTotal, &SlotTotals::OperatingPowerPerYearTotal,
-            &TKvsEnergySystemAnalysis::FlowControl_OperatingPowerPerYearTotal},
+            SystemValue::savFlowControl_OperatingPowerPerYear, &SR::OperatingPowerPerYear},
     SlotSum{Value::pavFlowControl_SavedOperatingPowerPerYearTotal,
             &SlotTotals::SavedOperatingPowerPerYearTotal,
-            &TKvsEnergySystemAnalysis::FlowControl_SavedOperatingPowerPerYearTotal},
+            SystemValue::savFlowControl_SavedOperatingPowerPerYear, &SR::SavedOperatingPowerPerYear},
     SlotSum{Value::pavFlowControl_SavedCostPerYearTotal, &SlotTotals::SavedCostPerYearTotal,
-            &TKvsEnergySystemAnalysis::FlowControl_SavedCostPerYearTotal},
+            SystemValue::savFlowControl_SavedCostPerYear, &SR::SavedCostPerYear},
     SlotSum{Value::pavFlowControl_SavedOperatingCostPerYearTotal, &SlotTotals::SavedOperatingCostPerYearTotal,
-            &TKvsEnergySystemAnalysis::FlowControl_SavedOperatingCostPerYearTotal},
+            SystemValue::savFlowControl_SavedOperatingCostPerYear, &SR::SavedOperatingCostPerYear},
     SlotSum{Value::pavFlowControl_Co2WeightPerYearTotal, &SlotTotals::Co2WeightPerYearTotal,
-            &TKvsEnergySystemAnalysis::FlowControl_Co2WeightPerYearTotal},
+            SystemValue::savFlowControl_Co2WeightPerYear, &SR::Co2WeightPerYear},
     SlotSum{Value::pavFlowControl_SavedCo2WeightPerYearTotal, &SlotTotals::SavedCo2WeightPerYearTotal,
-            &TKvsEnergySystemAnalysis::FlowControl_SavedCo2WeightPerYearTotal},
+            SystemValue::savFlowControl_SavedCo2WeightPerYear, &SR::SavedCo2WeightPerYear},
 };
 
 constexpr std::array kColumnSums{
     ColumnSum{Value::pavPaybackPerYear_SavedOperatingCostTotal, &PaybackTotals::SavedOperatingCostTotal,
-              &TKvsEnergySystemAnalysis::PaybackPerYear_SavedOperatingCostTotal},
+              SystemValue::savPaybackPerYear_SavedOperatingCost, &PR::SavedOperatingCost},
     ColumnSum{Value::pavPaybackPerYear_SavedUtilityDemandChargeTotal,
               &PaybackTotals::SavedUtilityDemandChargeTotal,
-              &TKvsEnergySystemAnalysis::PaybackPerYear_SavedUtilityDemandChargeTotal},
+              SystemValue::savPaybackPerYear_SavedUtilityDemandCharge, &PR::SavedUtilityDemandCharge},
     ColumnSum{Value::pavPaybackPerYear_EquipmentCostTotal, &PaybackTotals::EquipmentCostTotal,
-              &TKvsEnergySystemAnalysis::PaybackPerYear_EquipmentCostTotal},
+              SystemValue::savPaybackPerYear_EquipmentCost, &PR::EquipmentCost},
     ColumnSum{Value::pavPaybackPerYear_InstallationCostTotal, &PaybackTotals::InstallationCostTotal,
-              &TKvsEnergySystemAnalysis::PaybackPerYear_InstallationCostTotal},
+              SystemValue::savPaybackPerYear_InstallationCost, &PR::InstallationCost},
     ColumnSum{Value::pavPaybackPerYear_ExpensesTotal, &PaybackTotals::ExpensesTotal,
-              &TKvsEnergySystemAnalysis::PaybackPerYear_ExpensesTotal},
+              SystemValue::savPaybackPerYear_Expenses, &PR::Expenses},
     ColumnSum{Value::pavPaybackPerYear_SavedCostTotal, &PaybackTotals::SavedCostTotal,
-              &TKvsEnergySystemAnalysis::PaybackPerYear_SavedCostTotal},
+              SystemValue::savPaybackPerYear_SavedCost, &PR::SavedCost},
 };
+
+// What a system that is not Initialized answers for every result.
+const SystemSlots &noResults()
+{
+    static const SystemSlots none{};
+    return none;
+}
+
+// One stored result of every slot of every system, times the system's identical systems, summed
+// system after system: the additions of each total run in the order of the systems, as a sum of
+// the systems' own totals would.
+SlotRow sumSlots(const std::array<std::unique_ptr<TKvsEnergySystemAnalysis>, kProjectSystemCount> &systems,
+                 int count, SystemValue value, SystemSlotField field)
+{
+    SlotRow totals{};
+    for (size_t index = 0; index < static_cast<size_t>(count); ++index) {
+        const TKvsEnergySystemAnalysis &system = *systems[index];
+        const SystemSlots *computed = system.ComputedSlots(value);
+        const SystemSlots &results = computed != nullptr ? *computed : noResults();
+        const double identical = system.Systems();
+        for (size_t s = 0; s < totals.size(); ++s) {
+            totals[s] += results[s].*field * identical;
+        }
+    }
+    return totals;
+}
+
+// The same per slot and payback column.
+ColumnGrid
+sumColumns(const std::array<std::unique_ptr<TKvsEnergySystemAnalysis>, kProjectSystemCount> &systems,
+           int count, SystemValue value, SystemColumnField field)
+{
+    ColumnGrid totals{};
+    for (size_t index = 0; index < static_cast<size_t>(count); ++index) {
+        const TKvsEnergySystemAnalysis &system = *systems[index];
+        const SystemSlots *computed = system.ComputedSlots(value);
+        const SystemSlots &results = computed != nullptr ? *computed : noResults();
+        const double identical = system.Systems();
+        for (size_t s = 0; s < totals.size(); ++s) {
+            for (size_t c = 0; c < totals[s].size(); ++c) {
+                totals[s][c] += results[s].PaybackPerYear[c].*field * identical;
+            }
+        }
+    }
+    return totals;
+}
 
 size_t bit(Value value)
 {
@@ -447,38 +503,31 @@ double TKvsEnergyProjectAnalysis::runningIncentive(TPaybackYearRange PaybackYear
 void TKvsEnergyProjectAnalysis::calculate(TKvsEnergyProjectAnalysisValue value) const
 {
     const int count = definedSystemCount();
-    const auto system = [this](int index) -> const TKvsEnergySystemAnalysis & {
-        return *m_bsaSystemAnalysis[static_cast<size_t>(index) - 1];
-    };
 
     for (const SlotSum &sum : kSlotSums) {
         if (sum.value != value) {
             continue;
         }
+        const SlotRow totals = sumSlots(m_bsaSystemAnalysis, count, sum.systemValue, sum.systemField);
         for (int s = 1; s <= kFlowControlCount; ++s) {
-            double total = 0.0;
-            for (int index = 1; index <= count; ++index) {
-                total += (system(index).*sum.systemTotal)(s);
-            }
-            slot(s).*sum.field = total;
+            slot(s).*sum.field = totals[static_cast<size_t>(s) - 1];
         }
     }
     for (const ColumnSum &sum : kColumnSums) {
         if (sum.value != value) {
             continue;
         }
+        const ColumnGrid totals = sumColumns(m_bsaSystemAnalysis, count, sum.systemValue, sum.systemField);
         for (int s = 1; s <= kFlowControlCount; ++s) {
             for (int c = 1; c <= kPaybackYearCount; ++c) {
-                double total = 0.0;
-                for (int index = 1; index <= count; ++index) {
-                    total += (system(index).*sum.systemTotal)(s, c);
-                }
-                slot(s).PaybackPerYear[static_cast<size_t>(c) - 1].*sum.field = total;
+                slot(s).PaybackPerYear[static_cast<size_t>(c) - 1].*sum.field =
+                    totals[static_cast<size_t>(s) - 1][static_cast<size_t>(c) - 1];
             }
         }
     }
 
-    // The incentive rows: slot 1 is the reference and stays 0.
+    // The incentive rows: slot 1 is the reference and stays 0. The systems' own sum comes first,
+    // the project's incentive is added to it.
     const auto forSavingSlots = [this](auto &&columnValue, double PaybackTotals::*field) {
         for (int s = 2; s <= kFlowControlCount; ++s) {
             for (int c = 1; c <= kPaybackYearCount; ++c) {
@@ -486,42 +535,37 @@ void TKvsEnergyProjectAnalysis::calculate(TKvsEnergyProjectAnalysisValue value) 
             }
         }
     };
-    const auto systemsSum = [&](SystemColumnTotal systemTotal, int s, int c) {
-        double total = 0.0;
-        for (int index = 1; index <= count; ++index) {
-            total += (system(index).*systemTotal)(s, c);
-        }
-        return total;
+    const auto systemsSum = [&](SystemValue systemValue, SystemColumnField field) {
+        return [sums = sumColumns(m_bsaSystemAnalysis, count, systemValue, field)](int s, int c) {
+            return sums[static_cast<size_t>(s) - 1][static_cast<size_t>(c) - 1];
+        };
     };
 
     switch (value) {
     case Value::pavPaybackPerYear_UtilityIncentiveTotal:
         forSavingSlots([this](int, int c) { return incentive(c); }, &PaybackTotals::UtilityIncentiveTotal);
         break;
-    case Value::pavPaybackPerYear_UtilityRebateTotal:
-        forSavingSlots(
-            [&](int s, int c) {
-                return systemsSum(&TKvsEnergySystemAnalysis::PaybackPerYear_UtilityRebateTotal, s, c) +
-                       incentive(c);
-            },
-            &PaybackTotals::UtilityRebateTotal);
+    case Value::pavPaybackPerYear_UtilityRebateTotal: {
+        const auto own = systemsSum(SystemValue::savPaybackPerYear_UtilityRebate, &PR::UtilityRebate);
+        forSavingSlots([&](int s, int c) { return own(s, c) + incentive(c); },
+                       &PaybackTotals::UtilityRebateTotal);
         break;
-    case Value::pavPaybackPerYear_CumulativePaybackTotal:
-        forSavingSlots(
-            [&](int s, int c) {
-                return systemsSum(&TKvsEnergySystemAnalysis::PaybackPerYear_CumulativePaybackTotal, s, c) +
-                       runningIncentive(c);
-            },
-            &PaybackTotals::CumulativePaybackTotal);
+    }
+    case Value::pavPaybackPerYear_CumulativePaybackTotal: {
+        const auto own = systemsSum(SystemValue::savPaybackPerYear_CumulativePayback, &PR::CumulativePayback);
+        forSavingSlots([&](int s, int c) { return own(s, c) + runningIncentive(c); },
+                       &PaybackTotals::CumulativePaybackTotal);
         break;
-    case Value::pavPaybackPerYear_PaybackTotal:
+    }
+    case Value::pavPaybackPerYear_PaybackTotal: {
+        const auto own = systemsSum(SystemValue::savPaybackPerYear_Payback, &PR::Payback);
         forSavingSlots(
             [&](int s, int c) {
-                const double own = systemsSum(&TKvsEnergySystemAnalysis::PaybackPerYear_PaybackTotal, s, c);
-                return own + (m_blnPaybackPerYear_Cumulative ? runningIncentive(c) : incentive(c));
+                return own(s, c) + (m_blnPaybackPerYear_Cumulative ? runningIncentive(c) : incentive(c));
             },
             &PaybackTotals::PaybackTotal);
         break;
+    }
     case Value::pavFlowControl_PaybackTime:
         slot(1).PaybackTime = kInfinity;
         for (int s = 2; s <= kFlowControlCount; ++s) {

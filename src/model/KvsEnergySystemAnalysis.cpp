@@ -228,3 +228,12 @@ void TKvsEnergySystemAnalysis::PaybackPerYear_PaybackTotal_AsArray(TFlowControlR
     exportRow(isAnalysisInitialized(), FlowControlIndex, Values,
               [this](int s, int c) { return PaybackPerYear_PaybackTotal(s, c); });
 }
+
+// ---- The cache ---------------------------------------------------------------------------------------
+
+void TKvsEnergySystemAnalysis::calculate(TKvsEnergySystemAnalysisValue Value) const
+{
+    // Each pass ignores the values of the other.
+    calculateChain(Value);
+    calculateSavings(Value);
+}
