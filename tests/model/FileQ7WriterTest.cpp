@@ -2,13 +2,10 @@
 
 #include <QDir>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <QFileInfo>
 
 #include "FileQ7Test.h"
+#include "FileSizeLimit.h"
 #include "KvsCodepage.h"
 
 namespace {
@@ -315,20 +312,12 @@ TEST_P(SaveUnderSizeLimit, FailsWithFileErrorAndLeavesTheOldFileByteForByte)
                   encodeWindows1252(BuildProjectFileText(EditorFieldsFromCustomerInfo(), {})).size()),
               c.maxBytes);
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit limit{c.maxBytes, c.maxBytes};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
-            ::_exit(99);
+    const int exitCode = filesizelimit::runUnderFileSizeLimit(c.maxBytes, [&] {
         const bool saved = SaveProjectFile(path);
         const bool fileError = messages.texts == QStringList{QStringLiteral("File Error.")};
-        ::_exit((saved ? 1 : 0) | (fileError ? 2 : 0));
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2) << "1: reported success, 2: showed File Error., 99: no limit";
+        return (saved ? 1 : 0) | (fileError ? 2 : 0);
+    });
+    EXPECT_EQ(exitCode, 2) << "1: reported success, 2: showed File Error., 99: no limit";
     EXPECT_EQ(fileq7test::readBytes(path), old);
     // No half-written file is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("p.VLMProj")});

@@ -1,10 +1,5 @@
 // Committing a save file: only what reached the disk is renamed over the old file.
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -12,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FileSizeLimit.h"
 #include "KvsSaveFile.h"
 
 namespace {
@@ -47,22 +43,12 @@ TEST_P(CommitUnderLimit, RenamesOnlyAFileThatWasWrittenWhole)
         file.write(old);
     }
     const QByteArray data(c.bytes, 'x');
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (c.maxBytes != 0) {
-            const rlimit limit{c.maxBytes, c.maxBytes};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
-                ::_exit(99);
-        }
+    const int exitCode = filesizelimit::runUnderFileSizeLimit(c.maxBytes, [&] {
         QSaveFile file(path);
         const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-        ::_exit(written && CommitSaveFile(file) ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), c.expectedExit);
+        return written && CommitSaveFile(file) ? 1 : 0;
+    });
+    EXPECT_EQ(exitCode, c.expectedExit);
     EXPECT_EQ(contentOf(path), c.expectedExit == 1 ? data : old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("f.txt")});
 }

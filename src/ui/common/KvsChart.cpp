@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include "KvsSaveFile.h"
 #include "KvsShared.h"
 
 namespace {
@@ -722,7 +723,7 @@ bool TKvsChart::renderSvg(const QString &fileName, const QSize &size) const
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }
 
 QSize TKvsChart::sizeHint() const

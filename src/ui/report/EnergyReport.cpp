@@ -27,6 +27,7 @@
 #include "KvsEnergy.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"
+#include "KvsSaveFile.h"
 #include "KvsServices.h"
 #include "KvsShared.h"
 #include "ReportOutputUi.h"
@@ -482,7 +483,7 @@ bool writePdfFile(const ReportPreparedReport &report, const QString &path)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }
 
 class RtfRunning

@@ -10,6 +10,7 @@
 
 #include <gif_lib.h>
 
+#include "KvsSaveFile.h"
 #include "ReportPainter.h"
 
 namespace {
@@ -334,13 +335,13 @@ QByteArray reportToHtml(const ReportPreparedReport &report)
 bool writeReportFile(const QString &path, const QByteArray &data, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
         if (error != nullptr) {
             *error = file.errorString();
         }
         return false;
     }
-    return true;
+    return CommitSaveFile(file, error);
 }
 
 QString reportImagePageFileName(const QString &path, int page)

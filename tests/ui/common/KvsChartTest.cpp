@@ -1,6 +1,8 @@
 #include "KvsChart.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
 #include "NamedCase.h"
 
 #include "KvsShared.h"
@@ -150,6 +153,29 @@ TEST(KvsChart, BarsStandAtTheirFlowPositions)
     }
     EXPECT_NEAR(centre[1] - centre[0], centre[2] - centre[1], 1.5);
     EXPECT_GT(centre[2] - centre[0], 200.0); // half of an axis about 500 pixels long
+}
+
+// A disk that fills while the picture is written (a file size limit stands in for it): the
+// picture is refused and the one that was there stays.
+TEST(KvsChart, SvgThatDoesNotFitKeepsTheOldFile)
+{
+    TKvsChart chart(nullptr);
+    fillOneBar(chart, 50.0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("chart.svg"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    EXPECT_EQ(filesizelimit::runUnderFileSizeLimit(
+                  64, [&] { return chart.renderSvg(path, QSize(320, 200)) ? 1 : 0; }),
+              0);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chart.svg")});
 }
 
 TEST(KvsChart, RendersToSvgAndPngWithPlainTextTitles)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
 #include "ReportOutputUi.h"
 #include "ReportPainter.h"
 #include "ReportScript.h"
@@ -254,6 +255,49 @@ TEST_F(ReportOutput, FrameAndTextAreDrawnWhereTheTemplatePutsThem)
     EXPECT_EQ(image.pixel(qRound(frame->rect.left() + 370), qRound(frame->rect.bottom() - 3)),
               qRgb(255, 255, 255));
 }
+
+// A disk that fills while a report file is written (a file size limit stands in for it): the
+// write is refused with the device's reason and the file that was there stays byte for byte,
+// whether the text was still in the device's buffer at the end or had partly reached the disk.
+struct FileLimitCase
+{
+    const char *name;
+    qsizetype bytes;
+    rlim_t maxBytes;
+};
+
+class ReportFileUnderLimit : public ReportOutput, public ::testing::WithParamInterface<FileLimitCase>
+{
+};
+
+TEST_P(ReportFileUnderLimit, IsRefusedAndKeepsTheOldFile)
+{
+    const FileLimitCase &c = GetParam();
+    const QString file = path(QStringLiteral("r.rtf"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const QByteArray data(c.bytes, 'x');
+    // 0: refused with a reason, 1: reported as written, 2: refused without a reason.
+    const int result = filesizelimit::runUnderFileSizeLimit(c.maxBytes, [&] {
+        QString error;
+        if (writeReportFile(file, data, &error))
+            return 1;
+        return error.isEmpty() ? 2 : 0;
+    });
+    EXPECT_EQ(result, 0);
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("r.rtf")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReportFileUnderLimit,
+                         ::testing::Values(FileLimitCase{"StillBuffered", 100, 10},
+                                           FileLimitCase{"PartlyWritten", 200000, 4096}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ReportOutput, UnwritableTargetFailsAndLeavesNoFile)
 {
