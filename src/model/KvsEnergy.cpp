@@ -155,6 +155,11 @@ void TKvsEnergySystem::removeHandlers(const void *owner, const void *key, bool a
 
 void TKvsEnergySystem::notifyChange(TKvsEnergySystemValue code)
 {
+    // A system nobody listens to (the reader's working copy, for one) has nothing to call and,
+    // outside a notification, nothing marked to drop.
+    if (m_lstChangeEventHandlers.empty()) {
+        return;
+    }
     {
         DepthGuard guard(m_notifyDepth);
         // Handlers added while this runs are first called for the next change.
