@@ -3,24 +3,18 @@
 
 #include <memory>
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 #include "Fan.h"
 #include "KvsForms.h"
+#include "UiBenchMain.h"
 #include "VarQ7.h"
-#include "uReg.h"
 
 namespace {
 
 void BM_CreateEditor(benchmark::State &state)
 {
-    QTemporaryDir settings;
-    TCustomRegistry::setStoreFolders(settings.path(), settings.path());
+    const BenchSettingsFolder settings;
     InitializeGlobals();
     for (auto _ : state) {
         auto form = std::make_unique<TFanForm>(nullptr);
@@ -34,8 +28,7 @@ BENCHMARK(BM_CreateEditor)->Unit(benchmark::kMillisecond);
 
 void BM_FormShow(benchmark::State &state)
 {
-    QTemporaryDir settings;
-    TCustomRegistry::setStoreFolders(settings.path(), settings.path());
+    const BenchSettingsFolder settings;
     InitializeGlobals();
     TFanForm form(nullptr);
     FanForm = &form;
@@ -48,8 +41,7 @@ BENCHMARK(BM_FormShow)->Unit(benchmark::kMillisecond);
 
 void BM_LeaveDutyCycleEdit(benchmark::State &state)
 {
-    QTemporaryDir settings;
-    TCustomRegistry::setStoreFolders(settings.path(), settings.path());
+    const BenchSettingsFolder settings;
     InitializeGlobals();
     TFanForm form(nullptr);
     FanForm = &form;
@@ -73,15 +65,5 @@ BENCHMARK(BM_LeaveDutyCycleEdit)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("KORVANE"));
-    QApplication::setApplicationName(QStringLiteral("VLM"));
-    QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runUiBenchmarks(argc, argv);
 }

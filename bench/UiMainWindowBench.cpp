@@ -4,43 +4,19 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 #include "KvsEnergy.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"
 #include "KvsForms.h"
 #include "KvsServices.h"
 #include "Main.h"
+#include "UiBenchMain.h"
 #include "VLM32MD_US.h"
 #include "VarQ7.h"
-#include "uReg.h"
 
 namespace {
 
-// Answers every message with its default button and every file question with nothing.
-class QuietServices final : public KvsServices
-{
-public:
-    KvsMessageAnswer showMessage(KvsMessageKind, const QString &text, KvsMessageButtons,
-                                 KvsMessageAnswer defaultButton) override
-    {
-        lastMessage = text;
-        return defaultButton;
-    }
-    void beep() override {}
-    void halt(const QString &) override {}
-    Qt::KeyboardModifiers keyboardModifiers() override { return Qt::NoModifier; }
-    void showHelp(const QString &) override {}
-    bool openUrl(const QUrl &) override { return false; }
-    bool startCalculator() override { return false; }
-    QString askOpenFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
-    QString askSaveFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
-
-    QString lastMessage;
-};
-
-QuietServices g_services;
+QuietBenchServices g_services;
 
 void startProgram()
 {
@@ -96,18 +72,10 @@ BENCHMARK(BM_SaveOf250SystemsWithReopenCheck)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("KORVANE"));
-    QApplication::setApplicationName(QStringLiteral("VLM"));
-    QTemporaryDir settings;
-    TCustomRegistry::setStoreFolders(settings.filePath(QStringLiteral("user")),
-                                     settings.filePath(QStringLiteral("system")));
-    (void)setServices(&g_services);
-    connectModelMessages();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = runUiBenchmarks(argc, argv, [] {
+        (void)setServices(&g_services);
+        connectModelMessages();
+    });
     (void)setServices(nullptr);
-    return 0;
+    return result;
 }

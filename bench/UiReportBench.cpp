@@ -7,9 +7,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 #include "EnergyReport.h"
 #include "Fan.h"
@@ -19,29 +16,10 @@
 #include "KvsServices.h"
 #include "ReportOutputUi.h"
 #include "ReportPainter.h"
+#include "UiBenchMain.h"
 #include "VarQ7.h"
-#include "uReg.h"
 
 namespace {
-
-// Answers every message with its default and never halts: a benchmark has no one to ask.
-class QuietServices final : public KvsServices
-{
-public:
-    KvsMessageAnswer showMessage(KvsMessageKind, const QString &, KvsMessageButtons,
-                                 KvsMessageAnswer answer) override
-    {
-        return answer;
-    }
-    void beep() override {}
-    void halt(const QString &) override {}
-    Qt::KeyboardModifiers keyboardModifiers() override { return Qt::NoModifier; }
-    void showHelp(const QString &) override {}
-    bool openUrl(const QUrl &) override { return true; }
-    bool startCalculator() override { return true; }
-    QString askOpenFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
-    QString askSaveFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
-};
 
 // The preview is ready when its first page is painted.
 class FirstPageUi final : public ReportOutputUi
@@ -60,14 +38,13 @@ public:
 
 struct Editor
 {
-    QTemporaryDir folder;
-    QuietServices services;
+    BenchSettingsFolder folder;
+    QuietBenchServices services;
     std::unique_ptr<TFanForm> form;
 
     Editor()
     {
         setServices(&services);
-        TCustomRegistry::setStoreFolders(folder.path(), folder.path());
         InitializeGlobals();
         form = std::make_unique<TFanForm>(nullptr);
         FanForm = form.get();
@@ -137,12 +114,5 @@ BENCHMARK(BM_OneSystemPreviewReady)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("KORVANE"));
-    QApplication::setApplicationName(QStringLiteral("VLM"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runUiBenchmarks(argc, argv);
 }

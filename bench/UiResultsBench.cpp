@@ -5,21 +5,16 @@
 #include <memory>
 #include <string>
 
-#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 #include "Fan.h"
 #include "KvsChart.h"
 #include "KvsEnergyProject.h"
 #include "KvsForms.h"
 #include "KvsShared.h"
+#include "UiBenchMain.h"
 #include "VarQ7.h"
-#include "uReg.h"
 
 namespace {
 
@@ -54,12 +49,11 @@ void configure(TKvsEnergySystem &s, float powerHp)
 
 struct Editor
 {
-    QTemporaryDir settings;
+    BenchSettingsFolder settings;
     std::unique_ptr<TFanForm> form;
 
     explicit Editor(int systems)
     {
-        TCustomRegistry::setStoreFolders(settings.path(), settings.path());
         SetNumberLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         InitializeGlobals();
         for (int application = 1; application <= 3; ++application) {
@@ -125,15 +119,5 @@ BENCHMARK(BM_StepChangeWith250Systems)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("KORVANE"));
-    QApplication::setApplicationName(QStringLiteral("VLM"));
-    QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runUiBenchmarks(argc, argv);
 }

@@ -2,12 +2,7 @@
 // Save_Opt carries the controls into the settings, the parameters and the project analysis,
 // which recalculates its systems. The goal is 50 ms or less on one core (Release).
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QLineEdit>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include "Default.h"
 #include "HeadlessEdits.h"
@@ -16,8 +11,8 @@
 #include "KvsEnergyProject.h"
 #include "KvsForms.h"
 #include "Multip.h"
+#include "UiBenchMain.h"
 #include "VarQ7.h"
-#include "uReg.h"
 
 namespace {
 
@@ -26,8 +21,6 @@ class SetupWithProjectOf250
 public:
     SetupWithProjectOf250()
     {
-        TCustomRegistry::setStoreFolders(m_dir.filePath(QStringLiteral("user")),
-                                         m_dir.filePath(QStringLiteral("system")));
         InitializeGlobals();
         dialog = std::make_unique<TMultip>(nullptr);
         Multip = dialog.get();
@@ -72,7 +65,7 @@ public:
     QLineEdit *driveEdit = nullptr;
 
 private:
-    QTemporaryDir m_dir;
+    BenchSettingsFolder m_settings;
     HeadlessEditOwner m_editor;
 };
 
@@ -98,14 +91,5 @@ BENCHMARK(BM_SaveOptWithEveryCurvePointChanged)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("KORVANE"));
-    QApplication::setApplicationName(QStringLiteral("VLM"));
-    applyStartupFeatureAdjustments([](const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runUiBenchmarks(argc, argv, [] { applyStartupFeatureAdjustments([](const QString &) {}); });
 }

@@ -3,12 +3,6 @@
 // selecting a system (its main data, labels and charts; goal 16 ms) and deleting system 1
 // (the 249 later systems move down; goal 50 ms). Release build, offscreen.
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-
 #include "Fan.h"
 #include "FileQ7.h"
 #include "KvsEnergy.h"
@@ -17,29 +11,10 @@
 #include "KvsForms.h"
 #include "KvsServices.h"
 #include "KvsTreeViewHelper.h"
+#include "UiBenchMain.h"
 #include "VarQ7.h"
-#include "uReg.h"
 
 namespace {
-
-// Answers every question with Yes.
-class YesServices final : public KvsServices
-{
-public:
-    KvsMessageAnswer showMessage(KvsMessageKind, const QString &, KvsMessageButtons,
-                                 KvsMessageAnswer) override
-    {
-        return KvsMessageAnswer::Yes;
-    }
-    void beep() override {}
-    void halt(const QString &) override {}
-    Qt::KeyboardModifiers keyboardModifiers() override { return Qt::NoModifier; }
-    void showHelp(const QString &) override {}
-    bool openUrl(const QUrl &) override { return false; }
-    bool startCalculator() override { return false; }
-    QString askOpenFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
-    QString askSaveFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
-};
 
 void makeSystems(int count)
 {
@@ -66,14 +41,12 @@ class EditorWith250
 public:
     EditorWith250()
     {
-        TCustomRegistry::setStoreFolders(m_dir.filePath(QStringLiteral("user")),
-                                         m_dir.filePath(QStringLiteral("system")));
         setServices(&m_services);
         InitializeGlobals();
         form = std::make_unique<TFanForm>(nullptr);
         FanForm = form.get();
         makeSystems(250);
-        path = m_dir.filePath(QStringLiteral("250.vlmproj"));
+        path = m_folder.filePath(QStringLiteral("250.vlmproj"));
         SetProjectFileEditorSource(form.get());
         ok = SaveProjectFile(path);
         SetProjectFileEditorSource(nullptr);
@@ -93,8 +66,8 @@ public:
     bool ok = false;
 
 private:
-    QTemporaryDir m_dir;
-    YesServices m_services;
+    BenchSettingsFolder m_folder; // the settings, and the project file beside them
+    QuietBenchServices m_services{KvsMessageAnswer::Yes}; // every question answered with Yes
 };
 
 void BM_OpenProjectOf250IntoTheEditor(benchmark::State &state)
@@ -142,14 +115,5 @@ BENCHMARK(BM_DeleteSystemOneOf250)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("KORVANE"));
-    QApplication::setApplicationName(QStringLiteral("VLM"));
-    applyStartupFeatureAdjustments([](const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runUiBenchmarks(argc, argv, [] { applyStartupFeatureAdjustments([](const QString &) {}); });
 }
