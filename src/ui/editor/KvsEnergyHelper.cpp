@@ -493,6 +493,63 @@ void AppendRebatePerText(QString &S, int32_t Per)
 
 // ---- The driver -----------------------------------------------------------------------------------
 
+namespace {
+
+// One figure of a block that shares a unit: its slot, its reading, and whether it reads the drive
+// rather than the flow control shown.
+template <class Source> struct QuantityCell
+{
+    uint8_t slot;
+    double (Source::*read)(TFlowControlRange) const;
+    bool drive;
+};
+
+using System = TKvsEnergySystemAnalysis;
+using Project = TKvsEnergyProjectAnalysis;
+
+// Per year for one system and for all its identical systems, of the flow control shown and of
+// the drive, then what the drive saves; the project's totals likewise. The first figure of each
+// block (the flow control shown) chooses the block's unit.
+constexpr std::array<QuantityCell<System>, 6> kSystemEnergy{{
+    {14, &System::FlowControl_OperatingPowerPerYear, false},
+    {16, &System::FlowControl_OperatingPowerPerYearTotal, false},
+    {15, &System::FlowControl_OperatingPowerPerYear, true},
+    {18, &System::FlowControl_OperatingPowerPerYearTotal, true},
+    {30, &System::FlowControl_SavedOperatingPowerPerYear, false},
+    {31, &System::FlowControl_SavedOperatingPowerPerYearTotal, false},
+}};
+constexpr std::array<QuantityCell<Project>, 3> kProjectEnergy{{
+    {17, &Project::FlowControl_OperatingPowerPerYearTotal, false},
+    {19, &Project::FlowControl_OperatingPowerPerYearTotal, true},
+    {32, &Project::FlowControl_SavedOperatingPowerPerYearTotal, false},
+}};
+constexpr std::array<QuantityCell<System>, 6> kSystemCo2{{
+    {8, &System::FlowControl_Co2WeightPerYear, false},
+    {10, &System::FlowControl_Co2WeightPerYearTotal, false},
+    {9, &System::FlowControl_Co2WeightPerYear, true},
+    {12, &System::FlowControl_Co2WeightPerYearTotal, true},
+    {22, &System::FlowControl_SavedCo2WeightPerYear, false},
+    {23, &System::FlowControl_SavedCo2WeightPerYearTotal, false},
+}};
+constexpr std::array<QuantityCell<Project>, 3> kProjectCo2{{
+    {11, &Project::FlowControl_Co2WeightPerYearTotal, false},
+    {13, &Project::FlowControl_Co2WeightPerYearTotal, true},
+    {24, &Project::FlowControl_SavedCo2WeightPerYearTotal, false},
+}};
+
+template <class Source, size_t N>
+void showQuantities(const Source &source, int fc, const std::array<QuantityCell<Source>, N> &cells,
+                    std::pair<QString, double> (*chooseUnit)(double), int decimals)
+{
+    const auto [suffix, divisor] = chooseUnit((source.*cells.front().read)(fc));
+    for (const QuantityCell<Source> &cell : cells) {
+        SetReportLabelQuotient(cell.slot, suffix, decimals, (source.*cell.read)(cell.drive ? kDriveSlot : fc),
+                               divisor);
+    }
+}
+
+} // namespace
+
 void CalculateAndDisplay(bool &Success, const TKvsEnergyProjectAnalysisSettings &Settings,
                          int FlowControlIndex)
 {
@@ -622,38 +679,12 @@ void CalculateAndDisplay(bool &Success, const TKvsEnergyProjectAnalysisSettings 
     SetReportLabelQuotient(47, hoursSuffix, 0, s->OperatingTimePerYearTotal(), 1.0);
 
     // 12. Energy: the system and the project each choose their unit.
-    {
-        const auto [suffix, divisor] = ChooseEnergyUnit(s->FlowControl_OperatingPowerPerYear(fc));
-        SetReportLabelQuotient(14, suffix, 0, s->FlowControl_OperatingPowerPerYear(fc), divisor);
-        SetReportLabelQuotient(16, suffix, 0, s->FlowControl_OperatingPowerPerYearTotal(fc), divisor);
-        SetReportLabelQuotient(15, suffix, 0, s->FlowControl_OperatingPowerPerYear(kDriveSlot), divisor);
-        SetReportLabelQuotient(18, suffix, 0, s->FlowControl_OperatingPowerPerYearTotal(kDriveSlot), divisor);
-        SetReportLabelQuotient(30, suffix, 0, s->FlowControl_SavedOperatingPowerPerYear(fc), divisor);
-        SetReportLabelQuotient(31, suffix, 0, s->FlowControl_SavedOperatingPowerPerYearTotal(fc), divisor);
-    }
-    {
-        const auto [suffix, divisor] = ChooseEnergyUnit(p->FlowControl_OperatingPowerPerYearTotal(fc));
-        SetReportLabelQuotient(17, suffix, 0, p->FlowControl_OperatingPowerPerYearTotal(fc), divisor);
-        SetReportLabelQuotient(19, suffix, 0, p->FlowControl_OperatingPowerPerYearTotal(kDriveSlot), divisor);
-        SetReportLabelQuotient(32, suffix, 0, p->FlowControl_SavedOperatingPowerPerYearTotal(fc), divisor);
-    }
+    showQuantities(*s, fc, kSystemEnergy, ChooseEnergyUnit, 0);
+    showQuantities(*p, fc, kProjectEnergy, ChooseEnergyUnit, 0);
 
     // 13. CO2: pounds or kilograms, tons above the threshold, whatever option L4 says.
-    {
-        const auto [suffix, divisor] = ChooseCo2Unit(s->FlowControl_Co2WeightPerYear(fc));
-        SetReportLabelQuotient(8, suffix, 2, s->FlowControl_Co2WeightPerYear(fc), divisor);
-        SetReportLabelQuotient(10, suffix, 2, s->FlowControl_Co2WeightPerYearTotal(fc), divisor);
-        SetReportLabelQuotient(9, suffix, 2, s->FlowControl_Co2WeightPerYear(kDriveSlot), divisor);
-        SetReportLabelQuotient(12, suffix, 2, s->FlowControl_Co2WeightPerYearTotal(kDriveSlot), divisor);
-        SetReportLabelQuotient(22, suffix, 2, s->FlowControl_SavedCo2WeightPerYear(fc), divisor);
-        SetReportLabelQuotient(23, suffix, 2, s->FlowControl_SavedCo2WeightPerYearTotal(fc), divisor);
-    }
-    {
-        const auto [suffix, divisor] = ChooseCo2Unit(p->FlowControl_Co2WeightPerYearTotal(fc));
-        SetReportLabelQuotient(11, suffix, 2, p->FlowControl_Co2WeightPerYearTotal(fc), divisor);
-        SetReportLabelQuotient(13, suffix, 2, p->FlowControl_Co2WeightPerYearTotal(kDriveSlot), divisor);
-        SetReportLabelQuotient(24, suffix, 2, p->FlowControl_SavedCo2WeightPerYearTotal(fc), divisor);
-    }
+    showQuantities(*s, fc, kSystemCo2, ChooseCo2Unit, 2);
+    showQuantities(*p, fc, kProjectCo2, ChooseCo2Unit, 2);
 
     // 14. Money: payback column 2..6 is year 1..5, column 7 the five-year total.
     const auto put = [&money](int slot, double value) {
