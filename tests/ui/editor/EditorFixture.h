@@ -23,6 +23,7 @@
 #include "KvsForms.h"
 #include "KvsShared.h"
 #include "VarQ7.h"
+#include "WindowTestSettings.h"
 #include "uReg.h"
 
 namespace testsupport {
@@ -41,8 +42,7 @@ protected:
         m_form.reset();
         m_features.reset();
         m_services.reset();
-        SetSystemSeparatorSource({});
-        SetNumberLocale(QLocale::system());
+        uitest::useSystemLocale();
         QLocale::setDefault(QLocale::c());
     }
 
@@ -75,19 +75,14 @@ protected:
             m_form.reset();
         }
         QLocale::setDefault(locale);
-        SetNumberLocale(locale);
+        uitest::useLocale(locale);
         ASSERT_TRUE(m_settings.isValid());
-        TCustomRegistry::setStoreFolders(m_settings.path(), m_settings.path());
+        uitest::useSettingsFolder(m_settings.path());
         InitializeGlobals();
         EditorShown = false; // the editor's unit flags as at program start
         ReturnToOverview = true;
         SetupDone = false;
         SelectedAppType = -1;
-        SetSystemSeparatorSource([locale]() -> std::optional<TKvsLocaleSeparators> {
-            const QString group = locale.groupSeparator();
-            return TKvsLocaleSeparators{locale.decimalPoint().at(0), group.isEmpty() ? QChar() : group.at(0)};
-        });
-        InitializeSeparators();
         if (!m_services) {
             m_services = std::make_unique<FakeServices>();
         }

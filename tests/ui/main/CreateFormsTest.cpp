@@ -9,6 +9,7 @@
 #include "FakeServices.h"
 #include "KvsForms.h"
 #include "VarQ7.h"
+#include "WindowTestSettings.h"
 #include "uReg.h"
 
 namespace {
@@ -16,8 +17,7 @@ namespace {
 TEST(CreateForms, MakesEveryWindowAndHandsTheLogoToTheReport)
 {
     QTemporaryDir settings;
-    TCustomRegistry::setStoreFolders(settings.filePath(QStringLiteral("user")),
-                                     settings.filePath(QStringLiteral("system")));
+    uitest::useSettingsFolder(settings.path());
     InitializeGlobals();
     FakeServices services;
     CreateForms();

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 
 #include <QApplication>
 #include <QDialog>
@@ -30,17 +29,17 @@
 #include "KvsShared.h"
 #include "Main.h"
 #include "VarQ7.h"
+#include "WindowTestSettings.h"
 #include "uReg.h"
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace maintest {
 
-inline const QString kSetupPath = QStringLiteral("SOFTWARE\\KORVANE\\VLM\\SETUP");
-inline const QString kMissing = QStringLiteral("<missing>");
+using uitest::kMissing;
+using uitest::kSetupPath;
+using uitest::programFeatureSet;
+using uitest::seed;
+using uitest::stored;
+
 inline const QString kFixtures = QStringLiteral(VLM_FIXTURES_DIR "/projects");
 inline const QString kThreeSystems = kFixtures + QStringLiteral("/current-three-systems.VLMProj");
 inline const QString kNoProject =
@@ -53,13 +52,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        TCustomRegistry::setStoreFolders(path(QStringLiteral("settings/user")),
-                                         path(QStringLiteral("settings/system")));
-        const QLocale us(QLocale::English, QLocale::UnitedStates);
-        SetNumberLocale(us);
-        SetSystemSeparatorSource([] {
-            return std::optional<TKvsLocaleSeparators>(TKvsLocaleSeparators{u'.', u','});
-        });
+        uitest::useSettingsFolder(path(QStringLiteral("settings")));
+        uitest::useLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         m_features.emplace(programFeatureSet());
         InitializeGlobals();
         ProgramPath = path(QStringLiteral("program"));
@@ -91,17 +85,8 @@ protected:
         Form1 = nullptr;
         AboutBox = nullptr;
         services.reset();
-        SetSystemSeparatorSource({});
-        SetNumberLocale(QLocale::system());
+        uitest::useSystemLocale();
         m_features.reset();
-    }
-
-    // The feature set the program runs with: the built-in set and the start-up adjustments.
-    static TKvsFeatureSet programFeatureSet()
-    {
-        const KvsFeatureSetOverride scope(defaultFeatureSet());
-        applyStartupFeatureAdjustments([](const QString &) {});
-        return currentFeatureSet();
     }
 
     // Shows the main window and makes it the active one, so that its shortcuts work.
@@ -132,20 +117,6 @@ protected:
         const int before = editorShows;
         Form1->OpenfilebuttonClick();
         return ProjectActive && editorShows == before + 1;
-    }
-
-    static void seed(const QString &section, const QString &name, const QString &text)
-    {
-        TReg reg;
-        reg.SetPath(kSetupPath);
-        reg.WriteString(section, name, text);
-    }
-
-    static QString stored(const QString &section, const QString &name)
-    {
-        TReg reg;
-        reg.SetPath(kSetupPath);
-        return reg.ReadString(section, name, kMissing);
     }
 
     template <class T> T *child(const QObject *parent, const char *name) const

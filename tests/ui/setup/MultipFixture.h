@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <optional>
-#include <ostream>
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,31 +28,17 @@
 #include "KvsUiHelper.h"
 #include "Multip.h"
 #include "VarQ7.h"
+#include "WindowTestSettings.h"
 #include "uReg.h"
-
-// Texts print as text in failed assertions.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace setuptest {
 
-inline const QString kSetupPath = QStringLiteral("SOFTWARE\\KORVANE\\VLM\\SETUP");
-inline const QString kMissing = QStringLiteral("<missing>");
-
-// Screen numbers, key filters and parameter texts all follow this locale.
-inline void useLocale(const QLocale &locale)
-{
-    SetNumberLocale(locale);
-    const QChar decimal = locale.decimalPoint().at(0);
-    const QString group = locale.groupSeparator();
-    SetSystemSeparatorSource([decimal, group] {
-        return std::optional<TKvsLocaleSeparators>(
-            TKvsLocaleSeparators{decimal, group.isEmpty() ? QChar() : group.at(0)});
-    });
-    InitializeSeparators();
-}
+using uitest::kMissing;
+using uitest::kSetupPath;
+using uitest::programFeatureSet;
+using uitest::seed;
+using uitest::stored;
+using uitest::useLocale;
 
 class SetupTest : public ::testing::Test
 {
@@ -64,14 +49,6 @@ protected:
     {
         stop();
         m_features.reset();
-    }
-
-    // The feature set the program runs with: the built-in set and the start-up adjustments.
-    static TKvsFeatureSet programFeatureSet()
-    {
-        const KvsFeatureSetOverride scope(defaultFeatureSet());
-        applyStartupFeatureAdjustments([](const QString &) {});
-        return currentFeatureSet();
     }
 
     // Builds the dialog again under another feature set (settings stay).
@@ -90,8 +67,7 @@ protected:
             m_features.emplace(programFeatureSet());
         }
         ASSERT_TRUE(m_dir.isValid());
-        TCustomRegistry::setStoreFolders(m_dir.path() + QStringLiteral("/user"),
-                                         m_dir.path() + QStringLiteral("/system"));
+        uitest::useSettingsFolder(m_dir.path());
         useLocale(locale);
         InitializeGlobals();
         OptionsFromProject = false;
@@ -112,8 +88,7 @@ protected:
         Multip = nullptr;
         m_editorEdits.reset();
         services.reset();
-        SetSystemSeparatorSource({});
-        SetNumberLocale(QLocale::system());
+        uitest::useSystemLocale();
     }
 
     // A system editor whose controls the setup writes into.
@@ -165,20 +140,6 @@ protected:
     }
 
     QLineEdit *edit(const char *name) const { return control<QLineEdit>(name); }
-
-    static void seed(const QString &section, const QString &name, const QString &text)
-    {
-        TReg reg;
-        reg.SetPath(kSetupPath);
-        reg.WriteString(section, name, text);
-    }
-
-    static QString stored(const QString &section, const QString &name)
-    {
-        TReg reg;
-        reg.SetPath(kSetupPath);
-        return reg.ReadString(section, name, kMissing);
-    }
 
     static QString settingsFileName()
     {

@@ -28,6 +28,7 @@
 #include "KvsUpdateInfo.h"
 #include "LayoutCheck.h"
 #include "UpdateTestServer.h"
+#include "WindowTestSettings.h"
 #include "uReg.h"
 
 namespace {
@@ -90,7 +91,7 @@ class UpdateWizard : public ::testing::Test
 public:
     void SetUp() override
     {
-        TReg::setStoreFolders(m_settings.path(), m_settings.path());
+        uitest::useSettingsFolder(m_settings.path());
         m_server.requests.clear();
         ASSERT_EQ(runSignTool({QStringLiteral("keygen"), m_keys.filePath(QStringLiteral("public.key")),
                                m_keys.filePath(QStringLiteral("secret.key"))}),
