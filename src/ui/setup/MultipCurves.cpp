@@ -1,6 +1,9 @@
 // The program setup's efficiency curves, CO2 factors and report layout: how their values move
 // between the edits, the parameter store, the project analysis and the settings.
 
+#include <algorithm>
+#include <array>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,56 +114,48 @@ QPixmap reportLayoutSketch(qreal pixelRatio)
 
 // ---- Curve settings ---------------------------------------------------------------------------------
 
+namespace {
+
+// Where each efficiency curve lives: the application whose row holds it and those that receive a
+// copy (0 for none), its slot of the efficiency table, the prefix of its value names and the
+// parameter of its first point (0: the drive curve, one value at every point).
+struct CurveSource
+{
+    TVarq7EfficiencyType type;
+    std::array<int, 3> applications;
+    int flowControl;
+    const char *registryKeyBase;
+    int firstParameter;
+};
+
+constexpr std::array<CurveSource, 6> kCurveSources{{
+    {TVarq7EfficiencyType::vetCustom1, {1, 2, 0}, 5, "C1E", 72},
+    {TVarq7EfficiencyType::vetCustom2, {1, 2, 0}, 6, "C2E", 82},
+    {TVarq7EfficiencyType::vetInletVane, {1, 0, 0}, 3, "IVE", 52},
+    {TVarq7EfficiencyType::vetOutletDamper, {1, 0, 0}, 4, "DE", 42},
+    {TVarq7EfficiencyType::vetThrottlingValve, {2, 0, 0}, 3, "VAE", 62},
+    {TVarq7EfficiencyType::vetVariableSpeedDrive, {1, 2, 3}, 1, "VFDE", 0},
+}};
+
+} // namespace
+
 void TMultip::GetEfficiencySettings(bool &Valid, TVarq7EfficiencyType EfficiencyType,
                                     TMultEfficiencySettings &Settings)
 {
     Settings = TMultEfficiencySettings{};
     Valid = false;
-    int first = 0;
-    switch (EfficiencyType) {
-    case TVarq7EfficiencyType::vetCustom1:
-        Settings.ApplicationIndex1 = 1;
-        Settings.ApplicationIndex2 = 2;
-        Settings.FlowControlIndex = 5;
-        Settings.RegistryKeyBase = QStringLiteral("C1E");
-        first = 72;
-        break;
-    case TVarq7EfficiencyType::vetCustom2:
-        Settings.ApplicationIndex1 = 1;
-        Settings.ApplicationIndex2 = 2;
-        Settings.FlowControlIndex = 6;
-        Settings.RegistryKeyBase = QStringLiteral("C2E");
-        first = 82;
-        break;
-    case TVarq7EfficiencyType::vetInletVane:
-        Settings.ApplicationIndex1 = 1;
-        Settings.FlowControlIndex = 3;
-        Settings.RegistryKeyBase = QStringLiteral("IVE");
-        first = 52;
-        break;
-    case TVarq7EfficiencyType::vetOutletDamper:
-        Settings.ApplicationIndex1 = 1;
-        Settings.FlowControlIndex = 4;
-        Settings.RegistryKeyBase = QStringLiteral("DE");
-        first = 42;
-        break;
-    case TVarq7EfficiencyType::vetThrottlingValve:
-        Settings.ApplicationIndex1 = 2;
-        Settings.FlowControlIndex = 3;
-        Settings.RegistryKeyBase = QStringLiteral("VAE");
-        first = 62;
-        break;
-    case TVarq7EfficiencyType::vetVariableSpeedDrive:
-        Settings.ApplicationIndex1 = 1;
-        Settings.ApplicationIndex2 = 2;
-        Settings.ApplicationIndex3 = 3;
-        Settings.FlowControlIndex = 1;
-        Settings.RegistryKeyBase = QStringLiteral("VFDE");
-        break;
-    case TVarq7EfficiencyType::vetNone:
-    default:
+    const auto curve =
+        std::find_if(kCurveSources.begin(), kCurveSources.end(),
+                     [EfficiencyType](const CurveSource &c) { return c.type == EfficiencyType; });
+    if (curve == kCurveSources.end()) {
         return;
     }
+    Settings.ApplicationIndex1 = curve->applications[0];
+    Settings.ApplicationIndex2 = curve->applications[1];
+    Settings.ApplicationIndex3 = curve->applications[2];
+    Settings.FlowControlIndex = curve->flowControl;
+    Settings.RegistryKeyBase = QLatin1String(curve->registryKeyBase);
+    const int first = curve->firstParameter;
     for (int i = 0; i < kFlowPointCount; ++i) {
         // The drive curve is one value, parameter 11, at every point.
         const auto n = static_cast<uint8_t>(first == 0 ? 11 : first + i);
