@@ -551,7 +551,7 @@ bool TForm1::writeProject(const QString &FileName)
     return SaveProjectFile(FileName);
 }
 
-bool TForm1::btnSaveClick()
+bool TForm1::projectCanBeSaved()
 {
     if (!ProjectActive) {
         showNoProjectMessage();
@@ -560,6 +560,14 @@ bool TForm1::btnSaveClick()
     if (ProjectType == 1 && SystemCount == 0) {
         (void)showMessageBox(KvsMessageKind::Confirmation,
                              QStringLiteral("This project does not contain any systems."));
+        return false;
+    }
+    return true;
+}
+
+bool TForm1::btnSaveClick()
+{
+    if (!projectCanBeSaved()) {
         return false;
     }
     bool written = false;
@@ -579,13 +587,7 @@ bool TForm1::btnSaveClick()
 
 bool TForm1::SaveAsClick()
 {
-    if (!ProjectActive) {
-        showNoProjectMessage();
-        return false;
-    }
-    if (ProjectType == 1 && SystemCount == 0) {
-        (void)showMessageBox(KvsMessageKind::Confirmation,
-                             QStringLiteral("This project does not contain any systems."));
+    if (!projectCanBeSaved()) {
         return false;
     }
     const bool written = saveProjectAs();

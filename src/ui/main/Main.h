@@ -100,6 +100,8 @@ private:
     // Writes the project to FileName after checking that it opens again; true when written.
     [[nodiscard]] bool writeProject(const QString &FileName);
     void showNoProjectMessage();
+    // An open project with systems to save; otherwise says why not and returns false.
+    [[nodiscard]] bool projectCanBeSaved();
     [[nodiscard]] QString editorProjectName() const;
 
     std::unique_ptr<Ui::TForm1> m_ui;
