@@ -343,6 +343,9 @@ private:
     bool systemsEventFilter(QObject *watched, QEvent *event);
     // A step page made active by code (no user tab click).
     void activateStep(QWidget *page);
+    // Carries the selected system into the editor's fields and calculates it; false (with the
+    // message) when no system is selected.
+    bool calculateSelectedSystem();
     std::shared_ptr<FanSystemsTreeEditor> m_systemsEditor;
     // The context of every connection and event filter of the systems code. Declared last, so it
     // goes first when the editor is destroyed: no handler runs while the pages are taken down.

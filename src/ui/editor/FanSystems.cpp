@@ -582,17 +582,25 @@ void TFanForm::mnuRemoveSystemClick()
     }
 }
 
-void TFanForm::SystemCalcClick()
+bool TFanForm::calculateSelectedSystem()
 {
     bool ok = false;
     RequireSelectedSystem(ok, true);
     if (!ok) {
-        return;
+        return false;
     }
     const int32_t index = CurrentSystemIndex;
     Transfer_Record_To_System(index);
     Set_Fields(2);
     Calculate_Single_System(index, 0);
+    return true;
+}
+
+void TFanForm::SystemCalcClick()
+{
+    if (!calculateSelectedSystem()) {
+        return;
+    }
     activateStep(m_ui->Step4);
     m_uiHelper->ShowSystemCalculationView();
 }
@@ -605,14 +613,9 @@ void TFanForm::BitBtn12Click()
         if (!ok) {
             return;
         }
-        RequireSelectedSystem(ok, true);
-        if (!ok) {
+        if (!calculateSelectedSystem()) {
             return;
         }
-        const int32_t index = CurrentSystemIndex;
-        Transfer_Record_To_System(index);
-        Set_Fields(2);
-        Calculate_Single_System(index, 0);
     }
     m_uiHelper->ShowSystemCalculationView();
     ReturnToOverview = true;
