@@ -1,5 +1,7 @@
 #include "VLM32MD_US.h"
 
+#include <array>
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,22 @@
 
 namespace {
 
+// Every window the program makes at its start, as the globals hold them now.
+std::array<const void *, 11> programWindows()
+{
+    return {Form1,
+            AboutBox,
+            Multip,
+            FanForm,
+            CLG,
+            APPSEL2,
+            EMAILREPORT,
+            ProjectInfo,
+            DriveInformation,
+            PrinterBox,
+            UpdateAvailableDialog};
+}
+
 TEST(CreateForms, MakesEveryWindowAndHandsTheLogoToTheReport)
 {
     QTemporaryDir settings;
@@ -21,18 +39,7 @@ TEST(CreateForms, MakesEveryWindowAndHandsTheLogoToTheReport)
     InitializeGlobals();
     FakeServices services;
     CreateForms();
-    const void *windows[] = {Form1,
-                             AboutBox,
-                             Multip,
-                             FanForm,
-                             CLG,
-                             APPSEL2,
-                             EMAILREPORT,
-                             ProjectInfo,
-                             DriveInformation,
-                             PrinterBox,
-                             UpdateAvailableDialog};
-    for (const void *window : windows) {
+    for (const void *window : programWindows()) {
         EXPECT_NE(window, nullptr);
     }
     // The report prints the picture the logo dialog keeps.
@@ -42,18 +49,7 @@ TEST(CreateForms, MakesEveryWindowAndHandsTheLogoToTheReport)
     EXPECT_EQ(ReportCompanyLogoFile(), QString());
 
     DestroyForms();
-    const void *gone[] = {Form1,
-                          AboutBox,
-                          Multip,
-                          FanForm,
-                          CLG,
-                          APPSEL2,
-                          EMAILREPORT,
-                          ProjectInfo,
-                          DriveInformation,
-                          PrinterBox,
-                          UpdateAvailableDialog};
-    for (const void *window : gone) {
+    for (const void *window : programWindows()) {
         EXPECT_EQ(window, nullptr);
     }
     setReportCompanyLogoSource({});
