@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -18,6 +17,7 @@
 #include "LayoutCheck.h"
 #include "NamedCase.h"
 #include "PrintSetup2.h"
+#include "PrintedPage.h"
 #include "VarQ7.h"
 #include "editor/EditorFixture.h"
 
@@ -481,30 +481,6 @@ TEST_F(DriveSheet, CarriesItsCaptionsAndButtons)
     }
     part<QPushButton>("CtrlOK")->click();
     EXPECT_FALSE(sheet.isVisible());
-}
-
-// The share of pixels in area that are not near white.
-double inkShare(const QImage &image, const QRect &area)
-{
-    int dark = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (qGray(image.pixel(x, y)) < 200) {
-                ++dark;
-            }
-        }
-    }
-    return static_cast<double>(dark) / (area.width() * area.height());
-}
-
-QImage renderPdfPage(const QString &pdf, const QString &prefix)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
-                   QStringLiteral("-singlefile"), pdf, prefix});
-    process.waitForFinished(30000);
-    return QImage(prefix + QStringLiteral(".png"));
 }
 
 TEST_F(DriveSheet, PrintsThroughThePrinterBoxWithoutItsButtons)

@@ -17,6 +17,7 @@
 #include "LayoutCheck.h"
 #include "NamedCase.h"
 #include "PrintSetup2.h"
+#include "PrintedPage.h"
 #include "VarQ7.h"
 #include "editor/EditorFixture.h"
 
@@ -268,20 +269,6 @@ QString runTool(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The share of pixels in area that are not near white.
-double inkShare(const QImage &image, const QRect &area)
-{
-    int dark = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (qGray(image.pixel(x, y)) < 200) {
-                ++dark;
-            }
-        }
-    }
-    return static_cast<double>(dark) / (area.width() * area.height());
-}
-
 TEST_F(ProjectInformation, PrintsItsOwnImageOnOnePageWhenThePrintDialogIsConfirmed)
 {
     QTemporaryDir dir;
@@ -306,10 +293,7 @@ TEST_F(ProjectInformation, PrintsItsOwnImageOnOnePageWhenThePrintDialogIsConfirm
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
     // The window goes to the printer as a picture: render the page and look for ink, in the top
     // part of the page where the window's picture is placed.
-    const QString prefix = dir.filePath(QStringLiteral("page"));
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), m_printerDialogs.pdfFile, prefix});
-    const QImage page(prefix + QStringLiteral(".png"));
+    const QImage page = renderPdfPage(m_printerDialogs.pdfFile, dir.filePath(QStringLiteral("page")));
     ASSERT_FALSE(page.isNull());
     EXPECT_GT(inkShare(page, QRect(0, 0, page.width(), page.height() / 2)), 0.01);
     EXPECT_LT(inkShare(page, QRect(0, page.height() * 3 / 4, page.width(), page.height() / 4)), 0.001)
