@@ -1,7 +1,6 @@
 // Writing and reading a project of 250 systems (Release). Goals: reading, both passes, 4 ms or
 // less; writing 3 ms or less. The byte counters give the file's size per second.
 
-
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -89,6 +88,32 @@ void BM_WriteProjectOf250Systems(benchmark::State &state)
         benchmark::DoNotOptimize(SaveProjectFile(p.path));
 }
 BENCHMARK(BM_WriteProjectOf250Systems)->Unit(benchmark::kMillisecond);
+
+// The two halves of a save: building the file's bytes (no file system) ...
+void BM_BuildProjectOf250Systems(benchmark::State &state)
+{
+    (void)project();
+    const FileQ7EditorFields fields = EditorFieldsFromCustomerInfo();
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = BuildProjectFileBytes(fields, {});
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+}
+BENCHMARK(BM_BuildProjectOf250Systems)->Unit(benchmark::kMillisecond);
+
+// ... and writing them atomically (temporary file, flush check, sync, rename).
+void BM_SaveBuiltProjectOf250Systems(benchmark::State &state)
+{
+    ProjectOf250 &p = project();
+    const QByteArray bytes = BuildProjectFileBytes(EditorFieldsFromCustomerInfo(), {});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveProjectFileBytes(p.path, bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+BENCHMARK(BM_SaveBuiltProjectOf250Systems)->Unit(benchmark::kMillisecond);
 
 // Both passes, as opening a project runs them.
 void BM_ReadProjectOf250Systems(benchmark::State &state)

@@ -194,9 +194,16 @@ void SetProjectFileProgramSetup(IFileQ7ProgramSetup *setup);
 // The whole file as text (CR LF line ends), before conversion to Windows-1252.
 [[nodiscard]] QString BuildProjectFileText(const FileQ7EditorFields &fields, const std::vector<int> &order);
 
+// The whole file in Windows-1252, as SaveProjectFile writes it.
+[[nodiscard]] QByteArray BuildProjectFileBytes(const FileQ7EditorFields &fields,
+                                               const std::vector<int> &order);
+
 // Writes the project to FileName atomically: on any failure the old file stays as it was,
 // "File Error." is shown and the result is false.
 [[nodiscard]] bool SaveProjectFile(const QString &FileName);
+// The same for a file already built (BuildProjectFileBytes, or a text built by
+// BuildProjectFileText in Windows-1252).
+[[nodiscard]] bool SaveProjectFileBytes(const QString &FileName, const QByteArray &bytes);
 
 // ---- Loader ----------------------------------------------------------------------------------------
 

@@ -349,6 +349,11 @@ QString BuildProjectFileText(const FileQ7EditorFields &fields, const std::vector
     return w.text;
 }
 
+QByteArray BuildProjectFileBytes(const FileQ7EditorFields &fields, const std::vector<int> &order)
+{
+    return encodeWindows1252(BuildProjectFileText(fields, order));
+}
+
 bool SaveProjectFile(const QString &FileName)
 {
     FileQ7EditorFields fields;
@@ -359,8 +364,11 @@ bool SaveProjectFile(const QString &FileName)
     } else {
         fields = EditorFieldsFromCustomerInfo();
     }
-    const QByteArray bytes = encodeWindows1252(BuildProjectFileText(fields, order));
+    return SaveProjectFileBytes(FileName, BuildProjectFileBytes(fields, order));
+}
 
+bool SaveProjectFileBytes(const QString &FileName, const QByteArray &bytes)
+{
     // Written beside the old file and renamed over it only when complete: a failed save leaves
     // the old project as it was. CommitSaveFile checks the flush on its own: a small project stays in the
     // device's buffer until the commit, and a commit alone does not report a failed flush.
