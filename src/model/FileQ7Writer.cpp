@@ -3,7 +3,10 @@
 #include "FileQ7.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
 
 #include <QDate>
 #include <QSaveFile>
@@ -12,6 +15,7 @@
 #include "KvsCodepage.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyProject.h"
+#include "KvsNumberText.h"
 #include "KvsSaveFile.h"
 #include "KvsShared.h"
 #include "VarQ7.h"
@@ -74,171 +78,282 @@ QString sectionText(const QString &value)
     return text;
 }
 
-// A duty-point label is also one element of a ","-separated, ";"-closed list.
-QString labelText(const QString &label)
+// What a character of a text becomes in the file (the text's length is cut before): a line
+// break would end the value's line early.
+char16_t fileChar(char16_t c)
 {
-    QString text = fileText(label);
-    for (QChar &c : text) {
-        if (c == u',' || c == u';')
-            c = u' ';
-    }
-    return text;
+    return c == u'\r' || c == u'\n' ? u' ' : c;
+}
+
+// A duty-point label is also one element of a ","-separated, ";"-closed list.
+char16_t labelChar(char16_t c)
+{
+    return c == u',' || c == u';' ? u' ' : fileChar(c);
+}
+
+char16_t sameChar(char16_t c)
+{
+    return c;
 }
 
 // A parameter value with the parameter's decimals; when those decimals would change the value
 // (a kW motor power held as hp, say), with as many more as it takes to read the same Single back.
-QString parameterText(uint8_t n, float value)
+std::size_t parameterText(char *out, uint8_t n, float value)
 {
-    const int decimals = GetPrmDecimals(n);
-    QString text = SingleToText(0, decimals, kNumberInvariant, value);
-    if (!std::isfinite(value) || TextToSingle(text, kNumberInvariant, 0.0F) == value)
-        return text;
-    for (int more = decimals + 1; more <= kMostDecimals; ++more) {
-        const QString exact = SingleToText(0, more, kNumberInvariant, value);
-        if (TextToSingle(exact, kNumberInvariant, 0.0F) == value)
-            return exact;
-    }
-    return text;
+    return WriteSingleExactText(out, value, GetPrmDecimals(n), kMostDecimals);
 }
 
-class ProjectTextWriter
+// Where the writer puts the file: the Windows-1252 bytes for the disk (QByteArray), or the text
+// itself (QString) for the check a save runs first. Sized once for a whole project and written
+// through a pointer, so that no line, value or list makes a string of its own.
+template <typename Container> class ProjectOutput
 {
 public:
-    QString text;
+    using Unit = std::conditional_t<std::is_same_v<Container, QByteArray>, char, char16_t>;
 
-    void WriteProjectLine(const QString &line)
+    explicit ProjectOutput(qsizetype expected) : m_data(expected, Qt::Uninitialized), m_units(units()) {}
+
+    void ascii(std::string_view s)
     {
-        text += line;
-        text += QLatin1String("\r\n");
+        Unit *out = room(static_cast<qsizetype>(s.size()));
+        for (const char c : s)
+            *out++ = static_cast<Unit>(c);
+        m_size += static_cast<qsizetype>(s.size());
     }
-    void WriteBlankLine() { text += QLatin1String("\r\n"); }
-
-    // Kind 0: "NAME=value"; 1: "NAME=value;"; 2: "[NAME]" and the value on the next line;
-    // 3: "[NAME]", a blank line, the value, a blank line. An empty value writes nothing for
-    // kinds 0 and 1, the section line alone for 2, and the section line and one blank line for 3.
-    void WriteProjectEntry(int kind, const QString &name, const QString &value)
+    void ascii(char c)
     {
-        if (name.isEmpty())
-            return;
-        switch (kind) {
-        case 0:
-        case 1:
-            if (!value.isEmpty())
-                WriteProjectLine(name + u'=' + value + (kind == 1 ? QStringLiteral(";") : QString()));
-            break;
-        case 2:
-            WriteProjectLine(u'[' + name + u']');
-            if (!value.isEmpty())
-                WriteProjectLine(value);
-            break;
-        case 3:
-            WriteProjectLine(u'[' + name + u']');
-            WriteBlankLine();
-            if (!value.isEmpty()) {
-                WriteProjectLine(value);
-                WriteBlankLine();
+        *room(1) = static_cast<Unit>(c);
+        ++m_size;
+    }
+    void lineEnd() { ascii("\r\n"); }
+
+    // A text, each character through map. In the code page, a character outside Latin-1 and
+    // what follows it take the path of encodeWindows1252, the one place that knows the code page.
+    void text(QStringView s, char16_t (*map)(char16_t))
+    {
+        Unit *out = room(s.size());
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const char16_t c = map(s[i].unicode());
+            if constexpr (std::is_same_v<Unit, char>) {
+                if ((c >= 0x80 && c < 0xA0) || c > 0xFF) {
+                    encodeRest(s.sliced(i), map);
+                    return;
+                }
             }
-            break;
-        default:
-            break;
+            *out++ = static_cast<Unit>(c);
+            ++m_size;
         }
     }
-    void WriteIntegerEntry(int kind, const QString &name, int32_t value)
+
+    Container take()
     {
-        WriteProjectEntry(kind, name, IntegerToText(value, 0, kNumberInvariant));
+        m_data.truncate(m_size);
+        return std::move(m_data);
     }
-    void WriteWordEntry(int kind, const QString &name, uint16_t value)
+
+private:
+    Unit *units() { return reinterpret_cast<Unit *>(m_data.data()); }
+    Unit *room(qsizetype n)
     {
-        WriteProjectEntry(kind, name, WordToText(value, 0, kNumberInvariant));
+        if (m_size + n > m_data.size()) {
+            m_data.resize(std::max(m_data.size() * 2, m_size + n));
+            m_units = units();
+        }
+        return m_units + m_size;
     }
-    void WriteParameterValueEntry(int kind, const QString &name, uint8_t n, float value)
+    // Everything before was one byte per character, so no pair of surrogates is split here.
+    void encodeRest(QStringView s, char16_t (*map)(char16_t))
     {
-        WriteProjectEntry(kind, name, parameterText(n, value));
+        QString mapped(s.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < s.size(); ++i)
+            mapped[i] = QChar(map(s[i].unicode()));
+        const QByteArray bytes = encodeWindows1252(mapped);
+        std::memcpy(room(bytes.size()), bytes.data(), static_cast<size_t>(bytes.size()));
+        m_size += bytes.size();
     }
-    void WriteChoiceEntry(int kind, const QString &name, bool condition, const QString &trueText,
-                          const QString &falseText)
+
+    Container m_data;
+    Unit *m_units = nullptr;
+    qsizetype m_size = 0;
+};
+
+// The file's lines. A section is "[NAME]" on its line and its value on the next (none when the
+// value is empty); an entry of an item is "NAME=value" (nothing when a text is empty), a list
+// "NAME=v1,...,v10;".
+template <typename Container> class ProjectTextWriter
+{
+public:
+    explicit ProjectTextWriter(int systems) : m_out(4096 + 768 * static_cast<qsizetype>(systems)) {}
+
+    Container take() { return m_out.take(); }
+
+    void WriteProjectLine(std::string_view line)
     {
-        WriteProjectEntry(kind, name, condition ? trueText : falseText);
+        m_out.ascii(line);
+        m_out.lineEnd();
     }
-    void WriteFlagEntry(int kind, const QString &name, bool value)
+    void WriteProjectLine(std::string_view start, QStringView rest)
     {
-        WriteChoiceEntry(kind, name, value, QStringLiteral("1"), QStringLiteral("0"));
+        m_out.ascii(start);
+        m_out.text(rest, sameChar);
+        m_out.lineEnd();
     }
-    void WriteTextEntry(int kind, const QString &name, const QString &value)
+    void WriteSectionLine(std::string_view name)
     {
-        WriteProjectEntry(kind, name, kind == 2 ? sectionText(value) : fileText(value));
+        m_out.ascii('[');
+        m_out.ascii(name);
+        m_out.ascii(']');
+        m_out.lineEnd();
     }
-    // The ten parameters n..n+9 (a curve from 100 % flow down to 10 %), always a section.
-    void WriteParameterListEntry(const QString &name, uint8_t n)
+    void WriteSection(std::string_view name, std::string_view value)
     {
-        QStringList values;
-        for (uint8_t i = 0; i < fileq7::kListSize; ++i)
-            values.append(
-                parameterText(static_cast<uint8_t>(n + i), GetPrmValue(static_cast<uint8_t>(n + i))));
-        WriteProjectEntry(2, name, values.join(u','));
+        WriteSectionLine(name);
+        WriteProjectLine(value);
+    }
+    void WriteIntegerSection(std::string_view name, int64_t value)
+    {
+        std::array<char, kInvariantNumberChars> digits;
+        WriteSection(name, {digits.data(), WriteInvariantInteger(digits.data(), value)});
+    }
+    void WriteFlagSection(std::string_view name, bool value) { WriteSection(name, value ? "1" : "0"); }
+    void WriteParameterSection(std::string_view name, uint8_t n)
+    {
+        std::array<char, kInvariantNumberChars> text;
+        WriteSection(name, {text.data(), parameterText(text.data(), n, GetPrmValue(n))});
+    }
+    // A value that would read as a section line loses its brackets (sectionText).
+    void WriteTextSection(std::string_view name, const QString &value)
+    {
+        WriteSectionLine(name);
+        if (!value.isEmpty()) {
+            m_out.text(sectionText(value), sameChar);
+            m_out.lineEnd();
+        }
+    }
+    // The ten parameters n..n+9 (a curve from 100 % flow down to 10 %).
+    void WriteParameterListSection(std::string_view name, uint8_t n)
+    {
+        WriteSectionLine(name);
+        std::array<char, kInvariantNumberChars> text;
+        for (uint8_t i = 0; i < fileq7::kListSize; ++i) {
+            if (i > 0)
+                m_out.ascii(',');
+            const auto parameter = static_cast<uint8_t>(n + i);
+            m_out.ascii({text.data(), parameterText(text.data(), parameter, GetPrmValue(parameter))});
+        }
+        m_out.lineEnd();
     }
 
     void writeSystem(const TKvsEnergySystem &s, const FileQ7EditorFields &editor);
-};
 
-void ProjectTextWriter::writeSystem(const TKvsEnergySystem &s, const FileQ7EditorFields &editor)
-{
-    QStringList peaks;
-    QStringList flows;
-    QStringList labels;
-    QStringList times;
-    for (int point = 1; point <= fileq7::kListSize; ++point) {
-        peaks.append(s.Peak_Select(point) ? QStringLiteral("1") : QStringLiteral("0"));
-        flows.append(WordToText(s.Flow_Percent(point), 0, kNumberInvariant));
-        labels.append(labelText(s.Flow_PercentLabel(point)));
-        times.append(WordToText(s.Flow_Time(point), 0, kNumberInvariant));
+private:
+    void WriteEntry(std::string_view name, std::string_view value)
+    {
+        m_out.ascii(name);
+        m_out.ascii('=');
+        m_out.ascii(value);
+        m_out.lineEnd();
+    }
+    void WriteIntegerEntry(std::string_view name, int64_t value)
+    {
+        std::array<char, kInvariantNumberChars> digits;
+        WriteEntry(name, {digits.data(), WriteInvariantInteger(digits.data(), value)});
+    }
+    void WriteFlagEntry(std::string_view name, bool value) { WriteEntry(name, value ? "1" : "0"); }
+    void WriteParameterValueEntry(std::string_view name, uint8_t n, float value)
+    {
+        std::array<char, kInvariantNumberChars> text;
+        WriteEntry(name, {text.data(), parameterText(text.data(), n, value)});
+    }
+    void WriteTextEntry(std::string_view name, const QString &value)
+    {
+        if (value.isEmpty())
+            return;
+        m_out.ascii(name);
+        m_out.ascii('=');
+        m_out.text(cut(value), fileChar);
+        m_out.lineEnd();
+    }
+    // "NAME=v1,...,v10;" of the ten duty points' numbers.
+    template <typename Value> void WriteListEntry(std::string_view name, Value value)
+    {
+        m_out.ascii(name);
+        m_out.ascii('=');
+        std::array<char, kInvariantNumberChars> digits;
+        for (int point = 1; point <= fileq7::kListSize; ++point) {
+            if (point > 1)
+                m_out.ascii(',');
+            m_out.ascii({digits.data(), WriteInvariantInteger(digits.data(), value(point))});
+        }
+        m_out.ascii(';');
+        m_out.lineEnd();
+    }
+    // A text longer than any edit allows is cut, so that the reader's bounds on lines and file
+    // size never refuse what was written.
+    static QStringView cut(const QString &value)
+    {
+        return QStringView(value).first(std::min<qsizetype>(value.size(), fileq7::kMaximumTextLength));
     }
 
-    WriteProjectEntry(2, QStringLiteral("SYSTEM ITEM START"), QString());
-    WriteTextEntry(0, QStringLiteral("APP"), s.Application_Description());
-    WriteIntegerEntry(0, QStringLiteral("ATP"), s.Application_Type());
-    WriteFlagEntry(0, QStringLiteral("ASC"), s.AutoSearchChanged());
-    WriteFlagEntry(0, QStringLiteral("ASD"), s.AutoSearchDrive());
-    WriteWordEntry(0, QStringLiteral("BYR"), s.Bypass_Required());
-    WriteTextEntry(0, QStringLiteral("CAT"), s.Catalog_Number());
-    WriteParameterValueEntry(0, QStringLiteral("INC"), 14, s.Installation_Cost());
-    WriteParameterValueEntry(0, QStringLiteral("DME"), 93, s.Drive_MotorEfficiency());
-    WriteParameterValueEntry(0, QStringLiteral("SPR"), 12, s.Drive_Sell_Price());
-    WriteProjectEntry(1, QStringLiteral("PRS"), peaks.join(u','));
-    WriteParameterValueEntry(0, QStringLiteral("MHR"), 36, s.Head());
-    WriteProjectEntry(1, QStringLiteral("FTC"), flows.join(u','));
-    WriteProjectEntry(1, QStringLiteral("FPL"), labels.join(u','));
-    WriteProjectEntry(1, QStringLiteral("DTC"), times.join(u','));
-    WriteIntegerEntry(0, QStringLiteral("FLW"), s.Flow_Control());
-    WriteIntegerEntry(0, QStringLiteral("CHU"), editor.KvaKwIndex);
-    WriteParameterValueEntry(0, QStringLiteral("MEF"), 10, s.Mtr_Eff());
-    WriteParameterValueEntry(0, QStringLiteral("MEL"), 97, s.Motor_EfficiencyLostPerRewind());
-    WriteParameterValueEntry(0, QStringLiteral("MFL"), 9, s.Fla());
-    WriteParameterValueEntry(0, QStringLiteral("MNR"), 94, s.Motor_NumberOfTimesRewound());
+    ProjectOutput<Container> m_out;
+};
+
+template <typename Container>
+void ProjectTextWriter<Container>::writeSystem(const TKvsEnergySystem &s, const FileQ7EditorFields &editor)
+{
+    WriteSectionLine("SYSTEM ITEM START");
+    WriteTextEntry("APP", s.Application_Description());
+    WriteIntegerEntry("ATP", s.Application_Type());
+    WriteFlagEntry("ASC", s.AutoSearchChanged());
+    WriteFlagEntry("ASD", s.AutoSearchDrive());
+    WriteIntegerEntry("BYR", s.Bypass_Required());
+    WriteTextEntry("CAT", s.Catalog_Number());
+    WriteParameterValueEntry("INC", 14, s.Installation_Cost());
+    WriteParameterValueEntry("DME", 93, s.Drive_MotorEfficiency());
+    WriteParameterValueEntry("SPR", 12, s.Drive_Sell_Price());
+    WriteListEntry("PRS", [&](int point) { return s.Peak_Select(point) ? 1 : 0; });
+    WriteParameterValueEntry("MHR", 36, s.Head());
+    WriteListEntry("FTC", [&](int point) { return s.Flow_Percent(point); });
+    m_out.ascii("FPL=");
+    for (int point = 1; point <= fileq7::kListSize; ++point) {
+        if (point > 1)
+            m_out.ascii(',');
+        m_out.text(cut(s.Flow_PercentLabel(point)), labelChar);
+    }
+    m_out.ascii(';');
+    m_out.lineEnd();
+    WriteListEntry("DTC", [&](int point) { return s.Flow_Time(point); });
+    WriteIntegerEntry("FLW", s.Flow_Control());
+    WriteIntegerEntry("CHU", editor.KvaKwIndex);
+    WriteParameterValueEntry("MEF", 10, s.Mtr_Eff());
+    WriteParameterValueEntry("MEL", 97, s.Motor_EfficiencyLostPerRewind());
+    WriteParameterValueEntry("MFL", 9, s.Fla());
+    WriteParameterValueEntry("MNR", 94, s.Motor_NumberOfTimesRewound());
     // Always horsepower, whatever the project's power unit.
-    WriteParameterValueEntry(0, QStringLiteral("MHP"), 8, s.Mtr_Hp());
-    WriteParameterValueEntry(0, QStringLiteral("MPR"), 95, s.Motor_Price());
-    WriteParameterValueEntry(0, QStringLiteral("MRM"), 96, static_cast<float>(s.Motor_Rpm()));
-    WriteIntegerEntry(0, QStringLiteral("MVL"), s.Voltage());
-    WriteWordEntry(0, QStringLiteral("NSY"), s.Systems());
-    WriteWordEntry(0, QStringLiteral("DPW"), s.Days_PerWeek());
-    WriteWordEntry(0, QStringLiteral("HPD"), s.Hours_PerDay());
-    WriteWordEntry(0, QStringLiteral("HPY"), s.Hours_PerYear());
-    WriteWordEntry(0, QStringLiteral("HSL"), s.HoursSelect());
-    WriteWordEntry(0, QStringLiteral("WPY"), s.Weeks_PerYear());
+    WriteParameterValueEntry("MHP", 8, s.Mtr_Hp());
+    WriteParameterValueEntry("MPR", 95, s.Motor_Price());
+    WriteParameterValueEntry("MRM", 96, static_cast<float>(s.Motor_Rpm()));
+    WriteIntegerEntry("MVL", s.Voltage());
+    WriteIntegerEntry("NSY", s.Systems());
+    WriteIntegerEntry("DPW", s.Days_PerWeek());
+    WriteIntegerEntry("HPD", s.Hours_PerDay());
+    WriteIntegerEntry("HPY", s.Hours_PerYear());
+    WriteIntegerEntry("HSL", s.HoursSelect());
+    WriteIntegerEntry("WPY", s.Weeks_PerYear());
     // The project-wide utility values come from the editor's controls, the same in every item.
-    WriteParameterValueEntry(0, QStringLiteral("ART"), 5, editor.AlternateRate);
-    WriteParameterValueEntry(0, QStringLiteral("DCH"), 6, editor.DemandCharge);
-    WriteParameterValueEntry(0, QStringLiteral("DMR"), 13, s.Demand_Rebate());
-    WriteParameterValueEntry(0, QStringLiteral("URB"), 7, editor.UtilityRebate);
-    WriteChoiceEntry(0, QStringLiteral("URI"), editor.Incentive02Checked, QStringLiteral("0"),
-                     QStringLiteral("1"));
-    WriteParameterValueEntry(0, QStringLiteral("UMR"), 92, s.Utility_MotorPowerRebate());
-    WriteWordEntry(0, QStringLiteral("UMI"), s.Utility_MotorPowerRebateInterval());
-    WriteIntegerEntry(0, QStringLiteral("URP"), s.Utility_MotorPowerRebatePer());
-    WriteTextEntry(0, QStringLiteral("UNM"), editor.UtilityName);
-    WriteParameterValueEntry(0, QStringLiteral("URT"), 4, editor.UtilityRate);
-    WriteProjectEntry(3, QStringLiteral("SYSTEM ITEM END"), QString());
+    WriteParameterValueEntry("ART", 5, editor.AlternateRate);
+    WriteParameterValueEntry("DCH", 6, editor.DemandCharge);
+    WriteParameterValueEntry("DMR", 13, s.Demand_Rebate());
+    WriteParameterValueEntry("URB", 7, editor.UtilityRebate);
+    WriteEntry("URI", editor.Incentive02Checked ? "0" : "1");
+    WriteParameterValueEntry("UMR", 92, s.Utility_MotorPowerRebate());
+    WriteIntegerEntry("UMI", s.Utility_MotorPowerRebateInterval());
+    WriteIntegerEntry("URP", s.Utility_MotorPowerRebatePer());
+    WriteTextEntry("UNM", editor.UtilityName);
+    WriteParameterValueEntry("URT", 4, editor.UtilityRate);
+    // The item's end line and a blank line.
+    WriteSectionLine("SYSTEM ITEM END");
+    m_out.lineEnd();
 }
 
 // The tree order when it names each defined system once; otherwise system 1 .. SystemCount.
@@ -257,6 +372,58 @@ std::vector<int> checkedOrder(const std::vector<int> &order, int count)
     for (int i = 0; i < count; ++i)
         plain[static_cast<size_t>(i)] = i + 1;
     return plain;
+}
+
+template <typename Container>
+Container buildProjectFile(const FileQ7EditorFields &fields, const std::vector<int> &order)
+{
+    const int count = std::clamp(SystemCount, 0, fileq7::kMaximumSystems);
+    ProjectTextWriter<Container> w(count);
+    w.WriteSectionLine("FILE INFO");
+    w.WriteProjectLine("FILE TYPE  : VELMORA FILE 4.1.0.0");
+    w.WriteProjectLine("DATE       : ", NumberLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+
+    const TKvsEnergyProjectAnalysis &project = *ProjectAnalysis;
+    w.WriteTextSection("PROJECT", fields.ProjectName);
+    w.WriteSection("POWER", project.Power_Kw_Selected() ? "KW" : "HP");
+    w.WriteIntegerSection("CURRENCY MODE", CurrencyMode);
+    w.WriteTextSection("CUSTOM CURRENCY", CustomCurrency);
+    w.WriteFlagSection("DIMENSION MODE", UseMetricUnits);
+    w.WriteIntegerSection("CARBON FOOTPRINT MODE", project.Carbon_Foot_Print_Selection());
+    w.WriteTextSection("CARBON FOOTPRINT TITLE", CarbonFootprintTitle);
+    w.WriteParameterSection("CFP01", 39);
+    w.WriteParameterSection("CFP02", 40);
+    w.WriteParameterSection("CFP03", 41);
+    w.WriteParameterSection("CFPC1", 38);
+    w.WriteParameterSection("DRIVE EFFICIENCY", 11);
+    w.WriteFlagSection("PROJECT-TYPE", ProjectType == 1);
+    w.WriteTextSection("CONTACT", fields.ContactFor);
+    w.WriteTextSection("COMPANY", fields.CompanyFor);
+    w.WriteTextSection("TITLE", fields.TitleFor);
+    w.WriteTextSection("ADDRESS", fields.AddressFor);
+    w.WriteTextSection("CITY", fields.CityFor);
+    w.WriteTextSection("STATE", fields.StateFor);
+    w.WriteTextSection("ZIP", fields.ZipFor);
+    w.WriteTextSection("COUNTRY", fields.CountryFor);
+    w.WriteTextSection("TEL-AREA", fields.AreaCodeFor);
+    w.WriteTextSection("TELNUM", fields.TelFor);
+    w.WriteTextSection("FAXNUM", fields.FaxFor);
+    w.WriteTextSection("EMAIL", fields.EmailFor);
+    w.WriteFlagSection("CUSTOM1 EFFICIENCY SELECTED", Custom1Selected);
+    w.WriteFlagSection("CUSTOM2 EFFICIENCY SELECTED", Custom2Selected);
+    w.WriteTextSection("CUSTOM1 TITLE", Custom1Title);
+    w.WriteTextSection("CUSTOM2 TITLE", Custom2Title);
+    w.WriteParameterListSection("OUTLET DAMPER EFFICIENCY", 42);
+    w.WriteParameterListSection("INLET VANE EFFICIENCY", 52);
+    w.WriteParameterListSection("THROTTLING VALVE EFFICIENCY", 62);
+    w.WriteParameterListSection("CUSTOM1 EFFICIENCY", 72);
+    w.WriteParameterListSection("CUSTOM2 EFFICIENCY", 82);
+
+    for (const int index : checkedOrder(order, count)) {
+        if (const TKvsEnergySystemAnalysis *system = project.GetSystemAnalysis(index))
+            w.writeSystem(*system, fields);
+    }
+    return w.take();
 }
 
 } // namespace
@@ -298,60 +465,12 @@ FileQ7EditorFields EditorFieldsFromCustomerInfo()
 
 QString BuildProjectFileText(const FileQ7EditorFields &fields, const std::vector<int> &order)
 {
-    ProjectTextWriter w;
-    w.WriteProjectEntry(2, QStringLiteral("FILE INFO"), QString());
-    w.WriteProjectLine(QStringLiteral("FILE TYPE  : VELMORA FILE 4.1.0.0"));
-    w.WriteProjectLine(QStringLiteral("DATE       : ") +
-                       NumberLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
-
-    const TKvsEnergyProjectAnalysis &project = *ProjectAnalysis;
-    w.WriteTextEntry(2, QStringLiteral("PROJECT"), fields.ProjectName);
-    w.WriteChoiceEntry(2, QStringLiteral("POWER"), project.Power_Kw_Selected(), QStringLiteral("KW"),
-                       QStringLiteral("HP"));
-    w.WriteIntegerEntry(2, QStringLiteral("CURRENCY MODE"), CurrencyMode);
-    w.WriteTextEntry(2, QStringLiteral("CUSTOM CURRENCY"), CustomCurrency);
-    w.WriteFlagEntry(2, QStringLiteral("DIMENSION MODE"), UseMetricUnits);
-    w.WriteIntegerEntry(2, QStringLiteral("CARBON FOOTPRINT MODE"), project.Carbon_Foot_Print_Selection());
-    w.WriteTextEntry(2, QStringLiteral("CARBON FOOTPRINT TITLE"), CarbonFootprintTitle);
-    w.WriteParameterValueEntry(2, QStringLiteral("CFP01"), 39, GetPrmValue(39));
-    w.WriteParameterValueEntry(2, QStringLiteral("CFP02"), 40, GetPrmValue(40));
-    w.WriteParameterValueEntry(2, QStringLiteral("CFP03"), 41, GetPrmValue(41));
-    w.WriteParameterValueEntry(2, QStringLiteral("CFPC1"), 38, GetPrmValue(38));
-    w.WriteParameterValueEntry(2, QStringLiteral("DRIVE EFFICIENCY"), 11, GetPrmValue(11));
-    w.WriteFlagEntry(2, QStringLiteral("PROJECT-TYPE"), ProjectType == 1);
-    w.WriteTextEntry(2, QStringLiteral("CONTACT"), fields.ContactFor);
-    w.WriteTextEntry(2, QStringLiteral("COMPANY"), fields.CompanyFor);
-    w.WriteTextEntry(2, QStringLiteral("TITLE"), fields.TitleFor);
-    w.WriteTextEntry(2, QStringLiteral("ADDRESS"), fields.AddressFor);
-    w.WriteTextEntry(2, QStringLiteral("CITY"), fields.CityFor);
-    w.WriteTextEntry(2, QStringLiteral("STATE"), fields.StateFor);
-    w.WriteTextEntry(2, QStringLiteral("ZIP"), fields.ZipFor);
-    w.WriteTextEntry(2, QStringLiteral("COUNTRY"), fields.CountryFor);
-    w.WriteTextEntry(2, QStringLiteral("TEL-AREA"), fields.AreaCodeFor);
-    w.WriteTextEntry(2, QStringLiteral("TELNUM"), fields.TelFor);
-    w.WriteTextEntry(2, QStringLiteral("FAXNUM"), fields.FaxFor);
-    w.WriteTextEntry(2, QStringLiteral("EMAIL"), fields.EmailFor);
-    w.WriteFlagEntry(2, QStringLiteral("CUSTOM1 EFFICIENCY SELECTED"), Custom1Selected);
-    w.WriteFlagEntry(2, QStringLiteral("CUSTOM2 EFFICIENCY SELECTED"), Custom2Selected);
-    w.WriteTextEntry(2, QStringLiteral("CUSTOM1 TITLE"), Custom1Title);
-    w.WriteTextEntry(2, QStringLiteral("CUSTOM2 TITLE"), Custom2Title);
-    w.WriteParameterListEntry(QStringLiteral("OUTLET DAMPER EFFICIENCY"), 42);
-    w.WriteParameterListEntry(QStringLiteral("INLET VANE EFFICIENCY"), 52);
-    w.WriteParameterListEntry(QStringLiteral("THROTTLING VALVE EFFICIENCY"), 62);
-    w.WriteParameterListEntry(QStringLiteral("CUSTOM1 EFFICIENCY"), 72);
-    w.WriteParameterListEntry(QStringLiteral("CUSTOM2 EFFICIENCY"), 82);
-
-    const int count = std::clamp(SystemCount, 0, fileq7::kMaximumSystems);
-    for (const int index : checkedOrder(order, count)) {
-        if (const TKvsEnergySystemAnalysis *system = project.GetSystemAnalysis(index))
-            w.writeSystem(*system, fields);
-    }
-    return w.text;
+    return buildProjectFile<QString>(fields, order);
 }
 
 QByteArray BuildProjectFileBytes(const FileQ7EditorFields &fields, const std::vector<int> &order)
 {
-    return encodeWindows1252(BuildProjectFileText(fields, order));
+    return buildProjectFile<QByteArray>(fields, order);
 }
 
 bool SaveProjectFile(const QString &FileName)
