@@ -24,6 +24,7 @@
 #include "FileQ7.h"
 #include "FileQ7SaveCheck.h"
 #include "KvsAutoUpdate.h"
+#include "KvsCodepage.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsForms.h"
 #include "KvsServices.h"
@@ -531,8 +532,9 @@ bool TForm1::OpenProject(const QString &FileName, bool AddToHistory)
 bool TForm1::writeProject(const QString &FileName)
 {
     // A file that the reader would refuse is not written: the user would be left with a project
-    // he cannot open again.
-    if (const auto problem = FindProjectFileProblem(ProjectFileTextToSave())) {
+    // he cannot open again. The text checked is the text written, built once.
+    const QString text = ProjectFileTextToSave();
+    if (const auto problem = FindProjectFileProblem(text)) {
         QString where;
         if (problem->systemNumber > 0) {
             where = problem->systemName.trimmed().isEmpty()
@@ -548,7 +550,7 @@ bool TForm1::writeProject(const QString &FileName)
                                  .arg(problem->fieldTitle, where));
         return false;
     }
-    return SaveProjectFile(FileName);
+    return SaveProjectFileBytes(FileName, encodeWindows1252(text));
 }
 
 bool TForm1::projectCanBeSaved()

@@ -461,6 +461,34 @@ TEST_F(MainWindowTest, PlainSaveWritesTheFileAndKeepsTheRecentList)
     EXPECT_TRUE(LoadProjectFile(file, 0));
 }
 
+// The save writes the very text it checked, in the code page: a character the code page holds
+// becomes its byte, one it lacks a "?", and the whole is the file the model's writer builds.
+TEST_F(MainWindowTest, SaveWritesTheCheckedTextInTheCodePage)
+{
+    Form1->FormShow();
+    const QString file = copyOfThreeSystems();
+    ASSERT_TRUE(openThroughDialog(file));
+    TKvsEnergySystemAnalysis *first = ProjectAnalysis->GetSystemAnalysis(1);
+    ASSERT_NE(first, nullptr);
+    first->SetCatalog_Number(QString::fromUtf8("Fan \u20ac5 \u00e9 \u4e2d"));
+    services->expectMessage(QStringLiteral("Project Saved."), KvsMessageAnswer::Ok);
+    EXPECT_TRUE(Form1->btnSaveClick());
+
+    const QByteArray written = fileBytes(file);
+    EXPECT_TRUE(written.contains("\r\nCAT=Fan \x80"
+                                 "5 \xE9 ?\r\n"));
+    const IFileQ7EditorSource *source = ProjectFileEditorSource();
+    const QByteArray built = source != nullptr
+                                 ? BuildProjectFileBytes(source->editorFields(), source->systemOrder())
+                                 : BuildProjectFileBytes(EditorFieldsFromCustomerInfo(), {});
+    // Only the date line may differ (the two may straddle midnight).
+    const auto withoutDate = [](QByteArray bytes) {
+        const qsizetype start = bytes.indexOf("\r\nDATE       : ");
+        return start < 0 ? bytes : bytes.remove(start, bytes.indexOf("\r\n", start + 2) - start);
+    };
+    EXPECT_EQ(withoutDate(written), withoutDate(built));
+}
+
 TEST_F(MainWindowTest, FailedWriteIsNoSave)
 {
     struct Row
