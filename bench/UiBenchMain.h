@@ -14,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "KvsServices.h"
+#include "KvsUnattendedServices.h"
 #include "uReg.h"
 
 // The settings in a temporary folder of their own while it lives, so that a benchmark neither
@@ -35,9 +35,9 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Answers every message with its default button (or with a fixed answer) and every file question
-// with nothing, never halts and opens nothing: a benchmark has no one to ask.
-class QuietBenchServices final : public KvsServices
+// Answers every message with its default button (or with a fixed answer) and never halts: a
+// benchmark has no one to ask.
+class QuietBenchServices final : public KvsUnattendedServices
 {
 public:
     QuietBenchServices() = default;
@@ -49,14 +49,7 @@ public:
         lastMessage = text;
         return m_answer.value_or(defaultButton);
     }
-    void beep() override {}
     void halt(const QString &) override {}
-    Qt::KeyboardModifiers keyboardModifiers() override { return Qt::NoModifier; }
-    void showHelp(const QString &) override {}
-    bool openUrl(const QUrl &) override { return false; }
-    bool startCalculator() override { return false; }
-    QString askOpenFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
-    QString askSaveFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
 
     QString lastMessage;
 

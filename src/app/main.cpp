@@ -11,6 +11,7 @@
 #include "KvsEnergyFeatures.h"
 #include "KvsForms.h"
 #include "KvsServices.h"
+#include "KvsUnattendedServices.h"
 #include "LoadScr.h"
 #include "Main.h"
 #include "MainConstants.h"
@@ -36,7 +37,7 @@ void createCalculators([[maybe_unused]] QWidget *owner)
 // The desktop services with every message box written to the error output instead of shown,
 // answered with its default button (halt then ends the program): for scripted runs, where nobody
 // is there to press a button.
-class LoggedServices final : public KvsServices
+class LoggedServices final : public KvsUnattendedServices
 {
 public:
     KvsMessageAnswer showMessage(KvsMessageKind, const QString &text, KvsMessageButtons,
@@ -45,19 +46,12 @@ public:
         std::fprintf(stderr, "message: %s\n", qUtf8Printable(text));
         return defaultButton;
     }
-    void beep() override {}
     void halt(const QString &text) override
     {
         std::fprintf(stderr, "halt: %s\n", qUtf8Printable(text));
         std::fflush(stderr);
         std::exit(EXIT_FAILURE);
     }
-    Qt::KeyboardModifiers keyboardModifiers() override { return Qt::NoModifier; }
-    void showHelp(const QString &) override {}
-    bool openUrl(const QUrl &) override { return false; }
-    bool startCalculator() override { return false; }
-    QString askOpenFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
-    QString askSaveFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
 };
 
 // For scripted checks of the exception path: VLM_TEST_EXCEPTION=<text> sends message boxes to

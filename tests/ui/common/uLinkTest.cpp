@@ -10,14 +10,14 @@
 
 #include "NamedCase.h"
 
-#include "KvsServices.h"
+#include "KvsUnattendedServices.h"
 
 namespace {
 
 using testsupport::PrintTo;
 
 // Records the addresses the program asks the desktop to open; nothing else is expected.
-class RecordingServices final : public KvsServices
+class RecordingServices final : public KvsUnattendedServices
 {
 public:
     KvsMessageAnswer showMessage(KvsMessageKind, const QString &text, KvsMessageButtons,
@@ -26,18 +26,12 @@ public:
         ADD_FAILURE() << "unexpected message: " << text.toStdString();
         return defaultButton;
     }
-    void beep() override {}
     void halt(const QString &text) override { ADD_FAILURE() << "unexpected halt: " << text.toStdString(); }
-    Qt::KeyboardModifiers keyboardModifiers() override { return Qt::NoModifier; }
-    void showHelp(const QString &) override {}
     bool openUrl(const QUrl &url) override
     {
         opened.append(url);
         return true;
     }
-    bool startCalculator() override { return false; }
-    QString askOpenFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
-    QString askSaveFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
 
     QList<QUrl> opened;
 };

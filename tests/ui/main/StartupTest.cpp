@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "FileQ7.h"
+#include "KvsUnattendedServices.h"
 #include "LayoutCheck.h"
 #include "LoadScr.h"
 #include "MainFixture.h"
@@ -237,7 +238,7 @@ namespace {
 
 // Services that record messages and halts; with nest, a halt runs into a second exception, as a
 // handler would while the box is up.
-class RecordingServices final : public KvsServices
+class RecordingServices final : public KvsUnattendedServices
 {
 public:
     KvsMessageAnswer showMessage(KvsMessageKind, const QString &text, KvsMessageButtons,
@@ -246,7 +247,6 @@ public:
         messages << text;
         return defaultButton;
     }
-    void beep() override {}
     void halt(const QString &text) override
     {
         halts << text;
@@ -254,12 +254,6 @@ public:
             AboutBox->AppExceptionHandler(QStringLiteral("second"));
         }
     }
-    Qt::KeyboardModifiers keyboardModifiers() override { return Qt::NoModifier; }
-    void showHelp(const QString &) override {}
-    bool openUrl(const QUrl &) override { return false; }
-    bool startCalculator() override { return false; }
-    QString askOpenFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
-    QString askSaveFileName(QWidget *, const KvsFileQuestion &) override { return {}; }
 
     QStringList messages;
     QStringList halts;
