@@ -86,6 +86,17 @@ QStringList projectNameFilters(const QString &filterText)
     return filters;
 }
 
+// A question for a project file in folder, offering the filters of filterText, the first chosen.
+KvsFileQuestion projectFileQuestion(const QString &title, const QString &folder, const QString &filterText)
+{
+    KvsFileQuestion question;
+    question.title = title;
+    question.directory = folder;
+    question.nameFilters = projectNameFilters(filterText);
+    question.selectedFilter = question.nameFilters.value(0);
+    return question;
+}
+
 // A path shown as a menu caption: "&" would underline the next letter instead of showing.
 QString menuCaption(const QString &path)
 {
@@ -465,11 +476,8 @@ void TForm1::OpenfilebuttonClick()
 {
     QString filter;
     GetOpenProjectFilter(filter);
-    KvsFileQuestion question;
-    question.title = QStringLiteral("Open %1 File").arg(kApplicationTitle);
-    question.directory = m_initialFolder;
-    question.nameFilters = projectNameFilters(filter);
-    question.selectedFilter = question.nameFilters.value(0);
+    const KvsFileQuestion question =
+        projectFileQuestion(QStringLiteral("Open %1 File").arg(kApplicationTitle), m_initialFolder, filter);
     const QString fileName = Services().askOpenFileName(this, question);
     if (!fileName.isEmpty()) {
         (void)OpenProject(fileName, true);
@@ -601,11 +609,8 @@ bool TForm1::saveProjectAs()
 {
     QString filter;
     GetSaveProjectFilter(filter);
-    KvsFileQuestion question;
-    question.title = QStringLiteral("Save %1 File").arg(kProductName);
-    question.directory = m_initialFolder;
-    question.nameFilters = projectNameFilters(filter);
-    question.selectedFilter = question.nameFilters.value(0);
+    KvsFileQuestion question =
+        projectFileQuestion(QStringLiteral("Save %1 File").arg(kProductName), m_initialFolder, filter);
     question.fileName =
         CurrentFileName.isEmpty() ? kDefaultProjectName : QFileInfo(CurrentFileName).completeBaseName();
     // The dialog's own overwrite question would come before the extension is put right.
