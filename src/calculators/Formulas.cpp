@@ -455,14 +455,8 @@ void TFormulaCalculator::runExitHandler(QLineEdit *edit)
 
 void TFormulaCalculator::clampFraction(QLineEdit *edit)
 {
-    double value = TextToDouble(edit->text(), kNumberLocale, 0.0);
-    if (value < kFractionMinimum) {
-        value = kFractionMinimum;
-        Services().beep();
-    } else if (value > kFractionMaximum) {
-        value = kFractionMaximum;
-        Services().beep();
-    }
+    const double value =
+        ClampWithBeep(TextToDouble(edit->text(), kNumberLocale, 0.0), kFractionMinimum, kFractionMaximum);
     edit->setText(FloatToText(0, kDecimals, kNumberLocale, value));
 }
 

@@ -10,10 +10,24 @@
 #include <QWidget>
 
 #include "KvsCodepage.h"
+#include "KvsServices.h"
 
 namespace {
 
 constexpr int kNoObject = -1;
+
+template <class T> T clampWithBeep(T value, T minimum, T maximum)
+{
+    if (value > maximum) {
+        Services().beep();
+        return maximum;
+    }
+    if (value < minimum) {
+        Services().beep();
+        return minimum;
+    }
+    return value;
+}
 
 QList<QWidget *> directChildWidgets(const QWidget *container)
 {
@@ -310,6 +324,18 @@ void SelectIndexInAllCombos(QWidget *Container, bool Recurse, int Index)
             SelectIndexInAllCombos(child, Recurse, Index);
         }
     }
+}
+
+// ---- Typed numbers ----
+
+float ClampWithBeep(float Value, float Minimum, float Maximum)
+{
+    return clampWithBeep(Value, Minimum, Maximum);
+}
+
+double ClampWithBeep(double Value, double Minimum, double Maximum)
+{
+    return clampWithBeep(Value, Minimum, Maximum);
 }
 
 // ---- Tab pages ----

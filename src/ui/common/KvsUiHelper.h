@@ -65,6 +65,12 @@ inline bool CxComboSelectIndex(QComboBox *Combo, int Index)
     return ComboSelectIndex(Combo, Index);
 }
 
+// ---- Typed numbers ----
+
+// Value brought into [Minimum, Maximum], with a beep when it lay outside.
+[[nodiscard]] float ClampWithBeep(float Value, float Minimum, float Maximum);
+[[nodiscard]] double ClampWithBeep(double Value, double Minimum, double Maximum);
+
 // ---- Tab pages: a page counts only while its tab is visible ----
 
 void SelectNextVisiblePage(QTabWidget *PageControl);

@@ -67,14 +67,7 @@ void TFanForm::ReadEditInRange(bool &Success, QObject *Sender, float &Value)
             maximum = kRebatePerPowerUnitMaximum;
         }
     }
-    float value = TextToSingle(edit->text(), 0, 0.0F);
-    if (value > maximum) {
-        Services().beep();
-        value = maximum;
-    } else if (value < minimum) {
-        Services().beep();
-        value = minimum;
-    }
+    const float value = ClampWithBeep(TextToSingle(edit->text(), 0, 0.0F), minimum, maximum);
     const QString text = FormatPrmValue(n, 0, value);
     if (edit->text() != text) {
         edit->setText(text);

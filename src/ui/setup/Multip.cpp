@@ -391,14 +391,8 @@ void TMultip::MultipExit(QObject *Sender)
     const auto n = static_cast<uint8_t>(controlTag(edit) & 0xFF);
     const float maximum = GetPrmMaximum(n);
     const float minimum = GetPrmMinimum(n);
-    float value = TextToSingle(edit->text(), kNumberLocale, GetPrmDefaultValue(n));
-    if (value > maximum) {
-        Services().beep();
-        value = maximum;
-    } else if (value < minimum) {
-        Services().beep();
-        value = minimum;
-    }
+    const float value =
+        ClampWithBeep(TextToSingle(edit->text(), kNumberLocale, GetPrmDefaultValue(n)), minimum, maximum);
     edit->setText(FormatPrmValue(n, kNumberLocale, value));
     edit->update();
     ProjectModified = true;
