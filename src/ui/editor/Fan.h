@@ -346,6 +346,8 @@ private:
     // Carries the selected system into the editor's fields and calculates it; false (with the
     // message) when no system is selected.
     bool calculateSelectedSystem();
+    // True for a single-system project or one with systems; otherwise offers to add one.
+    bool projectHasSystems();
     std::shared_ptr<FanSystemsTreeEditor> m_systemsEditor;
     // The context of every connection and event filter of the systems code. Declared last, so it
     // goes first when the editor is destroyed: no handler runs while the pages are taken down.

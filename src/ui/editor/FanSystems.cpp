@@ -605,17 +605,23 @@ void TFanForm::SystemCalcClick()
     m_uiHelper->ShowSystemCalculationView();
 }
 
+bool TFanForm::projectHasSystems()
+{
+    if (ProjectType == 0) {
+        return true;
+    }
+    bool ok = false;
+    RequireSystems(SystemsEditor(), ok, 2);
+    return ok;
+}
+
 void TFanForm::BitBtn12Click()
 {
-    if (ProjectType != 0) {
-        bool ok = false;
-        RequireSystems(SystemsEditor(), ok, 2);
-        if (!ok) {
-            return;
-        }
-        if (!calculateSelectedSystem()) {
-            return;
-        }
+    if (!projectHasSystems()) {
+        return;
+    }
+    if (ProjectType != 0 && !calculateSelectedSystem()) {
+        return;
     }
     m_uiHelper->ShowSystemCalculationView();
     ReturnToOverview = true;
@@ -629,12 +635,8 @@ void TFanForm::BitBtn13Click()
 
 void TFanForm::BitBtn14Click()
 {
-    if (ProjectType != 0) {
-        bool ok = false;
-        RequireSystems(SystemsEditor(), ok, 2);
-        if (!ok) {
-            return;
-        }
+    if (!projectHasSystems()) {
+        return;
     }
     Calculate_Single_System(CurrentSystemIndex, 0);
     m_uiHelper->SetMainViewMode(1);
