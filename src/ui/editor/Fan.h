@@ -348,6 +348,8 @@ private:
     bool calculateSelectedSystem();
     // True for a single-system project or one with systems; otherwise offers to add one.
     bool projectHasSystems();
+    // Back to the overview on step 4 when the user came from there, else the project overview.
+    void returnToOverview();
     std::shared_ptr<FanSystemsTreeEditor> m_systemsEditor;
     // The context of every connection and event filter of the systems code. Declared last, so it
     // goes first when the editor is destroyed: no handler runs while the pages are taken down.

@@ -560,13 +560,7 @@ void TFanForm::BitBtn11Click()
 {
     RestoreDutyCycleDefaults();
     Update_System_Counter();
-    if (ReturnToOverview) {
-        ReturnToOverview = false;
-        activateStep(m_ui->Step4);
-        m_uiHelper->UpdateOverviewView();
-    } else {
-        m_uiHelper->ShowProjectOverviewView();
-    }
+    returnToOverview();
     m_step3Syst->DuplicateLabel->clear();
     m_step3Syst->TotalDutyCycle->setText(QStringLiteral("100 %"));
     QPalette palette = m_step3Syst->TotalDutyCycle->palette();
@@ -648,6 +642,11 @@ void TFanForm::OverviewCloseClick()
     if (ProjectType == 0) {
         return;
     }
+    returnToOverview();
+}
+
+void TFanForm::returnToOverview()
+{
     if (ReturnToOverview) {
         ReturnToOverview = false;
         activateStep(m_ui->Step4);
