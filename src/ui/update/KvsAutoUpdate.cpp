@@ -505,17 +505,18 @@ void TUpdateAvailableDialog::AcceptBtnClick()
         return;
     }
     Save_Proxy_settings();
-    if (intProxyReturnPage >= 0) {
-        showPage(intProxyReturnPage);
-    } else {
-        closeDialog();
-    }
+    leaveProxyPage();
 }
 
 void TUpdateAvailableDialog::CancelTab8BtnClick()
 {
     // What was typed is dropped: the page shows the stored settings again.
     Load_Proxy_settings();
+    leaveProxyPage();
+}
+
+void TUpdateAvailableDialog::leaveProxyPage()
+{
     if (intProxyReturnPage >= 0) {
         showPage(intProxyReturnPage);
     } else {

@@ -107,6 +107,8 @@ protected:
 private:
     void showPage(int page);
     void closeDialog();
+    // Back to the page that opened the proxy settings, or closed when nothing did.
+    void leaveProxyPage();
     void updateAcceptButton();
 
     std::unique_ptr<Ui::TUpdateAvailableDialog> m_ui;
