@@ -34,12 +34,19 @@ std::optional<FileQ7SaveProblem> FindProjectFileProblem(const QString &text)
                               .lineNumber = line});
     };
 
-    int lineNumber = 0;
-    for (const QStringView line : QStringView(text).split(QStringLiteral("\r\n"))) {
-        ++lineNumber;
+    // The lines end at CR LF only (a lone CR or LF stays in its line), as the reader splits them;
+    // each is judged as a view of the text.
+    const QStringView all(text);
+    qsizetype start = 0;
+    for (int lineNumber = 1; start >= 0; ++lineNumber) {
+        qsizetype end = all.indexOf(u'\r', start);
+        while (end >= 0 && (end + 1 == all.size() || all[end + 1] != u'\n'))
+            end = all.indexOf(u'\r', end + 1);
+        const QStringView line = end < 0 ? all.sliced(start) : all.sliced(start, end - start);
+        start = end < 0 ? -1 : end + 2;
         if (line.size() > kMaximumLineLength)
             return problem(QStringLiteral("Line Length"), lineNumber);
-        const uint8_t code = parser.ParseProjectLine(line.toString(), legacy);
+        const uint8_t code = parser.ParseProjectLine(line, legacy);
         if (code == kSectionLine && parser.SectionCode == kSectionSystemItemStart) {
             ++items;
             systemName.clear();
