@@ -27,7 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QStringList opened = projectsnapshot::take();
 
-    const QByteArray written = encodeWindows1252(BuildProjectFileText(EditorFieldsFromCustomerInfo(), {}));
+    // What a save writes; the text form (the other entry of the writer) must give the same bytes.
+    const QByteArray written = BuildProjectFileBytes(EditorFieldsFromCustomerInfo(), {});
+    if (encodeWindows1252(BuildProjectFileText(EditorFieldsFromCustomerInfo(), {})) != written) {
+        std::fprintf(stderr, "the two forms of the writer differ\n%s\n", written.constData());
+        std::abort();
+    }
     if (!fuzzenv::open(written) || fuzzenv::messages().count != 0) {
         std::fprintf(stderr, "the written project was refused\n%s\n", written.constData());
         std::abort();
