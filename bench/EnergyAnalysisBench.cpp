@@ -223,31 +223,11 @@ BENCHMARK(BM_ProjectFromCaches)->Unit(benchmark::kMicrosecond);
 // Every project total of every slot and payback column. Returns how many were read.
 int readProjectTotals(const TKvsEnergyProjectAnalysis &project, double &sink)
 {
-    using P = TKvsEnergyProjectAnalysis;
     int reads = 0;
-    for (const auto total :
-         {&P::FlowControl_OperatingPowerPerYearTotal, &P::FlowControl_SavedOperatingPowerPerYearTotal,
-          &P::FlowControl_SavedCostPerYearTotal, &P::FlowControl_SavedOperatingCostPerYearTotal,
-          &P::FlowControl_PaybackTime, &P::FlowControl_Co2WeightPerYearTotal,
-          &P::FlowControl_SavedCo2WeightPerYearTotal}) {
-        for (int s = 1; s <= kFlowControlCount; ++s) {
-            sink += (project.*total)(s);
-            ++reads;
-        }
-    }
-    for (const auto total :
-         {&P::PaybackPerYear_SavedOperatingCostTotal, &P::PaybackPerYear_SavedUtilityDemandChargeTotal,
-          &P::PaybackPerYear_EquipmentCostTotal, &P::PaybackPerYear_InstallationCostTotal,
-          &P::PaybackPerYear_UtilityIncentiveTotal, &P::PaybackPerYear_UtilityRebateTotal,
-          &P::PaybackPerYear_ExpensesTotal, &P::PaybackPerYear_PaybackTotal,
-          &P::PaybackPerYear_SavedCostTotal, &P::PaybackPerYear_CumulativePaybackTotal}) {
-        for (int s = 1; s <= kFlowControlCount; ++s) {
-            for (int c = 1; c <= kPaybackYearCount; ++c) {
-                sink += (project.*total)(s, c);
-                ++reads;
-            }
-        }
-    }
+    variedproject::forEachProjectTotal(project, [&](double value) {
+        sink += value;
+        ++reads;
+    });
     return reads;
 }
 

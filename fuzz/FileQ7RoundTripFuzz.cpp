@@ -15,11 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool initialized = [] {
-        fuzzenv::initialize();
-        return true;
-    }();
-    (void)initialized;
+    fuzzenv::initialize();
 
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     fuzzenv::messages().count = 0;

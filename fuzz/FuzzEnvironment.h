@@ -62,18 +62,22 @@ inline CountingMessages &messages()
     return m;
 }
 
-// Once per process: the program after its start-up, the windows' edits headless.
+// The program after its start-up, the windows' edits headless; set up on the first call only.
 inline void initialize()
 {
-    static HeadlessEditOwner editor;
-    static HeadlessEditOwner setupEdits;
-    static CarryingSetup setup;
-    applyStartupFeatureAdjustments([](const QString &) {});
-    InitializeGlobals();
-    if (!InitializeParameters(editor, setupEdits))
-        std::abort();
-    SetMessageService(&messages());
-    SetProjectFileProgramSetup(&setup);
+    static const bool done = [] {
+        static HeadlessEditOwner editor;
+        static HeadlessEditOwner setupEdits;
+        static CarryingSetup setup;
+        applyStartupFeatureAdjustments([](const QString &) {});
+        InitializeGlobals();
+        if (!InitializeParameters(editor, setupEdits))
+            std::abort();
+        SetMessageService(&messages());
+        SetProjectFileProgramSetup(&setup);
+        return true;
+    }();
+    (void)done;
 }
 
 // Opening as the main window does: check, then load the same bytes; the project type follows.

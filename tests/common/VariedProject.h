@@ -110,4 +110,32 @@ inline bool build(TKvsEnergyProjectAnalysis &project, int count)
     return initialized;
 }
 
+// Reads every project total of every slot and payback column, in one fixed order, handing each to
+// take: the order in which the totals fill their caches, and in which a digest sees them.
+template <class Take> void forEachProjectTotal(const TKvsEnergyProjectAnalysis &project, Take &&take)
+{
+    using P = TKvsEnergyProjectAnalysis;
+    for (const auto total :
+         {&P::FlowControl_OperatingPowerPerYearTotal, &P::FlowControl_SavedOperatingPowerPerYearTotal,
+          &P::FlowControl_SavedCostPerYearTotal, &P::FlowControl_SavedOperatingCostPerYearTotal,
+          &P::FlowControl_PaybackTime, &P::FlowControl_Co2WeightPerYearTotal,
+          &P::FlowControl_SavedCo2WeightPerYearTotal}) {
+        for (int s = 1; s <= kFlowControlCount; ++s) {
+            take((project.*total)(s));
+        }
+    }
+    for (const auto total :
+         {&P::PaybackPerYear_SavedOperatingCostTotal, &P::PaybackPerYear_SavedUtilityDemandChargeTotal,
+          &P::PaybackPerYear_EquipmentCostTotal, &P::PaybackPerYear_InstallationCostTotal,
+          &P::PaybackPerYear_UtilityIncentiveTotal, &P::PaybackPerYear_UtilityRebateTotal,
+          &P::PaybackPerYear_ExpensesTotal, &P::PaybackPerYear_PaybackTotal,
+          &P::PaybackPerYear_SavedCostTotal, &P::PaybackPerYear_CumulativePaybackTotal}) {
+        for (int s = 1; s <= kFlowControlCount; ++s) {
+            for (int c = 1; c <= kPaybackYearCount; ++c) {
+                take((project.*total)(s, c));
+            }
+        }
+    }
+}
+
 } // namespace variedproject

@@ -142,27 +142,7 @@ void readSystem(const A &a, Digest &scalars, Digest &points, Digest &slotValues,
 
 void readTotals(const P &project, Digest &totals)
 {
-    for (const auto total :
-         {&P::FlowControl_OperatingPowerPerYearTotal, &P::FlowControl_SavedOperatingPowerPerYearTotal,
-          &P::FlowControl_SavedCostPerYearTotal, &P::FlowControl_SavedOperatingCostPerYearTotal,
-          &P::FlowControl_PaybackTime, &P::FlowControl_Co2WeightPerYearTotal,
-          &P::FlowControl_SavedCo2WeightPerYearTotal}) {
-        for (int s = 1; s <= kFlowControlCount; ++s) {
-            totals.add((project.*total)(s));
-        }
-    }
-    for (const auto total :
-         {&P::PaybackPerYear_SavedOperatingCostTotal, &P::PaybackPerYear_SavedUtilityDemandChargeTotal,
-          &P::PaybackPerYear_EquipmentCostTotal, &P::PaybackPerYear_InstallationCostTotal,
-          &P::PaybackPerYear_UtilityIncentiveTotal, &P::PaybackPerYear_UtilityRebateTotal,
-          &P::PaybackPerYear_ExpensesTotal, &P::PaybackPerYear_PaybackTotal,
-          &P::PaybackPerYear_SavedCostTotal, &P::PaybackPerYear_CumulativePaybackTotal}) {
-        for (int s = 1; s <= kFlowControlCount; ++s) {
-            for (int c = 1; c <= kPaybackYearCount; ++c) {
-                totals.add((project.*total)(s, c));
-            }
-        }
-    }
+    variedproject::forEachProjectTotal(project, [&totals](double value) { totals.add(value); });
     for (int s = 1; s <= kFlowControlCount; ++s) {
         TPaybackYearArray_Single columns{};
         project.PaybackPerYear_PaybackTotal_AsArray(s, columns);
