@@ -2,9 +2,12 @@
 
 #include <QEnterEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QStyleOptionFocusRect>
 
 #include "KvsServices.h"
 
@@ -31,6 +34,7 @@ TLink::TLink(QWidget *owner) : QLabel(owner)
     underlined.setUnderline(true);
     setFont(underlined);
     setFontColor(*this, QColor(Qt::blue));
+    setFocusPolicy(Qt::StrongFocus);
     resize(kInitialWidth, height());
 }
 
@@ -104,4 +108,37 @@ void TLink::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QLabel::mouseReleaseEvent(event);
+}
+
+void TLink::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            event->accept();
+            Click();
+            return;
+        }
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void TLink::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    // The frame a button shows around its text, so that a keyboard user sees where Enter goes.
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    // Around the text only: a link laid out wider than its words frames just the words.
+    option.rect =
+        style()
+            ->itemTextRect(fontMetrics(), contentsRect(), static_cast<int>(alignment()), isEnabled(), text())
+            .adjusted(-2, -1, 2, 1)
+            .intersected(rect());
+    option.backgroundColor = palette().color(backgroundRole());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }

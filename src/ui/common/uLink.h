@@ -7,11 +7,14 @@
 #include <QUrl>
 
 class QEnterEvent;
+class QKeyEvent;
+class QPaintEvent;
 
 // A label that looks and behaves like a web link: underlined blue text that takes HoverColor
 // and a hand cursor under the mouse. A click opens its URL through the desktop services, or,
-// without a URL, emits clicked(). Only web pages (http, https) and mail addresses (mailto) are
-// opened: any other target is refused, so that text from a form or a file never starts a
+// without a URL, emits clicked(). It takes the keyboard as a button does: it is in the Tab
+// chain, shows a focus frame, and Enter or Space clicks it. Only web pages (http, https) and mail addresses
+// (mailto) are opened: any other target is refused, so that text from a form or a file never starts a
 // program. The text is always plain text.
 class TLink : public QLabel
 {
@@ -43,6 +46,8 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString FLink;

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -46,8 +45,6 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<U
     m_ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_ui->Image1->setPicture(QStringLiteral(":/main/pictures/about.svg"));
-    m_ui->URL->setFocusPolicy(Qt::StrongFocus);
-    m_ui->URL->installEventFilter(this);
     connect(m_ui->CloseButton, &QPushButton::clicked, this, &TAboutBox::CloseButtonClick);
     FormCreate();
 }
@@ -72,19 +69,6 @@ void TAboutBox::FormCreate()
 void TAboutBox::CloseButtonClick()
 {
     reject();
-}
-
-bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
-{
-    // The link takes the keyboard like a button: Enter or Space opens it.
-    if (watched == m_ui->URL && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            m_ui->URL->Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 QString TAboutBox::writeRecoveryCopy()

@@ -33,9 +33,6 @@ public:
     // failed (it says nothing then).
     [[nodiscard]] static QString writeRecoveryCopy();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void FormCreate();
 

@@ -229,7 +229,6 @@ void TMultip::setupKeyFilters()
 
 void TMultip::setupEditFilters()
 {
-    m_ui->Url->installEventFilter(this);
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
         const QString name = edit->objectName();
         if (isCurveEditName(name) || name.startsWith(QLatin1String("CfpLbs"))) {
@@ -360,14 +359,6 @@ void TMultip::UrlClick()
 
 bool TMultip::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_ui->Url && event->type() == QEvent::KeyPress) {
-        // The link takes the keyboard as a button does.
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            m_ui->Url->Click();
-            return true;
-        }
-    }
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Focus lost to another window or a popup is not leaving the edit.

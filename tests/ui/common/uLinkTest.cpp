@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -137,6 +138,45 @@ TEST_F(LinkLabel, OnlyALeftPressAndReleaseOverTheLinkIsAClick)
     // And a code click (the calculators click a hidden link) counts like the mouse.
     m_link->Click();
     EXPECT_EQ(clicks.count(), 1);
+}
+
+// The keyboard reaches the link as it reaches a button: Tab stops on it, Enter (either key) or
+// Space clicks it, other keys and chords do not.
+TEST_F(LinkLabel, TabStopsOnItAndEnterOrSpaceClicksIt)
+{
+    auto *before = new QLineEdit(&m_window);
+    before->setGeometry(10, 50, 100, 30);
+    before->show();
+    QWidget::setTabOrder(before, m_link);
+    m_window.activateWindow();
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(m_link->hasFocus());
+    // VLM_GRAB_DIR=folder keeps a picture of the focused link, to look at its focus frame.
+    if (const QString grabs = qEnvironmentVariable("VLM_GRAB_DIR"); !grabs.isEmpty())
+        m_window.grab().save(grabs + QStringLiteral("/link-focused.png"));
+
+    QSignalSpy clicks(m_link, &TLink::clicked);
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int clicks;
+    } rows[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, 1},
+        {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {"Space", Qt::Key_Space, Qt::NoModifier, 1},
+        {"Letter", Qt::Key_A, Qt::NoModifier, 0},
+        {"CtrlReturn", Qt::Key_Return, Qt::ControlModifier, 0},
+        {"AltSpace", Qt::Key_Space, Qt::AltModifier, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        clicks.clear();
+        QTest::keyClick(m_link, row.key, row.modifiers);
+        EXPECT_EQ(clicks.count(), row.clicks);
+    }
 }
 
 TEST_F(LinkLabel, HoverShowsHoverColourAndHandUntilTheMouseLeaves)
