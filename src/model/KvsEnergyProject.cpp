@@ -86,43 +86,45 @@ const SystemSlots &noResults()
     return none;
 }
 
-// One stored result of every slot of every system, times the system's identical systems, summed
+using SystemArray = std::array<std::unique_ptr<TKvsEnergySystemAnalysis>, kProjectSystemCount>;
+
+// Adds one stored result of every system, times the system's identical systems, into totals,
 // system after system: the additions of each total run in the order of the systems, as a sum of
-// the systems' own totals would.
-SlotRow sumSlots(const std::array<std::unique_ptr<TKvsEnergySystemAnalysis>, kProjectSystemCount> &systems,
-                 int count, SystemValue value, SystemSlotField field)
+// the systems' own totals would. add(totals, results, identical) adds one system's share.
+template <typename Totals, typename AddSystem>
+Totals sumSystems(const SystemArray &systems, int count, SystemValue value, AddSystem add)
 {
-    SlotRow totals{};
+    Totals totals{};
     for (size_t index = 0; index < static_cast<size_t>(count); ++index) {
         const TKvsEnergySystemAnalysis &system = *systems[index];
         const SystemSlots *computed = system.ComputedSlots(value);
-        const SystemSlots &results = computed != nullptr ? *computed : noResults();
-        const double identical = system.Systems();
-        for (size_t s = 0; s < totals.size(); ++s) {
-            totals[s] += results[s].*field * identical;
-        }
+        add(totals, computed != nullptr ? *computed : noResults(), static_cast<double>(system.Systems()));
     }
     return totals;
 }
 
-// The same per slot and payback column.
-ColumnGrid
-sumColumns(const std::array<std::unique_ptr<TKvsEnergySystemAnalysis>, kProjectSystemCount> &systems,
-           int count, SystemValue value, SystemColumnField field)
+// Per slot.
+SlotRow sumSlots(const SystemArray &systems, int count, SystemValue value, SystemSlotField field)
 {
-    ColumnGrid totals{};
-    for (size_t index = 0; index < static_cast<size_t>(count); ++index) {
-        const TKvsEnergySystemAnalysis &system = *systems[index];
-        const SystemSlots *computed = system.ComputedSlots(value);
-        const SystemSlots &results = computed != nullptr ? *computed : noResults();
-        const double identical = system.Systems();
-        for (size_t s = 0; s < totals.size(); ++s) {
-            for (size_t c = 0; c < totals[s].size(); ++c) {
-                totals[s][c] += results[s].PaybackPerYear[c].*field * identical;
-            }
-        }
-    }
-    return totals;
+    return sumSystems<SlotRow>(systems, count, value,
+                               [field](SlotRow &totals, const SystemSlots &results, double identical) {
+                                   for (size_t s = 0; s < totals.size(); ++s) {
+                                       totals[s] += results[s].*field * identical;
+                                   }
+                               });
+}
+
+// Per slot and payback column.
+ColumnGrid sumColumns(const SystemArray &systems, int count, SystemValue value, SystemColumnField field)
+{
+    return sumSystems<ColumnGrid>(systems, count, value,
+                                  [field](ColumnGrid &totals, const SystemSlots &results, double identical) {
+                                      for (size_t s = 0; s < totals.size(); ++s) {
+                                          for (size_t c = 0; c < totals[s].size(); ++c) {
+                                              totals[s][c] += results[s].PaybackPerYear[c].*field * identical;
+                                          }
+                                      }
+                                  });
 }
 
 size_t bit(Value value)
