@@ -8,13 +8,6 @@
 #include "FileQ7.h"
 #include "KvsEnergyFeatures.h"
 
-QString ProjectFileTextToSave()
-{
-    if (const IFileQ7EditorSource *source = ProjectFileEditorSource())
-        return BuildProjectFileText(source->editorFields(), source->systemOrder());
-    return BuildProjectFileText(EditorFieldsFromCustomerInfo(), {});
-}
-
 std::optional<FileQ7SaveProblem> FindProjectFileProblem(const QString &text)
 {
     using namespace fileq7;

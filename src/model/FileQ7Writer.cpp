@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include "Default.h"
+#include "FileQ7SaveCheck.h"
 #include "KvsCodepage.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyProject.h"
@@ -473,17 +474,27 @@ QByteArray BuildProjectFileBytes(const FileQ7EditorFields &fields, const std::ve
     return buildProjectFile<QByteArray>(fields, order);
 }
 
+namespace {
+
+// The file as a save writes it now: the registered editor's fields and tree order, or the
+// project record's when no editor is registered.
+template <typename Container> Container buildProjectFileToSave()
+{
+    if (g_editorSource != nullptr)
+        return buildProjectFile<Container>(g_editorSource->editorFields(), g_editorSource->systemOrder());
+    return buildProjectFile<Container>(EditorFieldsFromCustomerInfo(), {});
+}
+
+} // namespace
+
+QString ProjectFileTextToSave()
+{
+    return buildProjectFileToSave<QString>();
+}
+
 bool SaveProjectFile(const QString &FileName)
 {
-    FileQ7EditorFields fields;
-    std::vector<int> order;
-    if (g_editorSource != nullptr) {
-        fields = g_editorSource->editorFields();
-        order = g_editorSource->systemOrder();
-    } else {
-        fields = EditorFieldsFromCustomerInfo();
-    }
-    return SaveProjectFileBytes(FileName, BuildProjectFileBytes(fields, order));
+    return SaveProjectFileBytes(FileName, buildProjectFileToSave<QByteArray>());
 }
 
 bool SaveProjectFileBytes(const QString &FileName, const QByteArray &bytes)
