@@ -1,6 +1,8 @@
 // Showing, stepping through and closing the editor; its step-level buttons; the report options
 // kept between sessions; the controls each feature hides.
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -218,6 +220,7 @@ struct FeatureRow
 {
     int feature;
     std::vector<const char *> hidden;
+    std::vector<int> alsoHides = {}; // features whose controls go with this one's
 };
 
 TEST_F(EditorNavigation, EachFeatureHidesItsControls)
@@ -229,7 +232,8 @@ TEST_F(EditorNavigation, EachFeatureHidesItsControls)
         {10, {"pnlStp3_EditSyst_DrivMotrEffc", "pnlStp3_ProjMgmt_DrivMotrEffc"}},
         {11,
          {"G2", "bibStp4_Over_DutyCycl", "DutyCycleGraph", "pnlStp3_EditSyst_DutyCycl",
-          "pnlStp3_ProjMgmt_DutyCycl"}},
+          "pnlStp3_ProjMgmt_DutyCycl"},
+         {13}},
         {15, {"pnlStp3_EditSyst_FlowType", "pnlStp3_ProjMgmt_FlowType", "pnlStp4_SystCalc_FlowType"}},
         {16, {"pnlStp3_EditSyst_FlowMiniHead", "pnlStp3_ProjMgmt_FlowMiniHead"}},
         {13, {"pnlStp3_EditSyst_FlowPercLabl", "pnlStp3_ProjMgmt_FlowPercLabl"}},
@@ -245,25 +249,38 @@ TEST_F(EditorNavigation, EachFeatureHidesItsControls)
           "pnlStp3_ProjMgmt_UtilRateType"}},
         {41, {"pnlStp2_UtilDmndChrg", "pnlStp3_ProjMgmt_UtilDmndChrg"}},
         {42, {"pnlStp3_EditSyst_UtilDmndChrgRebt", "pnlStp3_ProjMgmt_UtilDmndChrgRebt"}},
-        {43, {"lblStp4_SystCalc_PaybTime_Desc", "pnlStp2_UtilInctRebt", "pnlStp3_ProjMgmt_UtilInctRebt"}},
+        {43,
+         {"lblStp4_SystCalc_PaybTime_Desc", "pnlStp2_UtilInctRebt", "pnlStp3_ProjMgmt_UtilInctRebt"},
+         {44}},
         {44, {"Incentive01", "Incentive02"}},
-        {45, {"pnlStp3_EditSyst_Inct"}},
+        {45, {"pnlStp3_EditSyst_Inct"}, {46}},
         {46, {"rdoStp3_EditSyst_UtilMotrPowrRebtIntr_OneTime", "rdoStp3_EditSyst_UtilMotrPowrRebtIntr_Yrly"}},
     };
-    buildWithFeatures(allEnabledBut({}));
-    for (const FeatureRow &row : rows) {
-        for (const char *name : row.hidden) {
-            if (std::strcmp(name, "pnlStp3_EditSyst_FlowMiniHead") != 0) { // shown for a pump only
-                EXPECT_FALSE(find<QWidget>(name)->isHidden()) << "all enabled: " << name;
+    // Every control of the table is shown with all features on; with one feature off exactly
+    // that feature's controls (and those of the features that go with it) are hidden, so a
+    // control filed under the wrong feature fails twice.
+    const auto expectOnlyHidden = [&](const FeatureRow *off) {
+        for (const FeatureRow &row : rows) {
+            const bool hidden =
+                off != nullptr &&
+                (&row == off || std::ranges::find(off->alsoHides, row.feature) != off->alsoHides.end());
+            for (const char *name : row.hidden) {
+                if (!hidden && std::strcmp(name, "pnlStp3_EditSyst_FlowMiniHead") == 0) {
+                    continue; // shown for a pump only
+                }
+                EXPECT_EQ(find<QWidget>(name)->isHidden(), hidden) << name;
             }
         }
+    };
+    {
+        SCOPED_TRACE("all enabled");
+        buildWithFeatures(allEnabledBut({}));
+        expectOnlyHidden(nullptr);
     }
     for (const FeatureRow &row : rows) {
         SCOPED_TRACE(row.feature);
         buildWithFeatures(allEnabledBut({row.feature}));
-        for (const char *name : row.hidden) {
-            EXPECT_TRUE(find<QWidget>(name)->isHidden()) << name;
-        }
+        expectOnlyHidden(&row);
     }
     // Both demand-charge features off hide the kW/kVA choice.
     buildWithFeatures(allEnabledBut({41, 42}));
