@@ -27,6 +27,7 @@
 #include "KvsServices.h"
 #include "KvsUiHelper.h"
 #include "Main.h"
+#include "MainConstants.h"
 #include "Multip.h"
 #include "VarQ7.h"
 #include "uLink.h"
@@ -49,7 +50,6 @@ bool ReturnToOverview = true;
 
 namespace {
 
-const QString kSettingsPath = QStringLiteral("SOFTWARE\\KORVANE\\VLM\\SETUP");
 const QString kSectionReport = QStringLiteral("PRG");
 const QString kSectionProgram = QStringLiteral("PROGRAM");
 
@@ -1163,7 +1163,7 @@ void TFanForm::ctcFlowControlChange()
 void TFanForm::LoadReportSettings()
 {
     TReg reg;
-    reg.SetPath(kSettingsPath);
+    reg.SetPath(kSetupRegistryPath);
     (void)reg.Open();
     for (int i = 1; i <= 6; ++i) {
         if (i == 2 && IsFeatureDisabled(11)) {
@@ -1192,7 +1192,7 @@ void TFanForm::LoadReportSettings()
 void TFanForm::SaveReportSettings()
 {
     TReg reg;
-    reg.SetPath(kSettingsPath);
+    reg.SetPath(kSetupRegistryPath);
     for (int i = 1; i <= 6; ++i) {
         reg.WriteBoolean(kSectionReport, QStringLiteral("G%1").arg(i), m_chkShowReportChart[i]->isChecked());
     }

@@ -19,6 +19,7 @@
 #include "KvsServices.h"
 #include "KvsShared.h"
 #include "KvsUiHelper.h"
+#include "MainConstants.h"
 #include "MultipNames.h"
 #include "uReg.h"
 #include "ui_Multip.h"
@@ -114,7 +115,7 @@ TMultip::~TMultip()
 
 void TMultip::FormCreate()
 {
-    m_regist->SetPath(kSetupPath);
+    m_regist->SetPath(kSetupRegistryPath);
     // The dialog's own look: white, Arial 13 px.
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

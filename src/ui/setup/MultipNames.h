@@ -1,6 +1,6 @@
 #pragma once
 
-// Names the program setup shares between its units: the settings key and sections, and the
+// Names the program setup shares between its units: the settings sections and the
 // product features it consults.
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 
 namespace multip {
 
-inline const QString kSetupPath = QStringLiteral("SOFTWARE\\KORVANE\\VLM\\SETUP");
 inline const QString kSectionProgram = QStringLiteral("PROGRAM");
 inline const QString kSectionEfficiency = QStringLiteral("EFF");
 inline const QString kSectionCarbon = QStringLiteral("CARBONFP");
