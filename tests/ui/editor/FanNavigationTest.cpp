@@ -35,9 +35,19 @@ TEST_F(EditorNavigation, ContinueWalksTheStepsAndTheLastShowsClose)
     EXPECT_EQ(QApplication::focusWidget(), edit("ProjectName"));
     auto *next = find<QPushButton>("Continue");
     EXPECT_EQ(next->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+    // VLM_GRAB_DIR=folder keeps a picture of each step at the scale the test runs at.
+    const QString grabs = qEnvironmentVariable("VLM_GRAB_DIR");
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    const auto keepPicture = [&](const QString &name) {
+        if (grabs.isEmpty())
+            return;
+        EXPECT_TRUE(form().grab().save(QStringLiteral("%1/editor-%2-scale%3.png").arg(grabs, name, scale)));
+    };
+    keepPicture(QStringLiteral("step1"));
     for (int step = 1; step <= 4; ++step) {
         next->click(); // as its shortcut does: the focus stays where it is
         EXPECT_EQ(pages()->currentIndex(), step);
+        keepPicture(QStringLiteral("step%1").arg(step + 1));
     }
     EXPECT_TRUE(find<QWidget>("Continue")->isHidden());
     EXPECT_FALSE(find<QWidget>("CloseButton")->isHidden());
