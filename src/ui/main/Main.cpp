@@ -105,6 +105,12 @@ QString menuCaption(const QString &path)
     return caption;
 }
 
+// The recent-file menu items HIS1 .. HIS4, in that order.
+std::array<QAction *, kFileHistoryCount> historyItems(const Ui::TForm1 &ui)
+{
+    return {ui.HIS1, ui.HIS2, ui.HIS3, ui.HIS4};
+}
+
 QIcon commandIcon(const char *themeName, const char *fallback)
 {
     return QIcon::fromTheme(QString::fromLatin1(themeName),
@@ -222,7 +228,7 @@ void TForm1::createActions()
     bind(ui.btnAboutUs, &TForm1::About1Click);
     bind(ui.dxBarLargeButton1, &TForm1::OpenfilebuttonClick);
     bind(ui.dxBarLargeButton3, &TForm1::ActiveProjectClick);
-    const std::array<QAction *, kFileHistoryCount> history = {ui.HIS1, ui.HIS2, ui.HIS3, ui.HIS4};
+    const auto history = historyItems(ui);
     for (int n = 1; n <= kFileHistoryCount; ++n) {
         QAction *item = history.at(static_cast<size_t>(n - 1));
         item->setVisible(false);
@@ -716,7 +722,7 @@ void TForm1::AddToFileHistory(const QString &Path)
 
 void TForm1::UpdateFileHistoryMenu()
 {
-    for (QAction *item : {m_ui->HIS1, m_ui->HIS2, m_ui->HIS3, m_ui->HIS4}) {
+    for (QAction *item : historyItems(*m_ui)) {
         item->setVisible(false);
     }
     // Each path keeps only its newest place (in memory; the settings keep every entry).
@@ -738,11 +744,10 @@ void TForm1::UpdateFileHistoryMenu()
 
 void TForm1::ShowFileHistoryItem(int Index, const QString &Path)
 {
-    const std::array<QAction *, kFileHistoryCount> items = {m_ui->HIS1, m_ui->HIS2, m_ui->HIS3, m_ui->HIS4};
     if (Index < 1 || Index > kFileHistoryCount) {
         return;
     }
-    QAction *item = items.at(static_cast<size_t>(Index - 1));
+    QAction *item = historyItems(*m_ui).at(static_cast<size_t>(Index - 1));
     item->setText(menuCaption(Path));
     item->setVisible(true);
 }
