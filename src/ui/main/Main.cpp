@@ -292,11 +292,6 @@ void TForm1::showEvent(QShowEvent *event)
     }
 }
 
-QString TForm1::makerWebAddress()
-{
-    return kMakerWebAddress;
-}
-
 void TForm1::FormShow()
 {
     if (m_formShown) {

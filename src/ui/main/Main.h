@@ -76,8 +76,6 @@ public:
 
     // The folder the open and save dialogs start in.
     [[nodiscard]] QString initialFolder() const { return m_initialFolder; }
-    // The maker's web page behind the link URL and "Visit us on the Web".
-    [[nodiscard]] static QString makerWebAddress();
 
     // Showing the system editor is a modal loop of its own; tests replace it with a function
     // that stands for the user's session in the editor. An empty function restores the editor.

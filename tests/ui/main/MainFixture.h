@@ -28,6 +28,7 @@
 #include "KvsForms.h"
 #include "KvsShared.h"
 #include "Main.h"
+#include "MainConstants.h"
 #include "VarQ7.h"
 #include "WindowTestSettings.h"
 #include "uReg.h"

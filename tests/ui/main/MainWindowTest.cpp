@@ -687,7 +687,7 @@ TEST_F(MainWindowTest, ToolsAndHelpCommandsReachTheirServices)
 
     action("btnHomePage")->trigger();
     ASSERT_EQ(services->openedUrls.size(), 1);
-    EXPECT_EQ(services->openedUrls.first(), QUrl(TForm1::makerWebAddress()));
+    EXPECT_EQ(services->openedUrls.first(), QUrl(kMakerWebAddress));
     EXPECT_EQ(services->openedUrls.first().scheme(), QStringLiteral("https"));
 
     action("btnAboutUs")->trigger();

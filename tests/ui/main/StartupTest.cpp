@@ -102,7 +102,7 @@ TEST_F(MainWindowTest, AboutBoxShowsNameVersionAndLinkAndClosesWithEsc)
     EXPECT_EQ(AboutBox->windowTitle(), QStringLiteral("About Korvane Velmora for VFDs"));
     EXPECT_EQ(child<QLabel>(AboutBox, "Version")->text(), QStringLiteral("Version 4.1.0.0"));
     auto *url = child<TLink>(AboutBox, "URL");
-    EXPECT_EQ(url->URL(), TForm1::makerWebAddress());
+    EXPECT_EQ(url->URL(), kMakerWebAddress);
     EXPECT_EQ(QUrl(url->URL()).scheme(), QStringLiteral("https"));
     EXPECT_EQ(url->toolTip(), QStringLiteral("Click here to visit our website"));
     EXPECT_EQ(url->HoverColor(), QColor(Qt::red));
@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, AboutBoxShowsNameVersionAndLinkAndClosesWithEsc)
     url->setFocus();
     QTest::keyClick(url, Qt::Key_Return);
     ASSERT_EQ(services->openedUrls.size(), 1);
-    EXPECT_EQ(services->openedUrls.first(), QUrl(TForm1::makerWebAddress()));
+    EXPECT_EQ(services->openedUrls.first(), QUrl(kMakerWebAddress));
     EXPECT_EQ(url->nextInFocusChain(), child<QPushButton>(AboutBox, "CloseButton"));
     QTest::keyClick(AboutBox, Qt::Key_Escape);
     EXPECT_FALSE(AboutBox->isVisible());
