@@ -12,6 +12,7 @@
 
 #include "KvsPasswordStore.h"
 #include "KvsServices.h"
+#include "MainConstants.h"
 #include "uReg.h"
 #include "ui_KvsAutoUpdate.h"
 
@@ -22,7 +23,8 @@
 #define VLM_UPDATE_PUBLICKEY ""
 #endif
 
-const QString TUpdateAvailableDialog::kSetupRegistryPath = QStringLiteral("SOFTWARE\\KORVANE\\VLM\\SETUP");
+// The program's one settings key (the global, not this member).
+const QString TUpdateAvailableDialog::kSetupRegistryPath = ::kSetupRegistryPath;
 const QString TUpdateAvailableDialog::kBuildKey = QStringLiteral("VLM-4.1.0.0-Q6");
 
 namespace {
