@@ -1,5 +1,7 @@
 #include "KvsUpdateInfo.h"
 
+#include <algorithm>
+
 #include <sodium.h>
 
 #include <QJsonArray>
@@ -94,6 +96,12 @@ KvsUpdateInfoError parseUpdateInfo(const QByteArray &data, const QByteArray &sig
         }
         if (!isSafeRelativePath(file.path)) {
             return KvsUpdateInfoError::UnsafePath;
+        }
+        // A safe path has one spelling only (no ".", no "//", no backslash), so equal texts are the
+        // one file: listed twice it would be replaced twice and its backup lost.
+        if (std::any_of(read.files.cbegin(), read.files.cend(),
+                        [&file](const KvsUpdateFile &earlier) { return earlier.path == file.path; })) {
+            return KvsUpdateInfoError::Malformed;
         }
         read.files.append(file);
     }
