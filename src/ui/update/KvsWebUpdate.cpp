@@ -49,6 +49,19 @@ bool isInsideWithoutLinks(const QString &folder, const QString &relative)
            canonicalParent.startsWith(root + QLatin1Char('/'));
 }
 
+// A backup name beside target that no file has yet: a backup never replaces anything, not even
+// another backup of the same run.
+QString freeBackupName(const QString &target)
+{
+    for (int n = 0;; ++n) {
+        const QString name = target + QStringLiteral(".vlmbak") + (n == 0 ? QString() : QString::number(n));
+        const QFileInfo info(name);
+        if (!info.exists() && !info.isSymLink()) {
+            return name;
+        }
+    }
+}
+
 } // namespace
 
 TKvsWebUpdate::TKvsWebUpdate(QObject *parent)
@@ -248,19 +261,32 @@ bool TKvsWebUpdate::NewVersionAvailable()
     return isNewerVersion(m_info.version, m_currentVersion) && !m_info.files.isEmpty();
 }
 
-int TKvsWebUpdate::checkTargets(const QList<KvsUpdateFile> &files) const
+int TKvsWebUpdate::checkProgramFolder() const
 {
     const QFileInfo folder(m_programFolder);
-    if (m_programFolder.isEmpty() || !folder.isDir() || !folder.isWritable()) {
+    return m_programFolder.isEmpty() || !folder.isDir() || !folder.isWritable() ? kvsStatusFileReplace : 0;
+}
+
+int TKvsWebUpdate::checkTarget(const KvsUpdateFile &file) const
+{
+    if (!isSafeRelativePath(file.path) || !isInsideWithoutLinks(m_programFolder, file.path)) {
+        return kvsStatusIncorrectSource;
+    }
+    const QFileInfo target(QDir(m_programFolder).filePath(file.path));
+    if (target.exists() && (!target.isFile() || !target.isWritable())) {
         return kvsStatusFileReplace;
     }
+    return 0;
+}
+
+int TKvsWebUpdate::checkTargets(const QList<KvsUpdateFile> &files) const
+{
+    if (const int folder = checkProgramFolder(); folder != 0) {
+        return folder;
+    }
     for (const KvsUpdateFile &file : files) {
-        if (!isSafeRelativePath(file.path) || !isInsideWithoutLinks(m_programFolder, file.path)) {
-            return kvsStatusIncorrectSource;
-        }
-        const QFileInfo target(QDir(m_programFolder).filePath(file.path));
-        if (target.exists() && (!target.isFile() || !target.isWritable())) {
-            return kvsStatusFileReplace;
+        if (const int target = checkTarget(file); target != 0) {
+            return target;
         }
     }
     return 0;
@@ -275,18 +301,22 @@ bool TKvsWebUpdate::install(const QList<KvsUpdateFile> &files, const QString &st
         QString backup; // empty: the file was new
     };
     QList<Replaced> done;
+    // Newest first, so that a file replaced twice ends with its first backup, the original.
     const auto rollBack = [&] {
         for (auto it = done.crbegin(); it != done.crend(); ++it) {
             QFile::remove(it->target);
-            if (!it->backup.isEmpty()) {
-                QFile::rename(it->backup, it->target);
+            if (!it->backup.isEmpty() && !QFile::rename(it->backup, it->target)) {
+                log(QStringLiteral("cannot put back ") + it->target + QStringLiteral(" from ") + it->backup);
             }
         }
     };
     for (int i = 0; i < files.size(); ++i) {
         const QString target = program.filePath(files.at(i).path);
         const QString staged = QDir(stagingFolder).filePath(QString::number(i));
-        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+        // The folder may have changed since the download began: a link planted on the way now
+        // would carry the file out of the program folder.
+        if (checkTarget(files.at(i)) != 0 || !QDir().mkpath(QFileInfo(target).absolutePath())) {
+            log(QStringLiteral("refused at install: ") + files.at(i).path);
             rollBack();
             return false;
         }
@@ -295,8 +325,7 @@ bool TKvsWebUpdate::install(const QList<KvsUpdateFile> &files, const QString &st
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
         if (QFileInfo::exists(target)) {
             permissions = QFile::permissions(target);
-            step.backup = target + QStringLiteral(".vlmbak");
-            QFile::remove(step.backup);
+            step.backup = freeBackupName(target);
             if (!QFile::rename(target, step.backup)) {
                 rollBack();
                 return false;

@@ -96,8 +96,14 @@ private:
     int fetch(const QUrl &url, QByteArray *memory, qint64 limit, class QIODevice *sink,
               class QCryptographicHash *hash, const QString &progressName, qint64 expectedSize);
     [[nodiscard]] int fetchInfo();
+    // Asks the owner for a login after the service refused one; True when the fetch may be repeated.
+    [[nodiscard]] bool askForLogin();
+    // Scheme, host and port of the configured information address: the only place the login goes.
+    [[nodiscard]] bool isServiceOrigin(const QUrl &url) const;
     void status(int code, const QString &detail);
     void log(const QString &line) const;
+    [[nodiscard]] int checkProgramFolder() const;
+    [[nodiscard]] int checkTarget(const KvsUpdateFile &file) const;
     [[nodiscard]] int checkTargets(const QList<KvsUpdateFile> &files) const;
     [[nodiscard]] bool install(const QList<KvsUpdateFile> &files, const QString &stagingFolder);
 
