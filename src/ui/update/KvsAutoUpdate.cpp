@@ -47,6 +47,9 @@ const QString kHttpPasswordKey = QStringLiteral("AutomaticUpdate/HTTP");
 const QString kProxyPasswordKey = QStringLiteral("AutomaticUpdate/Proxy");
 
 const QString kNotInitialized = QStringLiteral("Automatic Update Not Initialized!");
+const QString kMightBeAvailable = QStringLiteral("Updates might be available for this software.");
+const QString kNoUpdate = QStringLiteral(
+    "No update available, you are currently using the most recent version of this software.");
 
 enum Page {
     pgFirstStart = 0,
@@ -291,7 +294,9 @@ void TUpdateAvailableDialog::showPage(int page)
 
 void TUpdateAvailableDialog::closeDialog()
 {
+    // Every way out of the wizard ends the transfer running behind it.
     boolUpdateStatus = 2;
+    m_webUpdate->Cancel();
     if (g_stepLoop != nullptr) {
         g_stepLoop->quit();
     }
@@ -360,16 +365,17 @@ bool TUpdateAvailableDialog::CheckForUpdate(bool ShowDialog)
         showMessageBox(KvsMessageKind::Error, kNotInitialized);
         return false;
     }
+    if (m_webUpdate->isRunning()) {
+        return false;
+    }
     Load_Proxy_settings();
     boolSuppressDialogs = true;
     boolSuppressError = false;
     boolAbortAutoUpdate = false;
     const bool available = m_webUpdate->NewVersionAvailable();
-    if (!available && ShowDialog && !boolAbortAutoUpdate) {
-        showMessageBox(
-            KvsMessageKind::Information,
-            QStringLiteral("No update available, you are currently using the most recent version of "
-                           "this software."));
+    // A cancelled check found nothing out: it must not say there is no update.
+    if (!available && ShowDialog && !boolAbortAutoUpdate && !m_webUpdate->wasCancelled()) {
+        showMessageBox(KvsMessageKind::Information, kNoUpdate);
     }
     boolSuppressDialogs = false;
     return available;
@@ -378,7 +384,7 @@ bool TUpdateAvailableDialog::CheckForUpdate(bool ShowDialog)
 void TUpdateAvailableDialog::ShowUpdateDialog(const QString &strCaption)
 {
     showPage(AuFirstTimeStart ? pgFirstStart : boolUpdateAvailable ? pgAvailable : pgCheck);
-    m_ui->lblUpdateLabelStatus->setText(QStringLiteral("Updates might be available for this software."));
+    m_ui->lblUpdateLabelStatus->setText(kMightBeAvailable);
     setWindowTitle(strCaption.isEmpty() ? QStringLiteral("Check for Update")
                                         : strCaption + QStringLiteral(" - Check for Update"));
     exec();
@@ -398,23 +404,34 @@ void TUpdateAvailableDialog::CheckforUpdateBtnClick()
         showMessageBox(KvsMessageKind::Error, kNotInitialized);
         return;
     }
+    // One check at a time: a click while one runs starts nothing.
+    if (m_webUpdate->isRunning()) {
+        return;
+    }
     Load_Proxy_settings();
     boolSuppressDialogs = true;
     boolSuppressError = false;
     boolAbortAutoUpdate = false;
     m_ui->lblUpdateLabelStatus->setText(QStringLiteral("Checking for updates..."));
     m_ui->lblUpdateLabelStatus->repaint();
-    if (CheckForUpdate(false)) {
+    QPushButton *checkNow = m_ui->CheckforUpdateBtn;
+    const bool hadFocus = checkNow->hasFocus();
+    checkNow->setEnabled(false);
+    const bool available = CheckForUpdate(false);
+    checkNow->setEnabled(true);
+    if (hadFocus && isVisible()) {
+        checkNow->setFocus();
+    }
+    if (available) {
         m_ui->lblUpdateLabelStatus->setText(QStringLiteral("Update Available"));
         showPage(pgAvailable);
         boolUpdateAvailable = true;
+    } else if (m_webUpdate->wasCancelled()) {
+        m_ui->lblUpdateLabelStatus->setText(kMightBeAvailable);
     } else if (!boolAbortAutoUpdate) {
         boolUpdateAvailable = false;
-        m_ui->lblUpdateLabelStatus->setText(QStringLiteral("Updates might be available for this software."));
-        showMessageBox(
-            KvsMessageKind::Information,
-            QStringLiteral("No update available, you are currently using the most recent version of "
-                           "this software."));
+        m_ui->lblUpdateLabelStatus->setText(kMightBeAvailable);
+        showMessageBox(KvsMessageKind::Information, kNoUpdate);
     }
     boolSuppressDialogs = false;
 }

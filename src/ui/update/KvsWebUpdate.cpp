@@ -12,7 +12,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -149,6 +149,9 @@ void TKvsWebUpdate::Cancel()
 int TKvsWebUpdate::fetch(const QUrl &url, QByteArray *memory, qint64 limit, QIODevice *sink,
                          QCryptographicHash *hash, const QString &progressName, qint64 expectedSize)
 {
+    if (m_cancelled) {
+        return kCancelled;
+    }
     if (url.scheme() != QLatin1String("https")) {
         return kvsStatusIncorrectSource;
     }
@@ -248,6 +251,10 @@ int TKvsWebUpdate::fetchInfo()
 
 bool TKvsWebUpdate::NewVersionAvailable()
 {
+    if (m_running) {
+        return false;
+    }
+    const QScopedValueRollback running(m_running, true);
     m_cancelled = false;
     m_info = {};
     const int result = fetchInfo();
@@ -347,6 +354,10 @@ bool TKvsWebUpdate::install(const QList<KvsUpdateFile> &files, const QString &st
 
 void TKvsWebUpdate::DoUpdate()
 {
+    if (m_running) {
+        return;
+    }
+    const QScopedValueRollback running(m_running, true);
     m_cancelled = false;
     m_info = {};
     int result = fetchInfo();

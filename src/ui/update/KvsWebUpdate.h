@@ -85,6 +85,10 @@ public:
     void DoUpdate();
     // Ends the operation running now; nothing more is downloaded or installed.
     void Cancel();
+    // A check or update runs now (another one is not started meanwhile).
+    [[nodiscard]] bool isRunning() const { return m_running; }
+    // The last operation ended by Cancel or a declined login, not by a result or an error.
+    [[nodiscard]] bool wasCancelled() const { return m_cancelled; }
 
     // The information of the last successful fetch.
     [[nodiscard]] const KvsUpdateInfo &info() const { return m_info; }
@@ -122,6 +126,7 @@ private:
     std::function<bool()> m_restarter;
     int m_timeoutMs = 20000;
     bool m_cancelled = false;
+    bool m_running = false;
     QNetworkReply *m_current = nullptr;
     KvsUpdateInfo m_info;
     QList<QUrl> m_requested;
