@@ -70,6 +70,13 @@ TKvsWebUpdate::TKvsWebUpdate(QObject *parent)
     m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     connect(m_network.get(), &QNetworkAccessManager::authenticationRequired, this,
             [this](QNetworkReply *reply, QAuthenticator *authenticator) {
+                // The login belongs to the service alone: a host reached by a redirect or named in a
+                // file address gets nothing, and its request fails as refused.
+                if (!isServiceOrigin(reply->url())) {
+                    log(QStringLiteral("login asked for by ") + safeForLog(reply->url()) +
+                        QStringLiteral(": not the update service, none sent"));
+                    return;
+                }
                 // Offer the user name once; a second request means it was refused (401).
                 if (m_httpUsername.isEmpty() || reply->property(kAuthTried).toBool()) {
                     return;
@@ -81,6 +88,14 @@ TKvsWebUpdate::TKvsWebUpdate(QObject *parent)
 }
 
 TKvsWebUpdate::~TKvsWebUpdate() = default;
+
+bool TKvsWebUpdate::isServiceOrigin(const QUrl &url) const
+{
+    const QUrl service(m_infoFileUrl, QUrl::StrictMode);
+    return service.isValid() && service.scheme() == QLatin1String("https") && url.scheme() == service.scheme() &&
+           !url.host().isEmpty() && url.host().compare(service.host(), Qt::CaseInsensitive) == 0 &&
+           url.port(443) == service.port(443);
+}
 
 // The network layer keeps accepted credentials per host: changed ones must not be overruled.
 void TKvsWebUpdate::setHttpUsername(const QString &name)
@@ -196,6 +211,8 @@ int TKvsWebUpdate::fetch(const QUrl &url, QByteArray *memory, qint64 limit, QIOD
         }
     };
     QEventLoop loop;
+    connect(reply, &QNetworkReply::redirected, &loop,
+            [this](const QUrl &target) { log(QStringLiteral("redirected to ") + safeForLog(target)); });
     connect(reply, &QNetworkReply::readyRead, &loop, take);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) {

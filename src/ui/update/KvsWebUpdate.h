@@ -100,6 +100,8 @@ private:
     int fetch(const QUrl &url, QByteArray *memory, qint64 limit, class QIODevice *sink,
               class QCryptographicHash *hash, const QString &progressName, qint64 expectedSize);
     [[nodiscard]] int fetchInfo();
+    // Scheme, host and port of the configured information address: the only place the login goes.
+    [[nodiscard]] bool isServiceOrigin(const QUrl &url) const;
     // Asks the owner for a login after the service refused one; True when the fetch may be repeated.
     [[nodiscard]] bool askForLogin();
     // Scheme, host and port of the configured information address: the only place the login goes.
