@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "KvsPasswordStore.h"
+#include "KvsServiceLogin.h"
 #include "KvsServices.h"
 #include "MainConstants.h"
 #include "uReg.h"
@@ -48,8 +49,8 @@ const QString kProxyPasswordKey = QStringLiteral("AutomaticUpdate/Proxy");
 
 const QString kNotInitialized = QStringLiteral("Automatic Update Not Initialized!");
 const QString kMightBeAvailable = QStringLiteral("Updates might be available for this software.");
-const QString kNoUpdate = QStringLiteral(
-    "No update available, you are currently using the most recent version of this software.");
+const QString kNoUpdate =
+    QStringLiteral("No update available, you are currently using the most recent version of this software.");
 
 enum Page {
     pgFirstStart = 0,
@@ -132,6 +133,15 @@ TUpdateAvailableDialog::TUpdateAvailableDialog(QWidget *parent)
         WebUpdate1Status(text, code, err);
     };
     m_webUpdate->OnAppRestart = [this](bool &allow) { WebUpdate1AppRestart(allow); };
+    m_webUpdate->OnLoginRequired = [this](QString &username, QString &password) {
+        return askServiceLogin(username, password);
+    };
+    m_webUpdate->OnLoginAccepted = [this](const QString &username, const QString &password) {
+        keepServiceLogin(username, password);
+    };
+    m_loginPrompt = [this](const QString &service, QString &username, QString &password) {
+        return KvsServiceLoginDialog::ask(this, service, username, password);
+    };
 
     const auto click = [this](QAbstractButton *button, void (TUpdateAvailableDialog::*handler)()) {
         connect(button, &QAbstractButton::clicked, this, handler);
@@ -217,6 +227,28 @@ void TUpdateAvailableDialog::initializeAU(const QString &TAU_RGP_Update, const Q
     AuInitialized = true;
     Load_Proxy_settings();
     Load_AutoUpdate_Check_Setting();
+}
+
+bool TUpdateAvailableDialog::askServiceLogin(QString &username, QString &password)
+{
+    // The silent start-up check asks nobody: the login is asked for where the user checks.
+    if (boolSuppressError || !m_loginPrompt) {
+        return false;
+    }
+    const QUrl service(m_webUpdate->infoFileUrl());
+    const QString host = service.port() < 0
+                             ? service.host()
+                             : service.host() + QLatin1Char(':') + QString::number(service.port());
+    return m_loginPrompt(host, username, password);
+}
+
+void TUpdateAvailableDialog::keepServiceLogin(const QString &username, const QString &password)
+{
+    // The user name is a setting; the password goes to the keyring (for this run only without one).
+    if (REGIST->ReadString(kServiceSection, kUn, QString()) != username) {
+        REGIST->WriteString(kServiceSection, kUn, username);
+    }
+    PasswordStore().writePassword(kHttpPasswordKey, password);
 }
 
 void TUpdateAvailableDialog::SetAUU_CheckForUpdateFlag(bool Value)

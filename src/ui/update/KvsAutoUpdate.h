@@ -61,6 +61,10 @@ public:
     // Asked before files are installed and the program restarts (the main window's save
     // question); False installs nothing and closes the wizard.
     void setBeforeRestart(std::function<bool()> question) { m_beforeRestart = std::move(question); }
+    // Asks the user for the service's login (service: the host that asks); False when declined.
+    // The login dialog unless replaced (tests answer it themselves).
+    using LoginPrompt = std::function<bool(const QString &service, QString &username, QString &password)>;
+    void setLoginPrompt(LoginPrompt prompt) { m_loginPrompt = std::move(prompt); }
     [[nodiscard]] TKvsWebUpdate &WebUpdate1() { return *m_webUpdate; }
 
     // Handlers.
@@ -110,11 +114,14 @@ private:
     // Back to the page that opened the proxy settings, or closed when nothing did.
     void leaveProxyPage();
     void updateAcceptButton();
+    [[nodiscard]] bool askServiceLogin(QString &username, QString &password);
+    void keepServiceLogin(const QString &username, const QString &password);
 
     std::unique_ptr<Ui::TUpdateAvailableDialog> m_ui;
     std::unique_ptr<TKvsWebUpdate> m_webUpdate;
     std::unique_ptr<TReg> REGIST;
     std::function<bool()> m_beforeRestart;
+    LoginPrompt m_loginPrompt;
 
     bool boolAutoUpdateNotificationEnabled = false;
     bool boolUpdateAvailable = false;

@@ -92,9 +92,9 @@ TKvsWebUpdate::~TKvsWebUpdate() = default;
 bool TKvsWebUpdate::isServiceOrigin(const QUrl &url) const
 {
     const QUrl service(m_infoFileUrl, QUrl::StrictMode);
-    return service.isValid() && service.scheme() == QLatin1String("https") && url.scheme() == service.scheme() &&
-           !url.host().isEmpty() && url.host().compare(service.host(), Qt::CaseInsensitive) == 0 &&
-           url.port(443) == service.port(443);
+    return service.isValid() && service.scheme() == QLatin1String("https") &&
+           url.scheme() == service.scheme() && !url.host().isEmpty() &&
+           url.host().compare(service.host(), Qt::CaseInsensitive) == 0 && url.port(443) == service.port(443);
 }
 
 // The network layer keeps accepted credentials per host: changed ones must not be overruled.
@@ -241,6 +241,22 @@ int TKvsWebUpdate::fetchInfo()
     }
     QByteArray data;
     int result = fetch(url, &data, kInfoLimitBytes, nullptr, nullptr, QString(), 0);
+    if (result == kvsStatusAccess && m_httpPassword.isEmpty() && OnLoginRequired) {
+        if (!askForLogin()) {
+            return kCancelled;
+        }
+        data.clear();
+        result = fetch(url, &data, kInfoLimitBytes, nullptr, nullptr, QString(), 0);
+        if (result == 0) {
+            log(QStringLiteral("login accepted"));
+            if (OnLoginAccepted) {
+                OnLoginAccepted(m_httpUsername, m_httpPassword);
+            }
+        } else {
+            // A refused login is not kept: the next check asks again.
+            setHttpPassword(QString());
+        }
+    }
     if (result != 0) {
         return result;
     }
@@ -264,6 +280,19 @@ int TKvsWebUpdate::fetchInfo()
         return kvsStatusIncorrectSource;
     }
     return kvsStatusOther;
+}
+
+bool TKvsWebUpdate::askForLogin()
+{
+    QString username = m_httpUsername;
+    QString password;
+    if (!OnLoginRequired(username, password) || m_cancelled || password.isEmpty()) {
+        m_cancelled = true;
+        return false;
+    }
+    setHttpUsername(username);
+    setHttpPassword(password);
+    return true;
 }
 
 bool TKvsWebUpdate::NewVersionAvailable()

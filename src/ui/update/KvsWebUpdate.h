@@ -78,6 +78,11 @@ public:
     std::function<void(const QString &FileName, qint64 Pos, qint64 Size)> OnFileProgress;
     std::function<void(const QString &StatusStr, int StatusCode, int ErrCode)> OnStatus;
     std::function<void(bool &Allow)> OnAppRestart;
+    // The service refused access and no password is set: the user's login (the user name comes
+    // filled in), or False to end the operation. Asked once per operation.
+    std::function<bool(QString &username, QString &password)> OnLoginRequired;
+    // The service accepted the login OnLoginRequired gave (the owner keeps it).
+    std::function<void(const QString &username, const QString &password)> OnLoginAccepted;
 
     // True when the service offers a newer version with at least one file.
     [[nodiscard]] bool NewVersionAvailable();
@@ -100,8 +105,6 @@ private:
     int fetch(const QUrl &url, QByteArray *memory, qint64 limit, class QIODevice *sink,
               class QCryptographicHash *hash, const QString &progressName, qint64 expectedSize);
     [[nodiscard]] int fetchInfo();
-    // Scheme, host and port of the configured information address: the only place the login goes.
-    [[nodiscard]] bool isServiceOrigin(const QUrl &url) const;
     // Asks the owner for a login after the service refused one; True when the fetch may be repeated.
     [[nodiscard]] bool askForLogin();
     // Scheme, host and port of the configured information address: the only place the login goes.
