@@ -321,8 +321,9 @@ void TForm1::FormShow()
     IncrementReportNumber();
 
     // Without a configured update service the check finds nothing and says nothing.
-    STATUSPANEL4->clear();
-    STATUSPANEL4->setVisible(UpdateAvailableDialog != nullptr && UpdateAvailableDialog->CheckForUpdateAuto());
+    const bool updateFound = UpdateAvailableDialog != nullptr && UpdateAvailableDialog->CheckForUpdateAuto();
+    STATUSPANEL4->setText(updateFound ? TUpdateAvailableDialog::kUpdateAvailableText : QString());
+    STATUSPANEL4->setVisible(updateFound);
     if (UpdateAvailableDialog != nullptr) {
         // An update restarts the program: only after the save question, and only after a save
         // the user asked for was written.

@@ -27,6 +27,7 @@
 // The program's one settings key (the global, not this member).
 const QString TUpdateAvailableDialog::kSetupRegistryPath = ::kSetupRegistryPath;
 const QString TUpdateAvailableDialog::kBuildKey = QStringLiteral("VLM-4.1.0.0-Q6");
+const QString TUpdateAvailableDialog::kUpdateAvailableText = QStringLiteral("Update Available");
 
 namespace {
 
@@ -455,7 +456,7 @@ void TUpdateAvailableDialog::CheckforUpdateBtnClick()
         checkNow->setFocus();
     }
     if (available) {
-        m_ui->lblUpdateLabelStatus->setText(QStringLiteral("Update Available"));
+        m_ui->lblUpdateLabelStatus->setText(kUpdateAvailableText);
         showPage(pgAvailable);
         boolUpdateAvailable = true;
     } else if (m_webUpdate->wasCancelled()) {

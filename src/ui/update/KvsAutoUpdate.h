@@ -40,6 +40,8 @@ public:
     // The settings path the program setup passes, and this build's key.
     static const QString kSetupRegistryPath;
     static const QString kBuildKey;
+    // What a check that found an update says (the wizard's status and the main window's panel).
+    static const QString kUpdateAvailableText;
 
     void initializeAU(const QString &TAU_RGP_Update, const QString &TAU_strProgramName,
                       const QString &TAUU_HttpUsername, const QString &TAUU_HttpPassword,
