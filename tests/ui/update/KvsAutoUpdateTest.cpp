@@ -1,8 +1,11 @@
 #include "KvsAutoUpdate.h"
 
+#include <optional>
+
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,11 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,9 +29,13 @@
 #include <unistd.h>
 
 #include "FakeServices.h"
+#include "KvsEnergyFeatures.h"
+#include "KvsForms.h"
 #include "KvsPasswordStore.h"
 #include "KvsUpdateInfo.h"
 #include "LayoutCheck.h"
+#include "Main.h"
+#include "VarQ7.h"
 #include "UpdateTestServer.h"
 #include "WindowTestSettings.h"
 #include "uReg.h"
@@ -93,7 +102,8 @@ public:
     {
         uitest::useSettingsFolder(m_settings.path());
         m_server.requests.clear();
-        ASSERT_EQ(runSignTool({QStringLiteral("keygen"), m_keys.filePath(QStringLiteral("public.key")),
+        ASSERT_EQ(runSignTool({QStringLiteral("keygen"),
+                               m_keys.filePath(QStringLiteral("public.key")),
                                m_keys.filePath(QStringLiteral("secret.key"))}),
                   QString());
         m_publicKey = QString::fromLatin1(readAll(m_keys.filePath(QStringLiteral("public.key"))).trimmed());
@@ -194,7 +204,8 @@ public:
         click("UpdateNowBtn");
     }
 
-    void walkToTheEnd(const QStringList &untick = {})
+    // atRestart runs on the restart page before Restart Now is clicked.
+    void walkToTheEnd(const QStringList &untick = {}, const std::function<void()> &atRestart = {})
     {
         onPage(3, [this] { click("NextBtn"); });
         onPage(4, [this] {
@@ -212,7 +223,19 @@ public:
             }
             click("NextFilesBtn");
         });
-        onPage(7, [this] { click("RestartBtn"); });
+        onPage(7, [this, atRestart] {
+            if (atRestart) {
+                atRestart();
+            }
+            click("RestartBtn");
+        });
+    }
+
+    // The first-start notice was closed before: the wizard opens on its check page.
+    void pastTheFirstStart()
+    {
+        m_dialog->Save_AutoUpdate_Check_Setting();
+        ASSERT_FALSE(m_dialog->AuFirstTimeStartState());
     }
 
     QTemporaryDir m_settings;
@@ -263,6 +286,12 @@ TEST_F(UpdateWizard, ReportsEachFailureWithItsCodeAndInstallsNothing)
         {"TamperedFile",
          [](UpdateWizard &t) {
              t.publish({{QStringLiteral("vlm"), "evil program", {}, "new program"}});
+         },
+         "Update aborted : Signature Error #11"},
+        // Same size as announced: only the SHA-256 comparison can tell.
+        {"TamperedFileOfTheSameSize",
+         [](UpdateWizard &t) {
+             t.publish({{QStringLiteral("vlm"), "new progrXm", {}, "new program"}});
          },
          "Update aborted : Signature Error #11"},
         {"WrongSize",
@@ -344,6 +373,10 @@ TEST_F(UpdateWizard, RefusesUnsafeInformationBeforeShowingAnyPage)
          {{QStringLiteral("/etc/vlm"), "new", {}, {}}},
          false,
          "Update aborted : Incorrect Source Error #10"},
+        {"SamePathTwice",
+         {{QStringLiteral("vlm"), "new", {}, {}}, {QStringLiteral("vlm"), "newer", {}, {}}},
+         false,
+         "Update aborted : Incorrect Source Error #10"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,6 +389,8 @@ TEST_F(UpdateWizard, RefusesUnsafeInformationBeforeShowingAnyPage)
         m_dialog->CheckforUpdateBtnClick();
         EXPECT_FALSE(m_dialog->isVisible());
         EXPECT_FALSE(QFile::exists(QDir(m_program.path()).filePath(QStringLiteral("../outside"))));
+        EXPECT_TRUE(m_server.requests.filter(QStringLiteral("/files/")).isEmpty())
+            << m_server.requests.join(QLatin1Char(' ')).toStdString();
     }
 }
 
@@ -687,6 +722,418 @@ TEST_F(UpdateWizard, EveryPageFitsItsControls)
     }
 }
 
+// The three ways out of the wizard while a transfer runs.
+struct CancelWay
+{
+    const char *name;
+    std::function<void(UpdateWizard &)> cancel;
+};
+
+const CancelWay kCancelWays[] = {
+    {"CancelButton", [](UpdateWizard &t) { t.click("DoNotCheckBtn"); }},
+    {"EscapeKey", [](UpdateWizard &t) { QTest::keyClick(t.m_dialog.get(), Qt::Key_Escape); }},
+    {"CloseBox", [](UpdateWizard &t) { t.m_dialog->close(); }},
+};
+
+TEST_F(UpdateWizard, CancelDuringTheCheckEndsItSilentlyAndTheWizardOpensAgain)
+{
+    for (const CancelWay &way : kCancelWays) {
+        SCOPED_TRACE(way.name);
+        TearDown();
+        SetUp();
+        FakeServices services; // fails on any message: neither "no update" nor a late error
+        publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+        m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::held());
+        initialize();
+        pastTheFirstStart();
+        // Without the cancel the held transfer would end in this time-out's error message.
+        m_dialog->WebUpdate1().setTransferTimeoutMs(5000);
+        auto *checkNow = control<QPushButton>("CheckforUpdateBtn");
+        m_server.onRequest = [&](const QString &) {
+            QTimer::singleShot(0, m_dialog.get(), [&] {
+                EXPECT_FALSE(checkNow->isEnabled());
+                click("CheckforUpdateBtn"); // a second click while the check runs
+                way.cancel(*this);
+            });
+        };
+        QTimer::singleShot(0, m_dialog.get(), [&] { click("CheckforUpdateBtn"); });
+        m_dialog->ShowUpdateDialog(QString());
+        EXPECT_FALSE(m_dialog->isVisible());
+        EXPECT_EQ(m_server.requests, QStringList{QStringLiteral("/update.json")});
+        EXPECT_FALSE(m_dialog->WebUpdate1().isRunning());
+
+        // The wizard opens again at once, ready for a new check.
+        m_server.onRequest = nullptr;
+        bool shown = false;
+        QTimer::singleShot(0, m_dialog.get(), [&] {
+            shown = m_dialog->isVisible();
+            EXPECT_EQ(m_dialog->currentPage(), 1);
+            EXPECT_TRUE(checkNow->isEnabled());
+            EXPECT_EQ(control<QLabel>("lblUpdateLabelStatus")->text(),
+                      QStringLiteral("Updates might be available for this software."));
+            click("DoNotCheckBtn");
+        });
+        m_dialog->ShowUpdateDialog(QString());
+        EXPECT_TRUE(shown);
+    }
+}
+
+TEST_F(UpdateWizard, CancelDuringADownloadInstallsNothingAndSaysNothingMore)
+{
+    struct Way
+    {
+        const char *name;
+        std::function<void(UpdateWizard &, FakeServices &)> cancel;
+    };
+    const Way ways[] = {
+        {"AbortButton",
+         [](UpdateWizard &t, FakeServices &services) {
+             services.expectMessage(KvsMessageKind::Confirmation, QStringLiteral("Abort update process?"),
+                                    KvsMessageButtons::YesCancel, KvsMessageAnswer::Yes);
+             t.click("AbortUpdateBtn");
+         }},
+        {"EscapeKey",
+         [](UpdateWizard &t, FakeServices &) { QTest::keyClick(t.m_dialog.get(), Qt::Key_Escape); }},
+        {"CloseBox", [](UpdateWizard &t, FakeServices &) { t.m_dialog->close(); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        TearDown();
+        SetUp();
+        FakeServices services;
+        publish({{QStringLiteral("help/VLM32M_US.qch"), "new help", {}, {}},
+                 {QStringLiteral("vlm"), "new program", {}, {}}});
+        m_server.setRoute(QStringLiteral("/files/vlm"), TestHttpsServer::Route::held());
+        initialize();
+        m_dialog->WebUpdate1().setTransferTimeoutMs(5000);
+        m_server.onRequest = [&](const QString &path) {
+            if (path == QStringLiteral("/files/vlm")) {
+                QTimer::singleShot(0, m_dialog.get(), [&] {
+                    EXPECT_EQ(m_dialog->currentPage(), 6);
+                    way.cancel(*this, services);
+                });
+            }
+        };
+        walkToTheEnd();
+        runUpdate();
+        EXPECT_FALSE(m_dialog->isVisible());
+        EXPECT_FALSE(m_dialog->WebUpdate1().isRunning());
+        EXPECT_EQ(m_server.requests.last(), QStringLiteral("/files/vlm"));
+        EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
+        EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("help/VLM32M_US.qch"))), QByteArray("old help"));
+        EXPECT_EQ(m_restarts, 0);
+    }
+}
+
+// The update log, where every request and redirect is written.
+QByteArray updateLog()
+{
+    return readAll(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                       .filePath(QStringLiteral("UPDATE.LOG")));
+}
+
+TEST_F(UpdateWizard, GivesTheLoginOnlyToTheServiceItself)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(UpdateWizard &, TestHttpsServer &other)> arrange;
+        const char *message; // empty: the check finds the update
+    };
+    const Case cases[] = {
+        {"RedirectToAnotherHost",
+         [](UpdateWizard &t, TestHttpsServer &other) {
+             t.publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+             other.setRoute(QStringLiteral("/update.json"), {200, "{}", "anna:secret"});
+             t.m_server.setRoute(QStringLiteral("/update.json"),
+                                 TestHttpsServer::Route::redirect(other.url(QStringLiteral("/update.json"))));
+         },
+         "Update aborted : Access Error #1"},
+        {"FileOnAnotherHost",
+         [](UpdateWizard &t, TestHttpsServer &other) {
+             t.m_requireAuth = "anna:secret";
+             t.publish({{QStringLiteral("vlm"), "new program", other.url(QStringLiteral("/vlm")), {}}});
+             other.setRoute(QStringLiteral("/vlm"), {200, "new program", "anna:secret"});
+         },
+         "Update aborted : Access Error #1"},
+        {"RedirectWithinTheService",
+         [](UpdateWizard &t, TestHttpsServer &) {
+             t.m_requireAuth = "anna:secret";
+             t.publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+             const TestHttpsServer::Route info(200, readAll(t.m_feed.filePath(QStringLiteral("update.json"))),
+                                               "anna:secret");
+             t.m_server.setRoute(QStringLiteral("/v2/update.json"), info);
+             t.m_server.setRoute(
+                 QStringLiteral("/update.json"),
+                 TestHttpsServer::Route::redirect(t.m_server.url(QStringLiteral("/v2/update.json"))));
+         },
+         ""},
+    };
+    const QString tail = QStringLiteral("\n\nPlease check your connection or retry at a later time.");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        FakeServices services;
+        TestHttpsServer other; // the same address on another port: another host
+        c.arrange(*this, other);
+        initialize(QStringLiteral("anna"), QStringLiteral("secret"));
+        if (std::string(c.message).empty()) {
+            EXPECT_TRUE(m_dialog->CheckForUpdate(false));
+        } else {
+            services.expectMessage(KvsMessageKind::Error, QString::fromUtf8(c.message) + tail,
+                                   KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+            if (std::string(c.name) == "FileOnAnotherHost") {
+                walkToTheEnd();
+                runUpdate();
+            } else {
+                EXPECT_FALSE(m_dialog->CheckForUpdate(true));
+            }
+        }
+        EXPECT_FALSE(other.authorizations.contains("Basic " + QByteArray("anna:secret").toBase64()))
+            << other.requests.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
+        const QByteArray log = updateLog();
+        EXPECT_FALSE(log.contains("secret"));
+        if (std::string(c.name) == "RedirectToAnotherHost") {
+            EXPECT_TRUE(log.contains("redirected to " + other.url(QStringLiteral("/update.json")).toUtf8()));
+        }
+        if (std::string(c.name) == "RedirectWithinTheService") {
+            EXPECT_TRUE(
+                log.contains("redirected to " + m_server.url(QStringLiteral("/v2/update.json")).toUtf8()));
+        }
+    }
+}
+
+TEST_F(UpdateWizard, AsksForTheServiceLoginWhenNoneIsKeptAndKeepsItOutOfTheSettings)
+{
+    struct Case
+    {
+        const char *name;
+        QString storedUser;
+        QString typedUser; // empty: the prompt is declined
+        QString typedPassword;
+        bool found;
+    };
+    const Case cases[] = {
+        {"UserNameKnown", QStringLiteral("anna"), QStringLiteral("anna"), QStringLiteral("secret"), true},
+        {"UserNameTyped", QString(), QStringLiteral("anna"), QStringLiteral("secret"), true},
+        {"WrongPassword", QStringLiteral("anna"), QStringLiteral("anna"), QStringLiteral("guess"), false},
+        {"Declined", QStringLiteral("anna"), QString(), QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // Each row starts with nothing kept.
+        m_passwords.entries.clear();
+        QFile::remove(TReg().FileName());
+        FakeServices services;
+        m_requireAuth = "anna:secret";
+        publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+        initialize(c.storedUser, QString());
+        QStringList asked;
+        m_dialog->setLoginPrompt([&](const QString &service, QString &username, QString &password) {
+            asked.append(service + QLatin1Char(' ') + username);
+            username = c.typedUser;
+            password = c.typedPassword;
+            return !c.typedUser.isEmpty();
+        });
+        // The silent start-up check asks nobody.
+        m_dialog->SetAUU_CheckForUpdateFlag(true);
+        pastTheFirstStart();
+        EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
+        EXPECT_TRUE(asked.isEmpty());
+
+        m_dialog->show();
+        if (c.name == std::string("WrongPassword")) {
+            services.expectMessage(
+                KvsMessageKind::Error,
+                QStringLiteral(
+                    "Update aborted : Access Error #1\n\nPlease check your connection or retry at a "
+                    "later time."),
+                KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+        }
+        m_dialog->CheckforUpdateBtnClick();
+        const QString service = m_server.url(QString()).mid(QStringLiteral("https://").size());
+        EXPECT_EQ(asked, QStringList{service + QLatin1Char(' ') + c.storedUser});
+        EXPECT_EQ(m_dialog->currentPage() == 2, c.found);
+        EXPECT_EQ(m_passwords.entries.value(QStringLiteral("AutomaticUpdate/HTTP")),
+                  c.found ? QStringLiteral("secret") : QString());
+        TReg reg;
+        reg.SetPath(TUpdateAvailableDialog::kSetupRegistryPath);
+        EXPECT_EQ(reg.ReadString(QStringLiteral("AutomaticUpdate\\Service"), QStringLiteral("UN"), {}),
+                  c.found ? QStringLiteral("anna") : QString());
+        EXPECT_FALSE(readAll(reg.FileName()).contains("secret"));
+        EXPECT_FALSE(readAll(reg.FileName()).contains("guess"));
+        EXPECT_FALSE(updateLog().contains("secret"));
+        EXPECT_FALSE(updateLog().contains("guess"));
+        // A declined prompt leaves the wizard where it was; a refused login ends the run.
+        EXPECT_EQ(m_dialog->isVisible(), c.name != std::string("WrongPassword"));
+
+        // Accepted once, the login is used without asking again; refused, it is asked for again.
+        asked.clear();
+        if (c.name == std::string("WrongPassword")) {
+            services.expectMessage(
+                QStringLiteral(
+                    "Update aborted : Access Error #1\n\nPlease check your connection or retry at a "
+                    "later time."),
+                KvsMessageAnswer::Ok);
+        }
+        EXPECT_EQ(m_dialog->CheckForUpdate(false), c.found);
+        EXPECT_EQ(asked.size(), c.found ? 0 : 1);
+    }
+}
+
+// The names in the program folder, sorted, with their contents.
+QMap<QString, QByteArray> folderContents(const QString &folder)
+{
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        contents.insert(QDir(folder).relativeFilePath(path),
+                        it.fileInfo().isFile() ? readAll(path) : "<folder>");
+    }
+    return contents;
+}
+
+TEST_F(UpdateWizard, AFailedReplacePutsEveryOriginalBack)
+{
+    FakeServices services;
+    // A file named like a backup, and a plain file where the last target needs a folder: the
+    // install fails there, after four files were replaced or added.
+    writeAll(m_program.filePath(QStringLiteral("vlm.vlmbak")), "the user's own file");
+    writeAll(m_program.filePath(QStringLiteral("blocked")), "a file, not a folder");
+    const QMap<QString, QByteArray> before = folderContents(m_program.path());
+    publish({{QStringLiteral("vlm"), "new program", {}, {}},
+             {QStringLiteral("help/VLM32M_US.qch"), "new help", {}, {}},
+             {QStringLiteral("vlm.vlmbak"), "new lookalike", {}, {}},
+             {QStringLiteral("added.txt"), "new file", {}, {}},
+             {QStringLiteral("blocked/vlm.dat"), "never placed", {}, {}}});
+    initialize();
+    walkToTheEnd();
+    services.expectMessage(
+        KvsMessageKind::Error,
+        QStringLiteral(
+            "Update aborted : File Replace Error #19\n\nPlease check your connection or retry at a "
+            "later time."),
+        KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+    runUpdate();
+    EXPECT_TRUE(m_server.requests.contains(QStringLiteral("/files/blocked/vlm.dat")));
+    // Every original back, nothing added, no backup left behind.
+    EXPECT_EQ(folderContents(m_program.path()), before);
+    EXPECT_EQ(m_restarts, 0);
+}
+
+TEST_F(UpdateWizard, ALinkPlantedBeforeTheRestartIsRefusedAndEverythingPutBack)
+{
+    FakeServices services;
+    QTemporaryDir elsewhere;
+    writeAll(m_program.filePath(QStringLiteral("plugins/tool.so")), "old tool");
+    publish({{QStringLiteral("vlm"), "new program", {}, {}},
+             {QStringLiteral("plugins/tool.so"), "new tool", {}, {}}});
+    initialize();
+    walkToTheEnd({}, [&] {
+        // After the download's check, before Restart Now: the folder becomes a link out.
+        ASSERT_TRUE(QDir(m_program.filePath(QStringLiteral("plugins"))).removeRecursively());
+        ASSERT_TRUE(QFile::link(elsewhere.path(), m_program.filePath(QStringLiteral("plugins"))));
+    });
+    services.expectMessage(
+        KvsMessageKind::Error,
+        QStringLiteral(
+            "Update aborted : File Replace Error #19\n\nPlease check your connection or retry at a "
+            "later time."),
+        KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+    runUpdate();
+    EXPECT_FALSE(QFile::exists(QDir(elsewhere.path()).filePath(QStringLiteral("tool.so"))));
+    EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
+    EXPECT_EQ(m_restarts, 0);
+}
+
+// The main window's side: the start-up check's panel and the save question before a restart.
+class UpdateFromTheMainWindow : public UpdateWizard
+{
+public:
+    void SetUp() override
+    {
+        UpdateWizard::SetUp();
+        uitest::useLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_features.emplace(uitest::programFeatureSet());
+        InitializeGlobals();
+        ProgramPath = m_program.path();
+        Form1 = new TForm1(nullptr);
+        UpdateAvailableDialog = m_dialog.get();
+    }
+
+    void TearDown() override
+    {
+        UpdateAvailableDialog = nullptr;
+        delete Form1;
+        Form1 = nullptr;
+        m_features.reset();
+        uitest::useSystemLocale();
+        UpdateWizard::TearDown();
+    }
+
+    // The start-up check is on and finds version 4.2.0.0.
+    void startWithAnUpdateFound(const QList<FeedFile> &files)
+    {
+        publish(files);
+        initialize();
+        m_dialog->SetAUU_CheckForUpdateFlag(true);
+        pastTheFirstStart();
+        Form1->show();
+        Form1->FormShow();
+    }
+
+    std::optional<KvsFeatureSetOverride> m_features;
+};
+
+TEST_F(UpdateFromTheMainWindow, TheStatusPanelShowsAFoundUpdateAndOpensTheWizard)
+{
+    FakeServices services;
+    startWithAnUpdateFound({{QStringLiteral("vlm"), "new program", {}, {}}});
+    auto *panel = Form1->findChild<QLabel *>(QStringLiteral("STATUSPANEL4"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->text(), QStringLiteral("Update Available"));
+    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
+    EXPECT_EQ(panel->toolTip(), QStringLiteral("Click here to update software"));
+    // VLM_GRAB_DIR=folder keeps a picture of the status bar at the scale the test runs at.
+    if (const QString grabs = qEnvironmentVariable("VLM_GRAB_DIR"); !grabs.isEmpty()) {
+        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+        EXPECT_TRUE(Form1->grab().save(grabs + QStringLiteral("/main-update-found-scale") + scale +
+                                       QStringLiteral(".png")));
+    }
+    bool opened = false;
+    QTimer::singleShot(0, m_dialog.get(), [&] {
+        opened = m_dialog->isVisible();
+        EXPECT_EQ(m_dialog->currentPage(), 2);
+        click("CancelBtn");
+    });
+    QTest::mouseClick(panel, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(UpdateFromTheMainWindow, RestartWaitsForTheMainWindowsSaveQuestion)
+{
+    FakeServices services;
+    startWithAnUpdateFound({{QStringLiteral("vlm"), "new program", {}, {}}});
+    ProjectActive = true;
+    ProjectModified = true;
+    walkToTheEnd();
+    services.expectMessage(KvsMessageKind::Confirmation, QStringLiteral("Save active project?"),
+                           KvsMessageButtons::YesNoCancel, KvsMessageAnswer::Cancel);
+    runUpdate();
+    EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
+    EXPECT_EQ(m_restarts, 0);
+    ProjectActive = false;
+    ProjectModified = false;
+}
+
 TEST(UpdateInformation, ChecksTheSignatureBeforeReadingAnything)
 {
     unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
@@ -727,6 +1174,13 @@ TEST(UpdateInformation, ChecksTheSignatureBeforeReadingAnything)
         {"Absolute", info("/usr/bin/vlm", "https://h/vlm"), {}, KvsUpdateInfoError::UnsafePath},
         {"Backslash", info("bin\\\\vlm", "https://h/vlm"), {}, KvsUpdateInfoError::UnsafePath},
         {"Drive", info("c:vlm", "https://h/vlm"), {}, KvsUpdateInfoError::UnsafePath},
+        // One file, one backup: a path listed twice would be replaced twice.
+        {"SamePathTwice",
+         QByteArray(R"({"version":"4.2","files":[{"path":"bin/vlm","size":3,"sha256":")") + hash +
+             R"(","url":"https://h/a"},{"path":"bin/vlm","size":3,"sha256":")" + hash +
+             R"(","url":"https://h/b"}]})",
+         {},
+         KvsUpdateInfoError::Malformed},
     };
     for (const Row &row : rows) {
         KvsUpdateInfo parsed;

@@ -4,6 +4,8 @@
 // (trusted by the test's client only), serving fixed routes and recording every request, and a
 // recording HTTP CONNECT proxy that may ask for credentials.
 
+#include <functional>
+
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -71,9 +73,30 @@ class TestHttpsServer final : public QObject
 public:
     struct Route
     {
+        Route(int status = 200, QByteArray body = {}, QByteArray basicAuth = {})
+            : status(status), body(std::move(body)), basicAuth(std::move(basicAuth))
+        {
+        }
+        // A redirect to target.
+        static Route redirect(const QString &target)
+        {
+            Route route(302);
+            route.location = target.toUtf8();
+            return route;
+        }
+        // Never answered: the transfer stays open until the client ends it.
+        static Route held()
+        {
+            Route route;
+            route.hold = true;
+            return route;
+        }
+
         int status = 200;
         QByteArray body;
         QByteArray basicAuth; // "user:password" the route requires; empty: none
+        QByteArray location;  // a redirect's target (with a 3xx status)
+        bool hold = false;
     };
 
     TestHttpsServer()
@@ -96,7 +119,9 @@ public:
     }
     void setRoute(const QString &path, const Route &route) { m_routes.insert(path, route); }
 
-    QStringList requests; // paths, in order
+    QStringList requests;                               // paths, in order
+    QList<QByteArray> authorizations;                   // each request's Authorization value (empty: none)
+    std::function<void(const QString &path)> onRequest; // called as each request arrives
 
 private:
     void serve(QTcpSocket *socket)
@@ -123,7 +148,14 @@ private:
                 }
             }
             requests.append(path);
+            authorizations.append(authorization);
             const Route route = m_routes.value(path, Route{404, QByteArray("not found"), {}});
+            if (onRequest) {
+                onRequest(path);
+            }
+            if (route.hold) {
+                return;
+            }
             QByteArray head;
             QByteArray body = route.body;
             if (!route.basicAuth.isEmpty() && authorization != "Basic " + route.basicAuth.toBase64()) {
@@ -131,6 +163,9 @@ private:
                 body = "denied";
             } else {
                 head = "HTTP/1.1 " + QByteArray::number(route.status) + " Status\r\n";
+                if (!route.location.isEmpty()) {
+                    head += "Location: " + route.location + "\r\n";
+                }
             }
             head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
             socket->write(head + body);
