@@ -1,31 +1,40 @@
 // Makes the service's key pair and signs update information files.
-//   vlm-update-sign keygen PUBLIC_KEY_FILE SECRET_KEY_FILE
+//   vlm-update-sign keygen [--force] PUBLIC_KEY_FILE SECRET_KEY_FILE
 //   vlm-update-sign sign SECRET_KEY_FILE INFO_FILE      (writes INFO_FILE.sig)
 // Keys and signatures are base64 text. The secret key file is created readable by its owner only
-// and never belongs in the repository.
+// and never belongs in the repository. keygen never replaces an existing key file unless told to
+// with --force: a lost secret key means every installed program must be given a new public key.
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <sodium.h>
-#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include "KvsSaveFile.h"
 
 namespace {
 
+// Through the checked save: a full disk or a size limit leaves the old file (or none), never a
+// cut-off key or signature.
 bool writeText(const QString &path, const QByteArray &text, bool secret)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    if (secret) {
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Before the first byte is written, so the secret is never readable by others.
+    if (secret && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
     }
-    return file.write(text + "\n") == text.size() + 1 && file.commit();
+    file.write(text + "\n");
+    return CommitSaveFile(file);
 }
 
 QByteArray readBase64(const QString &path, qsizetype expectedSize)
@@ -41,55 +50,86 @@ QByteArray readBase64(const QString &path, qsizetype expectedSize)
 
 int usage()
 {
-    std::fputs("usage: vlm-update-sign keygen PUBLIC_KEY_FILE SECRET_KEY_FILE\n"
+    std::fputs("usage: vlm-update-sign keygen [--force] PUBLIC_KEY_FILE SECRET_KEY_FILE\n"
                "       vlm-update-sign sign SECRET_KEY_FILE INFO_FILE\n",
                stderr);
     return 2;
+}
+
+int keygen(const QString &publicFile, const QString &secretFile, bool force)
+{
+    if (!force) {
+        for (const QString &path : {publicFile, secretFile}) {
+            const QFileInfo existing(path);
+            if (existing.exists() || existing.isSymLink()) {
+                std::fprintf(stderr, "vlm-update-sign: %s exists; not replaced (--force replaces it)\n",
+                             QFile::encodeName(path).constData());
+                return 1;
+            }
+        }
+    }
+    QByteArray publicKey(crypto_sign_PUBLICKEYBYTES, '\0');
+    QByteArray secretKey(crypto_sign_SECRETKEYBYTES, '\0');
+    crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey.data()),
+                        reinterpret_cast<unsigned char *>(secretKey.data()));
+    QByteArray secretText = secretKey.toBase64();
+    const bool ok =
+        writeText(secretFile, secretText, true) && writeText(publicFile, publicKey.toBase64(), false);
+    sodium_memzero(secretKey.data(), static_cast<size_t>(secretKey.size()));
+    sodium_memzero(secretText.data(), static_cast<size_t>(secretText.size()));
+    if (!ok) {
+        std::fputs("vlm-update-sign: cannot write the key files\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
+int sign(const QString &secretFile, const QString &infoFile)
+{
+    QByteArray secretKey = readBase64(secretFile, crypto_sign_SECRETKEYBYTES);
+    QFile info(infoFile);
+    if (secretKey.isEmpty() || !info.open(QIODevice::ReadOnly)) {
+        std::fputs("vlm-update-sign: cannot read the secret key or the information file\n", stderr);
+        return 1;
+    }
+    const QByteArray data = info.readAll();
+    QByteArray signature(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
+                         reinterpret_cast<const unsigned char *>(data.constData()),
+                         static_cast<unsigned long long>(data.size()),
+                         reinterpret_cast<const unsigned char *>(secretKey.constData()));
+    sodium_memzero(secretKey.data(), static_cast<size_t>(secretKey.size()));
+    if (!writeText(infoFile + QStringLiteral(".sig"), signature.toBase64(), false)) {
+        std::fputs("vlm-update-sign: cannot write the signature\n", stderr);
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (sodium_init() < 0 || argc != 4) {
+    if (sodium_init() < 0 || argc < 2) {
         return usage();
     }
     const std::string command = argv[1];
-    const QString first = QFile::decodeName(argv[2]);
-    const QString second = QFile::decodeName(argv[3]);
+    std::vector<std::string> rest(argv + 2, argv + argc);
+    bool force = false;
+    if (command == "keygen" && !rest.empty() && rest.front() == "--force") {
+        force = true;
+        rest.erase(rest.begin());
+    }
+    if (rest.size() != 2) {
+        return usage();
+    }
+    const QString first = QFile::decodeName(rest.at(0).c_str());
+    const QString second = QFile::decodeName(rest.at(1).c_str());
     if (command == "keygen") {
-        QByteArray publicKey(crypto_sign_PUBLICKEYBYTES, '\0');
-        QByteArray secretKey(crypto_sign_SECRETKEYBYTES, '\0');
-        crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey.data()),
-                            reinterpret_cast<unsigned char *>(secretKey.data()));
-        const bool ok =
-            writeText(second, secretKey.toBase64(), true) && writeText(first, publicKey.toBase64(), false);
-        sodium_memzero(secretKey.data(), static_cast<size_t>(secretKey.size()));
-        if (!ok) {
-            std::fputs("vlm-update-sign: cannot write the key files\n", stderr);
-            return 1;
-        }
-        return 0;
+        return keygen(first, second, force);
     }
     if (command == "sign") {
-        QByteArray secretKey = readBase64(first, crypto_sign_SECRETKEYBYTES);
-        QFile info(second);
-        if (secretKey.isEmpty() || !info.open(QIODevice::ReadOnly)) {
-            std::fputs("vlm-update-sign: cannot read the secret key or the information file\n", stderr);
-            return 1;
-        }
-        const QByteArray data = info.readAll();
-        QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char *>(data.constData()),
-                             static_cast<unsigned long long>(data.size()),
-                             reinterpret_cast<const unsigned char *>(secretKey.constData()));
-        sodium_memzero(secretKey.data(), static_cast<size_t>(secretKey.size()));
-        if (!writeText(second + QStringLiteral(".sig"), signature.toBase64(), false)) {
-            std::fputs("vlm-update-sign: cannot write the signature\n", stderr);
-            return 1;
-        }
-        return 0;
+        return sign(first, second);
     }
     return usage();
 }

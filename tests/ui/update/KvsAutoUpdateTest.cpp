@@ -1,5 +1,6 @@
 #include "KvsAutoUpdate.h"
 
+#include <csignal>
 #include <optional>
 
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "FakeServices.h"
@@ -102,7 +105,7 @@ public:
     {
         uitest::useSettingsFolder(m_settings.path());
         m_server.requests.clear();
-        ASSERT_EQ(runSignTool({QStringLiteral("keygen"),
+        ASSERT_EQ(runSignTool({QStringLiteral("keygen"), QStringLiteral("--force"),
                                m_keys.filePath(QStringLiteral("public.key")),
                                m_keys.filePath(QStringLiteral("secret.key"))}),
                   QString());
@@ -1132,6 +1135,103 @@ TEST_F(UpdateFromTheMainWindow, RestartWaitsForTheMainWindowsSaveQuestion)
     EXPECT_EQ(m_restarts, 0);
     ProjectActive = false;
     ProjectModified = false;
+}
+
+// ---- The signing tool ----
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString errors;
+};
+
+ToolRun runTool(const QStringList &arguments, const std::function<void()> &inChild = {})
+{
+    QProcess tool;
+    if (inChild) {
+        tool.setChildProcessModifier(inChild);
+    }
+    tool.start(QStringLiteral(VLM_UPDATE_SIGN_TOOL), arguments);
+    tool.waitForFinished(30000);
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+TEST(UpdateSignTool, KeepsAnExistingKeyUnlessForced)
+{
+    QTemporaryDir dir;
+    const QString pub = dir.filePath(QStringLiteral("service.pub"));
+    const QString key = dir.filePath(QStringLiteral("service.key"));
+    ASSERT_EQ(runTool({QStringLiteral("keygen"), pub, key}).exitCode, 0);
+    const QByteArray firstPublic = readAll(pub);
+    const QByteArray firstSecret = readAll(key);
+    for (const QStringList &names :
+         {QStringList{pub, key}, QStringList{dir.filePath(QStringLiteral("other.pub")), key},
+          QStringList{pub, dir.filePath(QStringLiteral("other.key"))}}) {
+        SCOPED_TRACE(names.join(QLatin1Char(' ')).toStdString());
+        const ToolRun refused = runTool(QStringList{QStringLiteral("keygen")} + names);
+        EXPECT_NE(refused.exitCode, 0);
+        EXPECT_TRUE(refused.errors.contains(QStringLiteral("exists"))) << refused.errors.toStdString();
+        EXPECT_EQ(readAll(pub), firstPublic);
+        EXPECT_EQ(readAll(key), firstSecret);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("other.pub"))));
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("other.key"))));
+    }
+    EXPECT_EQ(runTool({QStringLiteral("keygen"), QStringLiteral("--force"), pub, key}).exitCode, 0);
+    EXPECT_NE(readAll(key), firstSecret);
+    EXPECT_NE(readAll(pub), firstPublic);
+}
+
+TEST(UpdateSignTool, MakesTheSecretKeyPrivateWhateverTheUmask)
+{
+    QTemporaryDir dir;
+    const QString key = dir.filePath(QStringLiteral("service.key"));
+    // A secret key left from an earlier, careless copy: --force must not keep its mode.
+    writeAll(key, "old");
+    QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force);
+        if (!force) {
+            QFile::remove(key);
+        }
+        QStringList arguments{QStringLiteral("keygen")};
+        if (force) {
+            arguments << QStringLiteral("--force");
+        }
+        arguments << dir.filePath(QStringLiteral("service.pub")) << key;
+        ASSERT_EQ(runTool(arguments, [] { ::umask(0); }).exitCode, 0);
+        struct stat status = {};
+        ASSERT_EQ(::stat(QFile::encodeName(key).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600U);
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("service.pub"))).constData(), &status),
+                  0);
+        QFile::remove(dir.filePath(QStringLiteral("service.pub")));
+    }
+}
+
+TEST(UpdateSignTool, AFullDiskLeavesTheOldFilesWhole)
+{
+    QTemporaryDir dir;
+    const QString pub = dir.filePath(QStringLiteral("service.pub"));
+    const QString key = dir.filePath(QStringLiteral("service.key"));
+    const QString info = dir.filePath(QStringLiteral("update.json"));
+    ASSERT_EQ(runTool({QStringLiteral("keygen"), pub, key}).exitCode, 0);
+    writeAll(info, "{}");
+    ASSERT_EQ(runTool({QStringLiteral("sign"), key, info}).exitCode, 0);
+    const QByteArray secret = readAll(key);
+    const QByteArray signature = readAll(info + QStringLiteral(".sig"));
+    // A file size limit of 16 bytes fails every write past it, as a full disk does (a base64
+    // secret key is 88 characters, a signature 88); the signal that would end the tool is off.
+    const auto fullDisk = [] {
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+    };
+    EXPECT_NE(runTool({QStringLiteral("keygen"), QStringLiteral("--force"), pub, key}, fullDisk).exitCode, 0);
+    EXPECT_NE(runTool({QStringLiteral("sign"), key, info}, fullDisk).exitCode, 0);
+    EXPECT_EQ(readAll(key), secret);
+    EXPECT_EQ(readAll(info + QStringLiteral(".sig")), signature);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4) << "no temporary file left";
 }
 
 TEST(UpdateInformation, ChecksTheSignatureBeforeReadingAnything)
