@@ -90,6 +90,13 @@ void writeAll(const QString &path, const QByteArray &data)
     file.write(data);
 }
 
+// The wizard's message for an error that ended a run.
+QString abortedText(const QString &error)
+{
+    return QStringLiteral("Update aborted : ") + error +
+           QStringLiteral("\n\nPlease check your connection or retry at a later time.");
+}
+
 struct FeedFile
 {
     QString path;
@@ -950,12 +957,8 @@ TEST_F(UpdateWizard, AsksForTheServiceLoginWhenNoneIsKeptAndKeepsItOutOfTheSetti
 
         m_dialog->show();
         if (c.name == std::string("WrongPassword")) {
-            services.expectMessage(
-                KvsMessageKind::Error,
-                QStringLiteral(
-                    "Update aborted : Access Error #1\n\nPlease check your connection or retry at a "
-                    "later time."),
-                KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+            services.expectMessage(KvsMessageKind::Error, abortedText(QStringLiteral("Access Error #1")),
+                                   KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
         }
         m_dialog->CheckforUpdateBtnClick();
         const QString service = m_server.url(QString()).mid(QStringLiteral("https://").size());
@@ -977,11 +980,7 @@ TEST_F(UpdateWizard, AsksForTheServiceLoginWhenNoneIsKeptAndKeepsItOutOfTheSetti
         // Accepted once, the login is used without asking again; refused, it is asked for again.
         asked.clear();
         if (c.name == std::string("WrongPassword")) {
-            services.expectMessage(
-                QStringLiteral(
-                    "Update aborted : Access Error #1\n\nPlease check your connection or retry at a "
-                    "later time."),
-                KvsMessageAnswer::Ok);
+            services.expectMessage(abortedText(QStringLiteral("Access Error #1")), KvsMessageAnswer::Ok);
         }
         EXPECT_EQ(m_dialog->CheckForUpdate(false), c.found);
         EXPECT_EQ(asked.size(), c.found ? 0 : 1);
@@ -1017,12 +1016,8 @@ TEST_F(UpdateWizard, AFailedReplacePutsEveryOriginalBack)
              {QStringLiteral("blocked/vlm.dat"), "never placed", {}, {}}});
     initialize();
     walkToTheEnd();
-    services.expectMessage(
-        KvsMessageKind::Error,
-        QStringLiteral(
-            "Update aborted : File Replace Error #19\n\nPlease check your connection or retry at a "
-            "later time."),
-        KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+    services.expectMessage(KvsMessageKind::Error, abortedText(QStringLiteral("File Replace Error #19")),
+                           KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
     runUpdate();
     EXPECT_TRUE(m_server.requests.contains(QStringLiteral("/files/blocked/vlm.dat")));
     // Every original back, nothing added, no backup left behind.
@@ -1043,12 +1038,8 @@ TEST_F(UpdateWizard, ALinkPlantedBeforeTheRestartIsRefusedAndEverythingPutBack)
         ASSERT_TRUE(QDir(m_program.filePath(QStringLiteral("plugins"))).removeRecursively());
         ASSERT_TRUE(QFile::link(elsewhere.path(), m_program.filePath(QStringLiteral("plugins"))));
     });
-    services.expectMessage(
-        KvsMessageKind::Error,
-        QStringLiteral(
-            "Update aborted : File Replace Error #19\n\nPlease check your connection or retry at a "
-            "later time."),
-        KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+    services.expectMessage(KvsMessageKind::Error, abortedText(QStringLiteral("File Replace Error #19")),
+                           KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
     runUpdate();
     EXPECT_FALSE(QFile::exists(QDir(elsewhere.path()).filePath(QStringLiteral("tool.so"))));
     EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
