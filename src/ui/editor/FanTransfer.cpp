@@ -494,6 +494,13 @@ void TFanForm::LoadProjectInfo()
             noteProgramValue(edit, value);
         }
     }
+    // The file's incentive reaches only the project record; the project takes it here, before
+    // a system is brought into the editor, or the editor would show and compute with the
+    // incentive of the project open before.
+    if (ProjectAnalysis != nullptr) {
+        ProjectAnalysis->SetUtility_IncentiveRebateInterval(r.Utility_IncentiveRebateInterval);
+        ProjectAnalysis->SetUtility_Rebate(r.Utility_Rebate);
+    }
     // Writing the texts ran the change handlers; the project as read is not modified.
     ProjectModified = false;
     ProjectType = r.Project_Type;
