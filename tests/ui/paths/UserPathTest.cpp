@@ -45,6 +45,11 @@ struct LeaveCase
     std::function<void()> leave;
 };
 
+void PrintTo(const LeaveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class LeavingTheEditor : public ProgramTest, public ::testing::WithParamInterface<LeaveCase>
 {
 };
