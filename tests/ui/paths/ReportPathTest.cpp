@@ -3,23 +3,20 @@
 // every page number.
 
 #include <QImage>
-#include <QProcess>
 
 #include "GeneratedProject.h"
 #include "PathsFixture.h"
+#include "report/ReportTestSupport.h"
 
 namespace {
 
 using pathstest::ProgramTest;
 
-QString runTool(const QString &program, const QStringList &arguments)
+// A tool's output, or a text saying that it failed.
+QString toolOutput(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        return QStringLiteral("<%1 failed>").arg(program);
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const ToolResult result = runTool(program, arguments);
+    return result.exitCode == 0 ? result.out : QStringLiteral("<%1 failed>").arg(program);
 }
 
 // The dark pixels of the upper and the lower half of a page's body (between the title and the
@@ -27,10 +24,10 @@ QString runTool(const QString &program, const QStringList &arguments)
 std::pair<int, int> halfInk(const QString &pdf, int page, const QString &work)
 {
     const QString prefix = work + QStringLiteral("/page%1").arg(page);
-    runTool(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-             QStringLiteral("-singlefile"), QStringLiteral("-gray"), QStringLiteral("-r"),
-             QStringLiteral("30"), pdf, prefix});
+    (void)runTool(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                   QStringLiteral("-singlefile"), QStringLiteral("-gray"), QStringLiteral("-r"),
+                   QStringLiteral("30"), pdf, prefix});
     const QImage image(prefix + QStringLiteral(".pgm"));
     if (image.isNull()) {
         return {-1, -1};
@@ -80,14 +77,14 @@ TEST_F(ProgramTest, PdfReportDrawsEveryChartAndPrintsEveryName)
     openWithKeys(file);
     ASSERT_TRUE(QFile::exists(pdf));
 
-    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = toolOutput(QStringLiteral("pdfinfo"), {pdf});
     const int pages = info.section(QStringLiteral("Pages:"), 1).trimmed().section(u'\n', 0, 0).toInt();
     ASSERT_GT(pages, 0) << info.toStdString();
     ASSERT_EQ(pages % 3, 0) << pages;
     const int perSystem = pages / 3;
 
     const QString text =
-        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     for (const QString &name : names) {
         EXPECT_TRUE(text.contains(name)) << name.toStdString();
     }
@@ -99,8 +96,8 @@ TEST_F(ProgramTest, PdfReportDrawsEveryChartAndPrintsEveryName)
     // is drawn here.
     int chartPages = 0;
     for (int offset = 1; offset <= perSystem; ++offset) {
-        const QString pageText = runTool(QStringLiteral("pdftotext"),
-                                         {QStringLiteral("-f"), QString::number(offset), QStringLiteral("-l"),
+        const QString pageText = toolOutput(
+            QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(offset), QStringLiteral("-l"),
                                           QString::number(offset), pdf, QStringLiteral("-")});
         if (!pageText.contains(QStringLiteral("Chart(s)"))) {
             continue;
