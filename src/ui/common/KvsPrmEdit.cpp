@@ -42,6 +42,14 @@ void noteProgramValue(QLineEdit *edit, float value)
     }
 }
 
+void forgetProgramText(QLineEdit *edit)
+{
+    if (edit != nullptr) {
+        edit->setProperty(kProgramTextProperty, QVariant());
+        edit->setProperty(kProgramValueProperty, QVariant());
+    }
+}
+
 bool isProgramText(const QLineEdit *edit)
 {
     if (edit == nullptr) {

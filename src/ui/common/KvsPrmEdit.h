@@ -25,6 +25,9 @@ void setControlTag(QObject *control, int tag);
 // knows it (noteProgramValue).
 void noteProgramText(QLineEdit *edit);
 void noteProgramValue(QLineEdit *edit, float value);
+// The user typed into the edit: what it shows is his, even where it reads as the program's text
+// did (2999.6 typed where the program showed 3,000 for 2999.6).
+void forgetProgramText(QLineEdit *edit);
 // True when the edit still shows the text the program last wrote into it.
 [[nodiscard]] bool isProgramText(const QLineEdit *edit);
 // The exact value written with the text still shown; False when the user changed the text or the

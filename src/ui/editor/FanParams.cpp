@@ -204,6 +204,9 @@ void TFanForm::installKeyFilters()
             // The locale's separators may lie above Latin-1 (U+202F, U+2019): the text form keeps them.
             installKeyFilter(edit, KeyFilterMode::AllowOnly, numberKeys);
             edit->installEventFilter(this);
+            // Typed text is the user's: it is read and rounded as shown, not taken for the value
+            // the program filled in.
+            connect(edit, &QLineEdit::textEdited, this, [edit] { forgetProgramText(edit); });
         }
     }
     const TKvsByteSet fileSyntax = keySetOf(QStringLiteral("=[]"));

@@ -240,8 +240,26 @@ IKvsSystemsTreeEditor &TFanForm::SystemsEditor()
 
 std::vector<int> TFanForm::systemOrder() const
 {
+    // The tree holds the systems of the types it shows, in the order the user gave them. A system
+    // of a switched-off type has no node: it keeps its place in the list, and the places of the
+    // shown systems take them in tree order.
     const int count = std::clamp(SystemCount, 0, kSystemCountMaximum);
-    return {SystemOrder.begin(), SystemOrder.begin() + count};
+    std::vector<bool> inTree(static_cast<size_t>(count) + 1, false);
+    std::vector<int> treeOrder;
+    for (int position = 0; position < count; ++position) {
+        const int index = SystemOrder[static_cast<size_t>(position)];
+        if (index >= 1 && index <= count && !inTree[static_cast<size_t>(index)]) {
+            inTree[static_cast<size_t>(index)] = true;
+            treeOrder.push_back(index);
+        }
+    }
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(count));
+    auto next = treeOrder.cbegin();
+    for (int index = 1; index <= count; ++index) {
+        order.push_back(inTree[static_cast<size_t>(index)] ? *next++ : index);
+    }
+    return order;
 }
 
 void TFanForm::buildSystemOrder()

@@ -304,6 +304,13 @@ void TFanForm::Update_Record_System(int32_t Index)
         bool copied = false;
         w.Clone(copied, target);
     }
+    // A whole-number input the user typed is stored rounded, as its edit shows it; one left as the
+    // program filled it keeps that value (a file may give 2999.6 where the edit shows 3000), so
+    // that looking at a system never changes it.
+    const auto wholeInput = [this](uint8_t n) {
+        float untouched = 0.0F;
+        return programValue(m_prmEdits.at(n), untouched) ? untouched : static_cast<float>(rounded32(n));
+    };
     const Ui::FanStep3Syst &page = *m_step3Syst;
     w.SetAlternate_Rate(prm(kAlternateRate));
     w.SetApplication_Description(page.SystemIndentification->text());
@@ -317,7 +324,7 @@ void TFanForm::Update_Record_System(int32_t Index)
     w.SetDemand_Charge(prm(kDemandCharge));
     w.SetDemand_Rebate(prm(kDemandRebate));
     w.SetDrive_MotorEfficiency(prm(kDriveMotorEfficiency));
-    w.SetDrive_Sell_Price(static_cast<float>(rounded32(kDrivePrice)));
+    w.SetDrive_Sell_Price(wholeInput(kDrivePrice));
     if (IsFeatureEnabled(kFlaFeature)) {
         w.SetFla(prm(kMotorFla));
     }
@@ -339,12 +346,12 @@ void TFanForm::Update_Record_System(int32_t Index)
     w.SetHours_PerDay(rounded16(kHoursPerDay));
     w.SetHours_PerYear(rounded16(kHoursPerYear));
     w.SetHoursSelect(page.YearSelect2->isChecked() ? 1 : 0);
-    w.SetInstallation_Cost(static_cast<float>(rounded32(kInstallationCost)));
+    w.SetInstallation_Cost(wholeInput(kInstallationCost));
     w.SetKw_Kva(m_step2->KvaKw->currentIndex());
-    w.SetMotor_EfficiencyLostPerRewind(static_cast<float>(rounded32(kLostPerRewind)));
-    w.SetMotor_NumberOfTimesRewound(static_cast<float>(rounded32(kTimesRewound)));
+    w.SetMotor_EfficiencyLostPerRewind(wholeInput(kLostPerRewind));
+    w.SetMotor_NumberOfTimesRewound(wholeInput(kTimesRewound));
     w.SetMotor_Power(prm(kMotorPower));
-    w.SetMotor_Price(static_cast<float>(rounded32(kMotorPrice)));
+    w.SetMotor_Price(wholeInput(kMotorPrice));
     w.SetMotor_Rpm(rounded32(kMotorRpm));
     w.SetMtr_Eff(prm(kMotorEfficiency));
     for (int i = 1; i <= kFlowPointCount; ++i) {
@@ -493,6 +500,13 @@ void TFanForm::LoadProjectInfo()
         if (QLineEdit *edit = m_prmEdits.at(n)) {
             noteProgramValue(edit, value);
         }
+    }
+    // The file's incentive reaches only the project record; the project takes it here, before
+    // a system is brought into the editor, or the editor would show and compute with the
+    // incentive of the project open before.
+    if (ProjectAnalysis != nullptr) {
+        ProjectAnalysis->SetUtility_IncentiveRebateInterval(r.Utility_IncentiveRebateInterval);
+        ProjectAnalysis->SetUtility_Rebate(r.Utility_Rebate);
     }
     // Writing the texts ran the change handlers; the project as read is not modified.
     ProjectModified = false;

@@ -8,6 +8,7 @@
 #include "DriveInfo.h"
 #include "EnergyReport.h"
 #include "Fan.h"
+#include "FileQ7.h"
 #include "KvsAutoUpdate.h"
 #include "KvsForms.h"
 #include "Main.h"
@@ -23,6 +24,9 @@ void CreateForms(const std::function<void(QWidget *owner)> &createCalculators)
     AboutBox = new TAboutBox(Form1);
     Multip = new TMultip(Form1);
     FanForm = new TFanForm(Form1);
+    // Every save (the commands, the save questions, the recovery copy after an exception) writes
+    // what the editor holds: its steps 1 and 2 and the order of its systems tree.
+    SetProjectFileEditorSource(FanForm);
     CLG = new TCLg(Form1);
     // The report prints the logo the logo dialog keeps, and mails its PDF as the only attachment.
     setReportCompanyLogoSource([] { return CompanyLogoFile; });
@@ -64,6 +68,7 @@ void DestroyForms()
     destroy(EMAILREPORT);
     destroy(APPSEL2);
     destroy(CLG);
+    SetProjectFileEditorSource(nullptr);
     destroy(FanForm);
     destroy(Multip);
     destroy(AboutBox);

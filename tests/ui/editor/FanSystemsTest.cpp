@@ -375,6 +375,31 @@ TEST_F(MultiSystemEditor, GoBackFromASystemOpenedOnTheOverviewReturnsToStepFour)
     EXPECT_EQ(find<QTabWidget>("PageControl1")->currentWidget(), find<QWidget>("Step4"));
 }
 
+// A system of a type the program does not offer has no node. The saved order keeps it in its place
+// and gives the other places to the shown systems in tree order.
+TEST_F(MultiSystemEditor, SystemOfAHiddenTypeKeepsItsPlaceInTheSavedOrder)
+{
+    TKvsFeatureSet features = currentFeatureSet();
+    features.set(6); // cooling towers not offered
+    buildWithFeatures(features);
+    ProjectType = 1;
+    for (int i = 1; i <= 3; ++i) {
+        TKvsEnergySystemAnalysis *system = ProjectAnalysis->GetSystemAnalysis(i);
+        system->SetApplication_Type(i == 2 ? 2 : 0);
+        system->SetApplication_Description(QStringLiteral("S%1").arg(i));
+    }
+    SystemCount = 3;
+    ResetSystemOrder();
+    showEditor();
+    goToStep3();
+    ASSERT_EQ(treeOrder(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(form().systemOrder(), (std::vector<int>{1, 2, 3}));
+
+    drop(nodeOf(3), nodeOf(1));
+    ASSERT_EQ(treeOrder(), (std::vector<int>{3, 1}));
+    EXPECT_EQ(form().systemOrder(), (std::vector<int>{3, 2, 1}));
+}
+
 TEST_F(MultiSystemEditor, OffTheSystemPageAWrongDutyCycleDoesNotHoldTheUser)
 {
     openProject(2);

@@ -9,6 +9,8 @@
 #include "CLogo.h"
 #include "EnergyReport.h"
 #include "FakeServices.h"
+#include "Fan.h"
+#include "FileQ7.h"
 #include "KvsForms.h"
 #include "VarQ7.h"
 #include "WindowTestSettings.h"
@@ -32,7 +34,7 @@ std::array<const void *, 11> programWindows()
             UpdateAvailableDialog};
 }
 
-TEST(CreateForms, MakesEveryWindowAndHandsTheLogoToTheReport)
+TEST(CreateForms, MakesEveryWindowHandsTheLogoToTheReportAndTheEditorToTheWriter)
 {
     QTemporaryDir settings;
     uitest::useSettingsFolder(settings.path());
@@ -42,6 +44,8 @@ TEST(CreateForms, MakesEveryWindowAndHandsTheLogoToTheReport)
     for (const void *window : programWindows()) {
         EXPECT_NE(window, nullptr);
     }
+    // Every save writes what the editor holds.
+    EXPECT_EQ(ProjectFileEditorSource(), static_cast<const IFileQ7EditorSource *>(FanForm));
     // The report prints the picture the logo dialog keeps.
     CompanyLogoFile = QStringLiteral("/srv/logos/acme.png");
     EXPECT_EQ(ReportCompanyLogoFile(), CompanyLogoFile);
@@ -52,6 +56,7 @@ TEST(CreateForms, MakesEveryWindowAndHandsTheLogoToTheReport)
     for (const void *window : programWindows()) {
         EXPECT_EQ(window, nullptr);
     }
+    EXPECT_EQ(ProjectFileEditorSource(), nullptr);
     setReportCompanyLogoSource({});
     setReportMailSender({});
     TCustomRegistry::setStoreFolders(QString(), QString());

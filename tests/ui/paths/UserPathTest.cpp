@@ -1,0 +1,275 @@
+// Single steps of the user's path through the real windows: leaving the editor keeps the last
+// inputs, a project opens with its own incentive, looking at a system keeps its file values, the
+// order of the systems tree is the saved order, the kW/kVA choice is a change, and the program
+// setup shows the stored options.
+
+#include <QPlainTextEdit>
+
+#include "Multip.h"
+
+#include "GeneratedProject.h"
+#include "PathsFixture.h"
+
+namespace {
+
+using pathstest::kSaveActive;
+using pathstest::kSaved;
+using pathstest::ProgramTest;
+
+QString itemValue(const QByteArray &file, const char *key, int item = 1)
+{
+    const QStringList lines = decodeWindows1252(file).split(QStringLiteral("\r\n"));
+    int seen = 0;
+    for (const QString &line : lines) {
+        if (line == u"[SYSTEM ITEM START]") {
+            ++seen;
+        } else if (seen == item && line.startsWith(QLatin1String(key) + u'=')) {
+            return line.mid(4);
+        }
+    }
+    return QStringLiteral("<none>");
+}
+
+QString sectionValue(const QByteArray &file, const char *section)
+{
+    const QStringList lines = decodeWindows1252(file).split(QStringLiteral("\r\n"));
+    const qsizetype at = lines.indexOf(QStringLiteral("[%1]").arg(QLatin1String(section)));
+    return at >= 0 && at + 1 < lines.size() ? lines[at + 1] : QStringLiteral("<none>");
+}
+
+// ---- Leaving the editor ----
+
+struct LeaveCase
+{
+    const char *name;
+    std::function<void()> leave;
+};
+
+void PrintTo(const LeaveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LeavingTheEditor : public ProgramTest, public ::testing::WithParamInterface<LeaveCase>
+{
+};
+
+// The user types into step 1, then into step 3 and leaves at once, the last edit still focused:
+// what he typed is in the project that F2 saves.
+TEST_P(LeavingTheEditor, StoresTheLastInputs)
+{
+    const QString file =
+        writeFile(QStringLiteral("leave.VLMProj"), generatedproject::makeProject(201, 1).text);
+    inEditor([] {
+        goToStep(1);
+        QLineEdit *name = edit(QStringLiteral("ProjectName"));
+        name->setFocus(Qt::TabFocusReason);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Left at once"));
+        goToStep(3);
+        QLineEdit *price = edit(QStringLiteral("A112"));
+        price->setFocus(Qt::TabFocusReason);
+        price->selectAll();
+        QTest::keyClicks(price, QStringLiteral("23456"));
+        GetParam().leave();
+    });
+    openWithKeys(file);
+    ASSERT_EQ(editorShows, 1);
+    EXPECT_FALSE(FanForm->isVisible());
+    EXPECT_TRUE(ProjectModified);
+    services->expectMessage(kSaved, KvsMessageAnswer::Ok);
+    pressOnMainWindow(Qt::Key_F2);
+    EXPECT_EQ(itemValue(bytes(file), "SPR"), QStringLiteral("23456"));
+    EXPECT_EQ(sectionValue(bytes(file), "PROJECT"), QStringLiteral("Left at once"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheEditor,
+                         ::testing::Values(LeaveCase{"Escape",
+                                                     [] { QTest::keyClick(FanForm, Qt::Key_Escape); }},
+                                           LeaveCase{"CloseBox", [] { FanForm->close(); }}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Opening ----
+
+// Two single-system projects one after the other, each with an incentive of its own: the second
+// shows and computes with its own (its URB), not the first one's.
+TEST_F(ProgramTest, SingleSystemProjectOpensWithItsOwnIncentive)
+{
+    QStringList shownIncentives;
+    QList<float> fileIncentives;
+    for (const uint32_t seed : {301U, 302U}) {
+        const generatedproject::Project project = generatedproject::makeProject(seed, 1);
+        fileIncentives << project.incentive;
+        const QString file = writeFile(QStringLiteral("incentive %1.VLMProj").arg(seed), project.text);
+        inEditor([&] {
+            goToStep(2);
+            shownIncentives << edit(QStringLiteral("A107"))->text();
+            QTest::keyClick(FanForm, Qt::Key_Escape);
+        });
+        openWithKeys(file);
+        EXPECT_FALSE(ProjectModified);
+        EXPECT_FLOAT_EQ(ProjectAnalysis->Utility_Rebate(), project.incentive) << seed;
+    }
+    ASSERT_NE(fileIncentives[0], fileIncentives[1]);
+    ASSERT_EQ(shownIncentives.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(shownIncentives[i], FormatPrmValue(7, 0, fileIncentives[i])) << i;
+    }
+}
+
+// ---- Looking ----
+
+// A file may give fractions where the edits show whole numbers. Looking at the system and moving
+// on keeps the file's values and changes nothing; what the user types is rounded by its edit.
+TEST_F(ProgramTest, LookingKeepsTheFilesFractionsTypingRoundsThem)
+{
+    // Motor price, times rewound and efficiency lost per rewind offered (a set bit disables).
+    TKvsFeatureSet features = currentFeatureSet();
+    for (const size_t feature : {19U, 20U, 21U}) {
+        features.reset(feature);
+    }
+    const KvsFeatureSetOverride offered(features);
+    restartProgram();
+    QString text = generatedproject::makeProject(401, 1).text;
+    struct Fraction
+    {
+        const char *key;
+        const char *value;
+        float expected;
+        float (TKvsEnergySystem::*get)() const;
+    };
+    const Fraction fractions[] = {
+        {"SPR", "2999.6", 2999.6F, &TKvsEnergySystem::Drive_Sell_Price},
+        {"INC", "100.4", 100.4F, &TKvsEnergySystem::Installation_Cost},
+        {"MPR", "850.5", 850.5F, &TKvsEnergySystem::Motor_Price},
+        {"MNR", "1.4", 1.4F, &TKvsEnergySystem::Motor_NumberOfTimesRewound},
+        {"MEL", "0.6", 0.6F, &TKvsEnergySystem::Motor_EfficiencyLostPerRewind},
+    };
+    for (const Fraction &f : fractions) {
+        const qsizetype start = text.indexOf(QLatin1String(f.key) + u'=');
+        ASSERT_GE(start, 0) << f.key;
+        const qsizetype end = text.indexOf(QStringLiteral("\r\n"), start);
+        text.replace(start, end - start, QLatin1String(f.key) + u'=' + QLatin1String(f.value));
+    }
+    const QString file = writeFile(QStringLiteral("fractions.VLMProj"), text);
+    bool modified = true;
+    inEditor([&] {
+        for (int step = 1; step <= 5; ++step) {
+            goToStep(step);
+        }
+        goToStep(3);
+        click(child<QPushButton>("Continue"));
+        modified = ProjectModified;
+        QTest::keyClick(FanForm, Qt::Key_Escape);
+    });
+    openWithKeys(file);
+    EXPECT_FALSE(modified);
+    EXPECT_FALSE(ProjectModified);
+    const TKvsEnergySystem *system = ProjectAnalysis->GetSystemAnalysis(1);
+    for (const Fraction &f : fractions) {
+        EXPECT_FLOAT_EQ((system->*f.get)(), f.expected) << f.key;
+    }
+
+    // Typed, the same fraction is rounded to what its edit shows.
+    inEditor([] {
+        goToStep(3);
+        typeInto(edit(QStringLiteral("A112")), QStringLiteral("2999.6"));
+        EXPECT_EQ(edit(QStringLiteral("A112"))->text(), QStringLiteral("3,000"));
+        click(child<QPushButton>("Continue"));
+        QTest::keyClick(FanForm, Qt::Key_Escape);
+    });
+    pressOnMainWindow(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(system->Drive_Sell_Price(), 3000.0F);
+    EXPECT_TRUE(ProjectModified);
+}
+
+// ---- The order of the systems tree ----
+
+// The user drags the last fan above the first; the saved file and the next opening follow the
+// tree.
+TEST_F(ProgramTest, SavedFileFollowsTheSystemsTree)
+{
+    const generatedproject::Project project = generatedproject::makeProject(501, 4); // fans 1, 2
+    const QString file = writeFile(QStringLiteral("order.VLMProj"), project.text);
+    inEditor([] {
+        goToStep(3);
+        auto *tree = child<QTreeWidget>("tvwSystems");
+        tree->expandAll();
+        QTreeWidgetItem *fans = tree->topLevelItem(0)->child(0);
+        ASSERT_EQ(fans->childCount(), 2);
+        const QPoint from = tree->visualItemRect(fans->child(1)).center();
+        const QPoint to = tree->visualItemRect(fans->child(0)).center();
+        bool moved = false;
+        FanForm->SystemsTree()->MouseDown(moved, tree->viewport(), Qt::LeftButton, Qt::NoModifier, from.x(),
+                                          from.y());
+        FanForm->SystemsTree()->DragDrop(moved, tree, tree, to.x(), to.y());
+        ASSERT_TRUE(moved);
+        FanForm->tvwSystemsDragDrop();
+        QTest::keyClick(FanForm, Qt::Key_Escape);
+    });
+    openWithKeys(file);
+    EXPECT_TRUE(ProjectModified);
+    services->expectMessage(kSaved, KvsMessageAnswer::Ok);
+    pressOnMainWindow(Qt::Key_F2);
+    const QStringList want{project.systemNames[1], project.systemNames[0], project.systemNames[2],
+                           project.systemNames[3]};
+    QStringList written;
+    for (int item = 1; item <= 4; ++item) {
+        written << itemValue(bytes(file), "APP", item);
+    }
+    EXPECT_EQ(written, want);
+
+    restartProgram();
+    QStringList listed;
+    inEditor([&] {
+        goToStep(3);
+        auto *combo = child<QComboBox>("cboDefinedSystems");
+        for (int i = 0; i < combo->count(); ++i) {
+            listed << combo->itemText(i);
+        }
+        QTest::keyClick(FanForm, Qt::Key_Escape);
+    });
+    openWithKeys(file);
+    EXPECT_EQ(listed, want);
+}
+
+// ---- Step 2's kW/kVA choice ----
+
+// In a multi-system project the choice reaches no system until a calculation: the user's change
+// itself marks the project, so that leaving the program asks.
+TEST_F(ProgramTest, KwKvaChoiceIsAChange)
+{
+    const QString file = writeFile(QStringLiteral("kva.VLMProj"), generatedproject::makeProject(601, 3).text);
+    bool modified = false;
+    inEditor([&] {
+        goToStep(2);
+        auto *kvaKw = child<QComboBox>("KvaKw");
+        chooseByKeys(kvaKw, 1 - kvaKw->currentIndex());
+        modified = ProjectModified;
+        QTest::keyClick(FanForm, Qt::Key_Escape);
+    });
+    openWithKeys(file);
+    EXPECT_TRUE(modified);
+    services->expectMessage(kSaveActive, KvsMessageAnswer::No);
+    pressOnMainWindow(Qt::Key_X, Qt::AltModifier);
+}
+
+// ---- Program setup ----
+
+// F5 shows the options stored now, also those written since the program started.
+TEST_F(ProgramTest, ProgramSetupShowsTheStoredOptions)
+{
+    uitest::seed(QStringLiteral("USER"), QStringLiteral("PREP"), QStringLiteral("J\u00f6rg & <Partner>"));
+    QString shownPreparedBy;
+    onModal = [&](QDialog &dialog) {
+        if (auto *prepared = dialog.findChild<QPlainTextEdit *>(QStringLiteral("PrBy"))) {
+            shownPreparedBy = prepared->toPlainText();
+        }
+        return int(QDialog::Rejected);
+    };
+    pressOnMainWindow(Qt::Key_F5);
+    EXPECT_EQ(modalShown, QStringList{Multip->objectName()});
+    EXPECT_EQ(shownPreparedBy, QStringLiteral("J\u00f6rg & <Partner>"));
+}
+
+} // namespace
