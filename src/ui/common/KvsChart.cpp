@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPicture>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -724,6 +725,19 @@ bool TKvsChart::renderSvg(const QString &fileName, const QSize &size) const
         return false;
     }
     return CommitSaveFile(file);
+}
+
+QPicture TKvsChart::recordPicture(const QSize &size) const
+{
+    QPicture picture;
+    if (size.isEmpty()) {
+        return picture;
+    }
+    QPainter painter(&picture);
+    paintChart(painter, QRectF(QPointF(0.0, 0.0), QSizeF(size)));
+    painter.end();
+    picture.setBoundingRect(QRect(QPoint(0, 0), size));
+    return picture;
 }
 
 QSize TKvsChart::sizeHint() const

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QMarginsF>
+#include <QPicture>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -43,6 +44,7 @@ struct ReportObject
     QColor frameColor = Qt::black;
     QString source;         // pictures: a resource or file that the template names
     QByteArray pictureData; // pictures: the loaded file (SVG or any image format Qt reads)
+    QPicture picture;       // pictures: a recorded drawing (a chart), drawn in place of pictureData
 };
 
 struct ReportPage

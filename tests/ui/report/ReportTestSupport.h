@@ -8,7 +8,9 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDataStream>
 #include <QPainter>
+#include <QPicture>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -37,6 +39,34 @@ inline QByteArray makeSvgChart(const QString &caption, const QSize &size = QSize
     painter.drawText(QRect(0, 14, size.width(), 30), Qt::AlignHCenter, caption);
     painter.end();
     return data;
+}
+
+// A chart recorded as a drawing: the same frame, bars and caption as makeSvgChart.
+inline QPicture makeChartPicture(const QString &caption, const QSize &size = QSize(725, 430))
+{
+    QPicture picture;
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawRect(QRect(QPoint(10, 10), size - QSize(20, 20)));
+    painter.setBrush(Qt::blue);
+    for (int i = 0; i < 5; ++i) {
+        painter.drawRect(40 + i * 120, size.height() - 40 - i * 50, 80, 20 + i * 50);
+    }
+    painter.setFont(QFont(QStringLiteral("Liberation Sans"), 14));
+    painter.drawText(QRect(0, 14, size.width(), 30), Qt::AlignHCenter, caption);
+    painter.end();
+    picture.setBoundingRect(QRect(QPoint(0, 0), size));
+    return picture;
+}
+
+// Whether a recorded drawing draws text as text: a picture keeps each drawn line as the string
+// itself, serialised as QDataStream writes a QString.
+inline bool pictureDrawsText(const QPicture &picture, const QString &text)
+{
+    QByteArray encoded;
+    QDataStream stream(&encoded, QIODevice::WriteOnly);
+    stream << text;
+    return QByteArray::fromRawData(picture.data(), picture.size()).contains(encoded);
 }
 
 // Callbacks that answer "<name>#<record>" for every variable and can change objects.
