@@ -20,6 +20,39 @@
 #include "VarQ7.h"
 #include "VariedProject.h"
 
+// Builds the varied project of that many systems (1..250) into the project and gives each system
+// a name after its kind; False when it did not calculate. The project file holds what the editor
+// accepts: the duty points after the used ones hold no time (the times add up to 100 %), and the
+// drive's motor efficiency, whose range in the editor is narrower than the model's, keeps its
+// default. The program's feature set offers fans and pumps: the generator's cooling towers
+// become pumps and the motor power rebate is one-time or yearly.
+inline bool buildVariedEditorProject(int systems)
+{
+    ProjectActive = true;
+    ProjectType = systems > 1 ? 1 : 0;
+    SystemCount = systems;
+    if (!variedproject::build(*ProjectAnalysis, systems)) {
+        return false;
+    }
+    static const char *const kKinds[] = {"Fan", "Pump"};
+    for (int i = 1; i <= systems; ++i) {
+        TKvsEnergySystemAnalysis *system = ProjectAnalysis->GetSystemAnalysis(i);
+        if (system->Application_Type() == 2) {
+            system->SetApplication_Type(1);
+        }
+        system->SetUtility_MotorPowerRebateInterval(static_cast<uint16_t>(i % 2));
+        system->SetDrive_MotorEfficiency(0.0F);
+        for (int point = 3 + (i - 1) % 8 + 1; point <= 10; ++point) {
+            system->SetFlow_Time(point, 0);
+        }
+        system->SetApplication_Description(
+            QStringLiteral("%1 %2").arg(QString::fromLatin1(kKinds[system->Application_Type() % 2])).arg(i));
+    }
+    bool initialized = false;
+    ProjectAnalysis->InitializeAll(initialized);
+    return initialized;
+}
+
 class BenchEditorProject
 {
 public:
@@ -29,18 +62,7 @@ public:
         SetNumberLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         InitializeGlobals();
         TempFolder = folder.path();
-        ProjectActive = true;
-        ProjectType = systems > 1 ? 1 : 0;
-        SystemCount = systems;
-        m_valid = variedproject::build(*ProjectAnalysis, systems);
-        for (int i = 1; i <= systems; ++i) {
-            TKvsEnergySystemAnalysis *system = ProjectAnalysis->GetSystemAnalysis(i);
-            static const char *const kKinds[] = {"Fan", "Pump", "Tower"};
-            system->SetApplication_Description(
-                QStringLiteral("%1 %2")
-                    .arg(QString::fromLatin1(kKinds[system->Application_Type() % 3]))
-                    .arg(i));
-        }
+        m_valid = buildVariedEditorProject(systems);
         form = std::make_unique<TFanForm>(nullptr);
         FanForm = form.get();
         form->resize(1200, 800);
