@@ -736,8 +736,12 @@ QPicture TKvsChart::recordPicture(const QSize &size) const
     QPainter painter(&picture);
     paintChart(painter, QRectF(QPointF(0.0, 0.0), QSizeF(size)));
     painter.end();
-    picture.setBoundingRect(QRect(QPoint(0, 0), size));
-    return picture;
+    // The recording's buffer grew in steps: a report keeps a chart per system, so only the bytes
+    // recorded are kept.
+    QPicture compact;
+    compact.setData(picture.data(), picture.size());
+    compact.setBoundingRect(QRect(QPoint(0, 0), size));
+    return compact;
 }
 
 QSize TKvsChart::sizeHint() const

@@ -373,7 +373,7 @@ void LoadPictureIfName(ReportObject &Picture, const QString &Name, const QString
     }
     Picture.visible = false;
     Picture.pictureData.clear();
-    Picture.picture = QPicture();
+    Picture.picture.reset();
     if (FileName.isEmpty() || !QFileInfo::exists(FileName)) {
         return;
     }
@@ -736,13 +736,13 @@ bool TEnergyReportData::saveChart(int n)
 {
     const auto slot = static_cast<std::size_t>(n - 1);
     const QString file = ReportChartFileName(n);
-    m_charts.at(slot) = QPicture();
+    m_charts.at(slot).reset();
     QFile::remove(file);
     const QPicture picture = m_editor.chartPicture(QString::fromLatin1(kChartNames.at(slot)));
     if (picture.isNull() || !writeChartFile(picture, file)) {
         return false;
     }
-    m_charts.at(slot) = picture;
+    m_charts.at(slot) = std::make_shared<const QPicture>(picture);
     return true;
 }
 
@@ -753,7 +753,7 @@ void TEnergyReportData::LoadChartIfName(ReportObject &Picture, const QString &Na
     }
     Picture.pictureData.clear();
     Picture.picture = m_charts.at(static_cast<std::size_t>(n - 1));
-    Picture.visible = !Picture.picture.isNull();
+    Picture.visible = Picture.picture != nullptr;
 }
 
 void TEnergyReportData::SaveChartsAsMetafiles()
@@ -761,7 +761,7 @@ void TEnergyReportData::SaveChartsAsMetafiles()
     // A system's pictures never show another system's charts: the old files go first, and the
     // first chart that cannot be written leaves the rest missing (their pictures stay hidden).
     for (int i = 1; i <= 6; ++i) {
-        m_charts.at(static_cast<std::size_t>(i - 1)) = QPicture();
+        m_charts.at(static_cast<std::size_t>(i - 1)).reset();
         QFile::remove(ReportChartFileName(i));
     }
     for (const int i : {5, 2, 1, 3, 4, 6}) {

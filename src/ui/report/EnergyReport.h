@@ -110,7 +110,7 @@ private:
     std::unique_ptr<ReportControls> m_controls; // the editor's controls, indexed by name
     // The charts as last written into their files, null when not written: the pages replay these
     // drawings instead of reading the files back.
-    std::array<QPicture, 7> m_charts;
+    std::array<ReportPicture, 7> m_charts;
 };
 
 // Every variable name the value handler knows, in its families.

@@ -149,7 +149,7 @@ ReportPreparedReport prepareReport(const ReportTemplate &design, ReportCallbacks
                 item.frameWidth = object.frameWidth;
                 item.frameColor = object.frameColor;
                 if (object.kind == ReportObjectKind::Picture) {
-                    if (object.pictureData.isEmpty() && object.picture.isNull()) {
+                    if (object.pictureData.isEmpty() && !object.picture) {
                         continue; // an empty picture box prints nothing
                     }
                     item.pictureData = object.pictureData;

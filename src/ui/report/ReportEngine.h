@@ -55,7 +55,7 @@ struct ReportDrawItem
     double frameWidth = 0.0;
     QColor frameColor = Qt::black;
     QByteArray pictureData;
-    QPicture picture; // shared with the run's object: a chart costs its drawing once, not per page
+    ReportPicture picture;
 };
 
 struct ReportPreparedPage

@@ -112,8 +112,8 @@ bool paintReportPicture(QPainter &painter, const QPicture &picture, const QRectF
 
 bool paintReportPicture(QPainter &painter, const ReportDrawItem &item, const QRectF &rect)
 {
-    return item.picture.isNull() ? paintReportPicture(painter, item.pictureData, rect)
-                                 : paintReportPicture(painter, item.picture, rect);
+    return item.picture ? paintReportPicture(painter, *item.picture, rect)
+                        : paintReportPicture(painter, item.pictureData, rect);
 }
 
 QByteArray reportPictureAsPng(const ReportDrawItem &item, const QSize &size)

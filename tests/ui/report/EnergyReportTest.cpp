@@ -553,8 +553,10 @@ TEST_F(EnergyReportFixture, ChosenChartsFillThePicturesInBoxOrderWithoutGaps)
     const ReportDrawItem *second = page.find(QStringLiteral("ENERGY_PICTURE2"));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(pictureDrawsText(first->picture, QStringLiteral("DutyChart3@1")));
-    EXPECT_TRUE(pictureDrawsText(second->picture, QStringLiteral("Co2Chart@1")));
+    ASSERT_NE(first->picture, nullptr);
+    ASSERT_NE(second->picture, nullptr);
+    EXPECT_TRUE(pictureDrawsText(*first->picture, QStringLiteral("DutyChart3@1")));
+    EXPECT_TRUE(pictureDrawsText(*second->picture, QStringLiteral("Co2Chart@1")));
 }
 
 TEST_F(EnergyReportFixture, LogoAndSummaryChartShowOnlyWhenTheirFilesLoad)

@@ -144,7 +144,7 @@ TEST_F(FanReport, PreviewOfThreeSystemsPrintsEachSystemsOwnLabels)
         const ReportDrawItem *picture =
             report.pages[static_cast<std::size_t>(r * 4 + 1)].find(QStringLiteral("ENERGY_PICTURE1"));
         ASSERT_NE(picture, nullptr) << "the payback chart";
-        EXPECT_FALSE(picture->picture.isNull()) << "drawn, not read back from a file";
+        EXPECT_NE(picture->picture, nullptr) << "drawn, not read back from a file";
         EXPECT_TRUE(picture->pictureData.isEmpty()) << "no picture bytes beside the drawing";
     }
 }

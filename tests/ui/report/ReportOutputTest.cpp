@@ -266,7 +266,7 @@ TEST_F(ReportOutput, RecordedChartFillsItsBoxAtEveryResolutionWithTextAsText)
     ReportDrawItem item;
     item.kind = ReportDrawKind::Picture;
     item.rect = QRectF(50, 100, 725, 430);
-    item.picture = makeChartPicture(QStringLiteral("Duty Cycle: Fan <1>"));
+    item.picture = std::make_shared<const QPicture>(makeChartPicture(QStringLiteral("Duty Cycle: Fan <1>")));
     page.items.push_back(item);
     report.pages.push_back(page);
     for (const int dpi : {96, 192}) {
