@@ -130,6 +130,9 @@ public:
     void Transfer_Record_To_System(int32_t Index);
     void Update_Record_System(int32_t Index);
     void Calculate_Single_System(int32_t Index, int32_t Mode);
+    // Calculate_Single_System; with Show false the results stay in the model and the labels and
+    // charts keep what they show.
+    void calculateSystem(int32_t Index, int32_t Mode, bool Show);
     // The project-level inputs of step 2 into the project and system Index (multi-system
     // project); a system that has them already is left untouched.
     void pushProjectInputs(int32_t Index);
