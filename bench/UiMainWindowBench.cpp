@@ -3,16 +3,12 @@
 // 10, 50 and 250 systems, counting how often the settings file is written meanwhile. Release
 // build, offscreen.
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
-#include <array>
-
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "BenchEditorProject.h"
+#include "FileWriteCounter.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"
@@ -77,53 +73,6 @@ void BM_SaveOf250SystemsWithReopenCheck(benchmark::State &state)
     DestroyForms();
 }
 BENCHMARK(BM_SaveOf250SystemsWithReopenCheck)->Unit(benchmark::kMillisecond);
-
-// Counts the writes of a file while it lives: every write of the settings file closes a new file
-// that has just replaced the old one under its name.
-class FileWriteCounter
-{
-public:
-    explicit FileWriteCounter(const QString &path)
-        : m_name(QFileInfo(path).fileName().toLocal8Bit()), m_fd(inotify_init1(IN_NONBLOCK))
-    {
-        if (m_fd >= 0) {
-            (void)inotify_add_watch(m_fd, QFileInfo(path).absolutePath().toLocal8Bit().constData(),
-                                    IN_CLOSE_WRITE);
-        }
-    }
-    ~FileWriteCounter()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileWriteCounter(const FileWriteCounter &) = delete;
-    FileWriteCounter &operator=(const FileWriteCounter &) = delete;
-
-    // The writes since the last call.
-    int take()
-    {
-        int writes = 0;
-        alignas(inotify_event) std::array<char, 64 * 1024> buffer{};
-        for (;;) {
-            const ssize_t length = ::read(m_fd, buffer.data(), buffer.size());
-            if (length <= 0) {
-                return writes;
-            }
-            for (ssize_t at = 0; at < length;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(buffer.data() + at);
-                if (event->len > 0 && m_name == QByteArray(event->name)) {
-                    ++writes;
-                }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    QByteArray m_name;
-    int m_fd;
-};
 
 // A varied project of that many systems saved as a file, then opened from the main window as the
 // user opens a project (the editor it shows is not run).
