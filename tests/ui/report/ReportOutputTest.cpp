@@ -258,7 +258,7 @@ TEST_F(ReportOutput, FrameAndTextAreDrawnWhereTheTemplatePutsThem)
 
 TEST_F(ReportOutput, RecordedChartFillsItsBoxAtEveryResolutionWithTextAsText)
 {
-    // makeChartPicture draws a 2 px frame 10 px inside its 725 x 430 bounds; the box has the
+    // The sample chart has a 2 px frame 10 px inside its 725 x 430 bounds; the box has the
     // same size, so the frame's top edge lies 10 px below the box's top at 96 per inch.
     ReportPreparedReport report;
     ReportPreparedPage page;

@@ -18,7 +18,20 @@
 
 #include "ReportEngine.h"
 
-// An SVG chart: a frame, bars and a caption, all vectors.
+// A sample chart: a frame, bars and a caption, all vectors.
+inline void drawSampleChart(QPainter &painter, const QString &caption, const QSize &size)
+{
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawRect(QRect(QPoint(10, 10), size - QSize(20, 20)));
+    painter.setBrush(Qt::blue);
+    for (int i = 0; i < 5; ++i) {
+        painter.drawRect(40 + i * 120, size.height() - 40 - i * 50, 80, 20 + i * 50);
+    }
+    painter.setFont(QFont(QStringLiteral("Liberation Sans"), 14));
+    painter.drawText(QRect(0, 14, size.width(), 30), Qt::AlignHCenter, caption);
+}
+
+// The sample chart as an SVG picture.
 inline QByteArray makeSvgChart(const QString &caption, const QSize &size = QSize(725, 430))
 {
     QByteArray data;
@@ -29,31 +42,17 @@ inline QByteArray makeSvgChart(const QString &caption, const QSize &size = QSize
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     QPainter painter(&generator);
-    painter.setPen(QPen(Qt::black, 2));
-    painter.drawRect(QRect(QPoint(10, 10), size - QSize(20, 20)));
-    painter.setBrush(Qt::blue);
-    for (int i = 0; i < 5; ++i) {
-        painter.drawRect(40 + i * 120, size.height() - 40 - i * 50, 80, 20 + i * 50);
-    }
-    painter.setFont(QFont(QStringLiteral("Liberation Sans"), 14));
-    painter.drawText(QRect(0, 14, size.width(), 30), Qt::AlignHCenter, caption);
+    drawSampleChart(painter, caption, size);
     painter.end();
     return data;
 }
 
-// A chart recorded as a drawing: the same frame, bars and caption as makeSvgChart.
+// The sample chart recorded as a drawing.
 inline QPicture makeChartPicture(const QString &caption, const QSize &size = QSize(725, 430))
 {
     QPicture picture;
     QPainter painter(&picture);
-    painter.setPen(QPen(Qt::black, 2));
-    painter.drawRect(QRect(QPoint(10, 10), size - QSize(20, 20)));
-    painter.setBrush(Qt::blue);
-    for (int i = 0; i < 5; ++i) {
-        painter.drawRect(40 + i * 120, size.height() - 40 - i * 50, 80, 20 + i * 50);
-    }
-    painter.setFont(QFont(QStringLiteral("Liberation Sans"), 14));
-    painter.drawText(QRect(0, 14, size.width(), 30), Qt::AlignHCenter, caption);
+    drawSampleChart(painter, caption, size);
     painter.end();
     picture.setBoundingRect(QRect(QPoint(0, 0), size));
     return picture;
