@@ -1,9 +1,14 @@
-// The start of the program up to the main window shown, and a save of a 250-system project with
-// the check that the written file opens again. Release build, offscreen.
+// The start of the program up to the main window shown, a save of a 250-system project with
+// the check that the written file opens again, and the opening of a generated, varied project of
+// 10, 50 and 250 systems, counting how often the settings file is written meanwhile. Release
+// build, offscreen.
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "BenchEditorProject.h"
+#include "FileWriteCounter.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"
@@ -13,6 +18,7 @@
 #include "UiBenchMain.h"
 #include "VLM32MD_US.h"
 #include "VarQ7.h"
+#include "uReg.h"
 
 namespace {
 
@@ -67,6 +73,48 @@ void BM_SaveOf250SystemsWithReopenCheck(benchmark::State &state)
     DestroyForms();
 }
 BENCHMARK(BM_SaveOf250SystemsWithReopenCheck)->Unit(benchmark::kMillisecond);
+
+// A varied project of that many systems saved as a file, then opened from the main window as the
+// user opens a project (the editor it shows is not run).
+void BM_OpenProject(benchmark::State &state)
+{
+    const auto systems = static_cast<int>(state.range(0));
+    startProgram();
+    QTemporaryDir dir;
+    CurrentFileName = dir.filePath(QStringLiteral("varied.VLMProj"));
+    if (!buildVariedEditorProject(systems)) {
+        state.SkipWithError("the generated project did not calculate");
+        DestroyForms();
+        return;
+    }
+    // The editor shows a system as the user left it; the save takes the shown system's inputs.
+    FanForm->Transfer_Record_To_System(1);
+    FanForm->Set_Fields(2);
+    const QString file = CurrentFileName;
+    if (!Form1->btnSaveClick()) {
+        state.SkipWithError(qPrintable(g_services.lastMessage));
+        DestroyForms();
+        return;
+    }
+    FileWriteCounter settingsWrites(TCustomRegistry().FileName());
+    (void)settingsWrites.take();
+    int opened = 0;
+    int writes = 0;
+    for (auto _ : state) {
+        if (!Form1->OpenProject(file, true)) {
+            state.SkipWithError(qPrintable(g_services.lastMessage));
+            break;
+        }
+        ++opened;
+        state.PauseTiming();
+        writes += settingsWrites.take();
+        ProjectModified = false; // the next open asks nothing
+        state.ResumeTiming();
+    }
+    state.counters["settings_writes_per_open"] = opened == 0 ? 0.0 : static_cast<double>(writes) / opened;
+    DestroyForms();
+}
+BENCHMARK(BM_OpenProject)->Arg(10)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,23 +1,22 @@
-// The energy report's speed: a full report of 250 systems with all charts written as PDF, and a
-// one-system preview made ready (prepared and its first page painted). Peak memory is reported as
-// the process's maximum resident set.
+// The energy report's speed on generated, varied projects of 10, 50 and 250 systems whose charts
+// all have their bars and lines: the full report with all six charts per system written as the
+// e-mail's PDF (4 pages per system), and a one-system preview made ready (prepared and its first
+// page painted). Peak memory is the process's maximum resident set: run one size alone
+// (--benchmark_filter=BM_FullReportAsPdf/250) for that size's peak. With VLM_BENCH_KEEP_PDF naming
+// a folder, each size's PDF is copied there for a look at its pages.
 
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
-#include <QPainter>
 
+#include "BenchEditorProject.h"
 #include "EnergyReport.h"
-#include "Fan.h"
-#include "KvsEnergy.h"
-#include "KvsEnergyProject.h"
-#include "KvsForms.h"
-#include "KvsServices.h"
 #include "ReportOutputUi.h"
 #include "ReportPainter.h"
-#include "UiBenchMain.h"
-#include "VarQ7.h"
 
 namespace {
 
@@ -36,46 +35,6 @@ public:
     }
 };
 
-struct Editor
-{
-    BenchSettingsFolder folder;
-    QuietBenchServices services;
-    std::unique_ptr<TFanForm> form;
-
-    Editor()
-    {
-        setServices(&services);
-        InitializeGlobals();
-        form = std::make_unique<TFanForm>(nullptr);
-        FanForm = form.get();
-        TempFolder = folder.path();
-    }
-    ~Editor()
-    {
-        FanForm = nullptr;
-        form.reset();
-        setServices(nullptr);
-    }
-    Editor(const Editor &) = delete;
-    Editor &operator=(const Editor &) = delete;
-    Editor(Editor &&) = delete;
-    Editor &operator=(Editor &&) = delete;
-
-    void makeProject(int count) const
-    {
-        ProjectActive = true;
-        ProjectType = count > 1 ? 1 : 0;
-        SystemCount = count;
-        for (int i = 1; i <= count; ++i) {
-            TKvsEnergySystemAnalysis *system = ProjectAnalysis->GetSystemAnalysis(i);
-            ResetSystem(system);
-            system->SetHours_PerDay(static_cast<uint16_t>(1 + i % 24));
-            system->SetDays_PerWeek(7);
-            system->SetWeeks_PerYear(52);
-        }
-    }
-};
-
 double peakResidentMb()
 {
     rusage usage{};
@@ -83,30 +42,44 @@ double peakResidentMb()
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // kB on Linux
 }
 
-void BM_FullReportOf250SystemsAsPdf(benchmark::State &state)
+void BM_FullReportAsPdf(benchmark::State &state)
 {
-    Editor editor;
-    editor.makeProject(250);
-    for (auto _ : state) {
-        editor.form->EmailButtonClick(); // the PDF of the e-mail, written into the temporary folder
+    const auto systems = static_cast<int>(state.range(0));
+    BenchEditorProject project(systems);
+    if (!project.valid()) {
+        state.SkipWithError("the generated project did not calculate");
+        return;
     }
-    state.counters["pdf_MB"] = static_cast<double>(QFileInfo(MailAttachmentPath).size()) / 1e6;
+    for (auto _ : state) {
+        project.form->EmailButtonClick(); // the PDF of the e-mail, written into the temporary folder
+    }
+    const QFileInfo pdf(MailAttachmentPath);
+    if (!pdf.exists()) {
+        state.SkipWithError(qPrintable(QStringLiteral("no PDF: ") + project.services.lastMessage));
+        return;
+    }
+    state.counters["pages"] = 4.0 * systems;
+    state.counters["pdf_MB"] = static_cast<double>(pdf.size()) / 1e6;
     state.counters["peak_RSS_MB"] = peakResidentMb();
+    if (qEnvironmentVariableIsSet("VLM_BENCH_KEEP_PDF")) {
+        const QString target = QDir(qEnvironmentVariable("VLM_BENCH_KEEP_PDF"))
+                                   .filePath(QStringLiteral("report-%1.pdf").arg(systems));
+        QFile::remove(target);
+        (void)QFile::copy(pdf.filePath(), target);
+    }
 }
-BENCHMARK(BM_FullReportOf250SystemsAsPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_FullReportAsPdf)->Arg(10)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OneSystemPreviewReady(benchmark::State &state)
 {
-    Editor editor;
-    editor.makeProject(1);
+    BenchEditorProject project(1);
     FirstPageUi ui;
     ReportOutputUi *previous = setReportOutputUi(&ui);
     for (auto _ : state) {
-        editor.form->PreviewReport();
+        project.form->PreviewReport();
     }
     setReportOutputUi(previous);
     state.counters["pages"] = ui.pages;
-    state.counters["peak_RSS_MB"] = peakResidentMb();
 }
 BENCHMARK(BM_OneSystemPreviewReady)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,7 @@
 // The result display on the system editor: one changed input of one system up to its labels and
-// a drawn chart, and a step change that recalculates and shows every system of a full project.
+// a drawn chart, a step change that recalculates and shows every system of a full project, and
+// the user's click on the Step 3 or Step 5 tab of a generated, varied project of 10, 50 and 250
+// systems.
 
 #include <fstream>
 #include <memory>
@@ -7,7 +9,9 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QTabWidget>
 
+#include "BenchEditorProject.h"
 #include "Fan.h"
 #include "KvsChart.h"
 #include "KvsEnergyProject.h"
@@ -114,6 +118,40 @@ void BM_StepChangeWith250Systems(benchmark::State &state)
     state.counters["resident_MB"] = residentMegabytes();
 }
 BENCHMARK(BM_StepChangeWith250Systems)->Unit(benchmark::kMillisecond);
+
+// A click on the tab of step `to`, coming from step `from` (the way there is not timed).
+void clickStepTab(benchmark::State &state, const char *from, const char *to)
+{
+    BenchEditorProject project(static_cast<int>(state.range(0)));
+    auto *steps = project.form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    QWidget *source = project.form->findChild<QWidget *>(QString::fromLatin1(from));
+    QWidget *target = project.form->findChild<QWidget *>(QString::fromLatin1(to));
+    if (!project.valid() || steps == nullptr || source == nullptr || target == nullptr) {
+        state.SkipWithError("no project or no steps");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        steps->setCurrentWidget(source);
+        state.ResumeTiming();
+        steps->setCurrentWidget(target);
+    }
+    if (steps->currentWidget() != target) {
+        state.SkipWithError("the editor refused the step");
+    }
+}
+
+void BM_Step3TabClick(benchmark::State &state)
+{
+    clickStepTab(state, "Step5", "Step3");
+}
+BENCHMARK(BM_Step3TabClick)->Arg(10)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond);
+
+void BM_Step5TabClick(benchmark::State &state)
+{
+    clickStepTab(state, "Step3", "Step5");
+}
+BENCHMARK(BM_Step5TabClick)->Arg(10)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

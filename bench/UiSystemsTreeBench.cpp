@@ -66,7 +66,7 @@ public:
     bool ok = false;
 
 private:
-    BenchSettingsFolder m_folder; // the settings, and the project file beside them
+    BenchSettingsFolder m_folder;                         // the settings, and the project file beside them
     QuietBenchServices m_services{KvsMessageAnswer::Yes}; // every question answered with Yes
 };
 

@@ -1,6 +1,7 @@
 #include "uReg.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include <QDir>
@@ -128,6 +129,26 @@ QString joinGroups(const QString &first, const QString &second)
     return first + QLatin1Char('/') + second;
 }
 
+// The batch of every store: one open settings object per file (user and system scope), written
+// when the outermost batch ends.
+struct SettingsBatch
+{
+    int depth = 0;
+    std::array<std::unique_ptr<QSettings>, 2> stores;
+    std::array<bool, 2> written{};
+};
+
+SettingsBatch &settingsBatch()
+{
+    static SettingsBatch batch;
+    return batch;
+}
+
+std::size_t batchSlot(TRoot root)
+{
+    return root == TRoot::rHKEY_LOCAL_MACHINE ? 1 : 0;
+}
+
 } // namespace
 
 TCustomRegistry::TCustomRegistry(QObject *owner) : QObject(owner) {}
@@ -161,6 +182,9 @@ QSettings &TCustomRegistry::acquireStore(std::unique_ptr<QSettings> &owned) cons
     if (m_updateStore) {
         return *m_updateStore;
     }
+    if (QSettings *batch = batchStore()) {
+        return *batch;
+    }
     owned = openStore();
     return *owned;
 }
@@ -180,10 +204,24 @@ bool TCustomRegistry::commitStore(QSettings &store) const
     return true;
 }
 
+QSettings *TCustomRegistry::batchStore() const
+{
+    SettingsBatch &batch = settingsBatch();
+    if (batch.depth == 0) {
+        return nullptr;
+    }
+    std::unique_ptr<QSettings> &store = batch.stores.at(batchSlot(m_root));
+    if (!store) {
+        store = openStore();
+    }
+    return store.get();
+}
+
 void TCustomRegistry::BeginUpdate()
 {
     if (m_updateDepth++ == 0) {
-        m_updateStore = openStore();
+        // Inside a batch the batch's store serves, and the batch writes the file.
+        m_updateStore = settingsBatch().depth > 0 ? nullptr : openStore();
         m_updateWritten = false;
     }
 }
@@ -193,10 +231,33 @@ void TCustomRegistry::EndUpdate()
     if (m_updateDepth == 0 || --m_updateDepth > 0) {
         return;
     }
-    if (m_updateWritten) {
+    if (m_updateStore && m_updateWritten) {
         (void)commitStore(*m_updateStore);
     }
     m_updateStore.reset();
+}
+
+void TCustomRegistry::BeginBatch()
+{
+    ++settingsBatch().depth;
+}
+
+void TCustomRegistry::EndBatch()
+{
+    SettingsBatch &batch = settingsBatch();
+    if (batch.depth == 0 || --batch.depth > 0) {
+        return;
+    }
+    for (const TRoot root : {TRoot::rHKEY_CURRENT_USER, TRoot::rHKEY_LOCAL_MACHINE}) {
+        const std::size_t slot = batchSlot(root);
+        if (batch.stores.at(slot) && batch.written.at(slot)) {
+            TCustomRegistry committer;
+            committer.SetRoot(root);
+            (void)committer.commitStore(*batch.stores.at(slot));
+        }
+        batch.stores.at(slot).reset();
+        batch.written.at(slot) = false;
+    }
 }
 
 void TCustomRegistry::setStoreFolders(const QString &userFolder, const QString &systemFolder)
@@ -280,6 +341,8 @@ void TCustomRegistry::writeText(const QString &section, const QString &keyName, 
     if (m_updateStore) {
         // Written to the file once, when the update ends.
         m_updateWritten = true;
+    } else if (settingsBatch().depth > 0) {
+        settingsBatch().written.at(batchSlot(m_root)) = true; // written when the batch ends
     } else if (!commitStore(*store)) {
         return;
     }

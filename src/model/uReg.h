@@ -71,6 +71,12 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
+    // The same for every store of the program at once: a command that stores the settings of
+    // several windows (opening a project) writes each settings file once, when the outermost
+    // EndBatch runs. Updates inside a batch end with it. Reads in between see the writes.
+    static void BeginBatch();
+    static void EndBatch();
+
     [[nodiscard]] bool ReadBoolean(const QString &section, const QString &keyName, bool defaultValue);
     [[nodiscard]] bool ReadBoolean(const QString &section, const TKeyValueSettings_Boolean &settings);
     [[nodiscard]] int32_t ReadInteger(const QString &section, const QString &keyName, int32_t defaultValue);
@@ -118,6 +124,8 @@ private:
     [[nodiscard]] QSettings &acquireStore(std::unique_ptr<QSettings> &owned) const;
     // Writes the store's changes to the file and keeps it private; False when that failed.
     bool commitStore(QSettings &store) const;
+    // The open store of the batch for this store's file; null outside a batch.
+    [[nodiscard]] QSettings *batchStore() const;
 
     QString m_Path;
     QString m_Section;
@@ -128,6 +136,18 @@ private:
     std::unique_ptr<QSettings> m_updateStore;
     int m_updateDepth = 0;
     bool m_updateWritten = false;
+};
+
+// A batch of settings writes while it lives (see TCustomRegistry::BeginBatch).
+class TSettingsBatch
+{
+public:
+    TSettingsBatch() { TCustomRegistry::BeginBatch(); }
+    ~TSettingsBatch() { TCustomRegistry::EndBatch(); }
+    TSettingsBatch(const TSettingsBatch &) = delete;
+    TSettingsBatch &operator=(const TSettingsBatch &) = delete;
+    TSettingsBatch(TSettingsBatch &&) = delete;
+    TSettingsBatch &operator=(TSettingsBatch &&) = delete;
 };
 
 class TReg final : public TCustomRegistry

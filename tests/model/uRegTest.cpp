@@ -504,6 +504,38 @@ TEST_F(RegistryStore, AnUpdateWritesTheFileOnceAtItsEnd)
               QStringLiteral("EUR"));
 }
 
+TEST_F(RegistryStore, ABatchWritesTheFileOnceForEveryStore)
+{
+    const QString fileName = m_reg.FileName();
+    const auto fileText = [&fileName] {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    TReg other;
+    other.SetPath(kSetupPath);
+    TCustomRegistry::BeginBatch();
+    m_reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("CC"), QStringLiteral("CHF"));
+    TCustomRegistry::BeginBatch(); // nested: only the outermost end writes
+    other.BeginUpdate();           // an update inside a batch ends with the batch
+    other.WriteInteger(QStringLiteral("USER"), QStringLiteral("CS"), 3);
+    other.EndUpdate();
+    TCustomRegistry::EndBatch();
+    // Every store sees the writes at once; the file does not have them yet.
+    EXPECT_EQ(other.ReadString(QStringLiteral("PROGRAM"), QStringLiteral("CC"), kDefaultText),
+              QStringLiteral("CHF"));
+    EXPECT_EQ(m_reg.ReadInteger(QStringLiteral("USER"), QStringLiteral("CS"), 0), 3);
+    EXPECT_FALSE(fileText().contains("CC=")) << fileText().constData();
+    EXPECT_FALSE(fileText().contains("CS=")) << fileText().constData();
+    TCustomRegistry::EndBatch();
+    EXPECT_TRUE(fileText().contains("CC=CHF")) << fileText().constData();
+    EXPECT_TRUE(fileText().contains("CS=3")) << fileText().constData();
+    EXPECT_EQ(fileMode(fileName), 0600U);
+    // An unmatched end does nothing; writes go straight to the file again.
+    TCustomRegistry::EndBatch();
+    m_reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("CC"), QStringLiteral("EUR"));
+    EXPECT_TRUE(fileText().contains("CC=EUR")) << fileText().constData();
+}
+
 TEST_F(RegistryStore, AnUpdateLeftOpenStillReachesTheFile)
 {
     {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPicture>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -724,6 +725,23 @@ bool TKvsChart::renderSvg(const QString &fileName, const QSize &size) const
         return false;
     }
     return CommitSaveFile(file);
+}
+
+QPicture TKvsChart::recordPicture(const QSize &size) const
+{
+    QPicture picture;
+    if (size.isEmpty()) {
+        return picture;
+    }
+    QPainter painter(&picture);
+    paintChart(painter, QRectF(QPointF(0.0, 0.0), QSizeF(size)));
+    painter.end();
+    // The recording's buffer grew in steps: a report keeps a chart per system, so only the bytes
+    // recorded are kept.
+    QPicture compact;
+    compact.setData(picture.data(), picture.size());
+    compact.setBoundingRect(QRect(QPoint(0, 0), size));
+    return compact;
 }
 
 QSize TKvsChart::sizeHint() const

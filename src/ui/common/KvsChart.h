@@ -4,7 +4,8 @@
 // pictures: bar series that stand at their X positions (a duty point's flow percent), line
 // series over years, a title of one or more lines, a subtitle, a left and a bottom axis and an
 // optional legend. Every text is drawn as plain text. The same painting routine draws on the
-// screen, into a QImage and into an SVG picture, so a report shows what the editor shows.
+// screen, into a QImage, into an SVG picture and into a recorded QPicture, so a report shows what
+// the editor shows.
 
 #include <QColor>
 #include <QList>
@@ -17,6 +18,7 @@
 
 class QIODevice;
 class QImage;
+class QPicture;
 class QPainter;
 class QRectF;
 class TKvsChart;
@@ -163,6 +165,9 @@ public:
     // device or file cannot be written.
     bool renderSvg(QIODevice *device, const QSize &size) const;
     bool renderSvg(const QString &fileName, const QSize &size) const;
+    // The chart's drawing recorded at the given size in pixels (vectors, text as text), with that
+    // size as its bounding rectangle, for a painter to replay later without the chart.
+    [[nodiscard]] QPicture recordPicture(const QSize &size) const;
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;

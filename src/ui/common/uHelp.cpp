@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -267,15 +268,13 @@ void TCustomHelp::setSearchFolders(const QStringList &folders)
 
 QString TCustomHelp::ChmFile() const
 {
+    openPending();
     return m_hook ? m_hook->fileName() : QString();
 }
 
-void TCustomHelp::SetChmFile(const QString &value)
+bool TCustomHelp::openCollection(const QString &value) const
 {
     const QString name = withExtension(namePart(value), kCollectionSuffix);
-    if (namePart(value).isEmpty()) {
-        return;
-    }
     for (const QString &folder : searchFolders()) {
         const QFileInfo file(folder + QLatin1Char('/') + name);
         if (!file.isFile()) {
@@ -294,15 +293,57 @@ void TCustomHelp::SetChmFile(const QString &value)
             }
             m_hook = std::move(hook);
         }
-        // The help file takes over the application's help requests while it exists.
-        applicationHelp() = this;
-        KvsDesktopServices::setHelpHandler([this](const QString &topic) { (void)HelpTopic(topic); });
+        return true;
+    }
+    return false;
+}
+
+void TCustomHelp::openPending() const
+{
+    if (m_pending.isEmpty()) {
         return;
+    }
+    const QString pending = std::exchange(m_pending, QString());
+    if (!openCollection(pending) && !m_hook && applicationHelp() == this) {
+        // Found, but not a help collection: there is no help after all.
+        applicationHelp() = nullptr;
+        KvsDesktopServices::setHelpHandler(nullptr);
+    }
+}
+
+void TCustomHelp::takeHelpRequests()
+{
+    // The help file takes over the application's help requests while it exists.
+    applicationHelp() = this;
+    KvsDesktopServices::setHelpHandler([this](const QString &topic) { (void)HelpTopic(topic); });
+}
+
+void TCustomHelp::SetChmFile(const QString &value)
+{
+    if (namePart(value).isEmpty()) {
+        return;
+    }
+    openPending();
+    if (m_hook) {
+        if (openCollection(value)) {
+            takeHelpRequests();
+        }
+        return;
+    }
+    // Without a help file in use, a file of that name is opened when help is first needed.
+    const QString name = withExtension(namePart(value), kCollectionSuffix);
+    for (const QString &folder : searchFolders()) {
+        if (QFileInfo(folder + QLatin1Char('/') + name).isFile()) {
+            m_pending = value;
+            takeHelpRequests();
+            return;
+        }
     }
 }
 
 int32_t TCustomHelp::HelpTopic(const QString &topic)
 {
+    openPending();
     if (!m_hook) {
         return 0;
     }

@@ -43,7 +43,16 @@ public:
     [[nodiscard]] QWidget *helpWindow() const;
 
 private:
-    std::unique_ptr<HelpSystem> m_hook;
+    // Opens the collection SetChmFile found: the help engine (and its database) is loaded when
+    // help is first needed, not at the program's start.
+    void openPending() const;
+    // The collection named, opened: the first file of that name in the search folders that
+    // opens as a help collection. False when none does.
+    bool openCollection(const QString &value) const;
+    void takeHelpRequests();
+
+    mutable std::unique_ptr<HelpSystem> m_hook;
+    mutable QString m_pending; // the name given to SetChmFile while its collection is not opened
 };
 
 class THelp final : public TCustomHelp

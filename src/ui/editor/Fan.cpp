@@ -87,8 +87,7 @@ TFanForm::TFanForm(QWidget *parent)
       m_step3Syst(std::make_unique<Ui::FanStep3Syst>()), m_step3Proj(std::make_unique<Ui::FanStep3Proj>()),
       m_step4Syst(std::make_unique<Ui::FanStep4Syst>()), m_step4Over(std::make_unique<Ui::FanStep4Over>()),
       m_step5(std::make_unique<Ui::FanStep5>()), m_graphs(std::make_unique<Ui::FanGraphs>()),
-      m_graphs2(std::make_unique<Ui::FanGraphs2>()), m_buttons(std::make_unique<Ui::FanButtons>()),
-      m_printer(std::make_unique<QPrinter>())
+      m_graphs2(std::make_unique<Ui::FanGraphs2>()), m_buttons(std::make_unique<Ui::FanButtons>())
 {
     buildForm();
     buildCharts();
@@ -188,10 +187,18 @@ void TFanForm::buildForm()
     }
 }
 
+QPrinter *TFanForm::Printer() const
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>();
+    }
+    return m_printer.get();
+}
+
 QPageSetupDialog *TFanForm::PrinterSetupDialog1()
 {
     if (m_pageSetupDialog == nullptr) {
-        m_pageSetupDialog = new QPageSetupDialog(m_printer.get(), this);
+        m_pageSetupDialog = new QPageSetupDialog(Printer(), this);
         m_pageSetupDialog->setObjectName(QStringLiteral("PrinterSetupDialog1"));
     }
     return m_pageSetupDialog;
@@ -200,7 +207,7 @@ QPageSetupDialog *TFanForm::PrinterSetupDialog1()
 QPrintDialog *TFanForm::PrintDialog1()
 {
     if (m_printDialog == nullptr) {
-        m_printDialog = new QPrintDialog(m_printer.get(), this);
+        m_printDialog = new QPrintDialog(Printer(), this);
         m_printDialog->setObjectName(QStringLiteral("PrintDialog1"));
     }
     return m_printDialog;

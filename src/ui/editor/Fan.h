@@ -130,6 +130,9 @@ public:
     void Transfer_Record_To_System(int32_t Index);
     void Update_Record_System(int32_t Index);
     void Calculate_Single_System(int32_t Index, int32_t Mode);
+    // Calculate_Single_System; with Show false the results stay in the model and the labels and
+    // charts keep what they show.
+    void calculateSystem(int32_t Index, int32_t Mode, bool Show);
     // The project-level inputs of step 2 into the project and system Index (multi-system
     // project); a system that has them already is left untouched.
     void pushProjectInputs(int32_t Index);
@@ -238,8 +241,8 @@ public:
     template <class T> [[nodiscard]] T *control(const QString &name) const { return findChild<T *>(name); }
 
     // The printer behind the page set-up and print dialogs that the report and the small
-    // dialogs use.
-    [[nodiscard]] QPrinter *Printer() const { return m_printer.get(); }
+    // dialogs use; made when first asked for (it loads the print support).
+    [[nodiscard]] QPrinter *Printer() const;
     [[nodiscard]] QPageSetupDialog *PrinterSetupDialog1();
     [[nodiscard]] QPrintDialog *PrintDialog1();
 
@@ -311,7 +314,7 @@ private:
     std::unique_ptr<TKvsEnergyUiHelper> m_uiHelper;
     std::unique_ptr<KvsWidgetPrmEditOwner> m_editOwner;
     std::unique_ptr<KvsDetachedPrmEditOwner> m_detachedSetup;
-    std::unique_ptr<QPrinter> m_printer;
+    mutable std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<IKvsResultTexts> m_resultTexts; // the getters as the result display asks for them
     QPointer<QPageSetupDialog> m_pageSetupDialog;
     QPointer<QPrintDialog> m_printDialog;

@@ -8,10 +8,10 @@
 
 #include <QAbstractButton>
 #include <QPainter>
+#include <QPicture>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
-#include <QFile>
 #include <QTabWidget>
 
 #include "EnergyReport.h"
@@ -80,23 +80,10 @@ public:
             }
         }
     }
-    bool saveChartSvg(const QString &chartName, const QString &path) override
+    QPicture chartPicture(const QString &chartName) override
     {
         const TKvsChart *chart = m_form.Chart(chartName);
-        if (chart == nullptr) {
-            return false;
-        }
-        // A scratch file of this run: no need to sync it to disk (a report writes 1500 of them for
-        // 250 systems). A chart cut short does not load, and its picture stays hidden.
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            !chart->renderSvg(&file, chartPictureSize(chartName))) {
-            file.close();
-            QFile::remove(path);
-            return false;
-        }
-        file.close();
-        return file.error() == QFileDevice::NoError;
+        return chart == nullptr ? QPicture() : chart->recordPicture(chartPictureSize(chartName));
     }
     QString companyInfo() override { return setupMemo(QStringLiteral("CompanyInfo")); }
     QString preparedBy() override { return setupMemo(QStringLiteral("PrBy")); }

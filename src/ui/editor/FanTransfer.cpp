@@ -403,6 +403,11 @@ void TFanForm::pushProjectInputs(int32_t Index)
 
 void TFanForm::Calculate_Single_System(int32_t Index, int32_t Mode)
 {
+    calculateSystem(Index, Mode, true);
+}
+
+void TFanForm::calculateSystem(int32_t Index, int32_t Mode, bool Show)
+{
     if (ProjectAnalysis == nullptr) {
         return;
     }
@@ -417,8 +422,14 @@ void TFanForm::Calculate_Single_System(int32_t Index, int32_t Mode)
     }
     settings.Mode = Mode;
     settings.SystemIndex = Index;
-    bool shown = false;
-    CalculateAndDisplay(shown, settings, 3);
+    // The developer's dump covers every system it calculates, so it goes the displaying way.
+    if (Show || DebugLogEnabled) {
+        bool shown = false;
+        CalculateAndDisplay(shown, settings, 3);
+    } else if (TKvsEnergyProjectAnalysis::IsValidSystemIndex(Index)) {
+        bool calculated = false;
+        ProjectAnalysis->Initialize(calculated, settings);
+    }
 }
 
 // ---- Project record -------------------------------------------------------------------------------------
@@ -457,8 +468,10 @@ void TFanForm::ApplyProjectInfo()
         for (int32_t i = 1; i <= SystemCount; ++i) {
             pushProjectInputs(i);
         }
+        // Each system is recalculated, but the labels and charts show one system only, the last
+        // one: filling them for every other system would be overwritten straight away.
         for (int32_t i = 1; i <= SystemCount; ++i) {
-            Calculate_Single_System(i, 0);
+            calculateSystem(i, 0, i == SystemCount);
         }
     }
 }

@@ -495,6 +495,18 @@ bool TForm1::OpenProject(const QString &FileName, bool AddToHistory)
     if (!CloseActiveProject()) {
         return false;
     }
+    if (!loadProjectFile(FileName, AddToHistory)) {
+        return false;
+    }
+    showEditor();
+    return true;
+}
+
+bool TForm1::loadProjectFile(const QString &FileName, bool AddToHistory)
+{
+    // The options the project brings and the recent-file list reach the settings file in one write
+    // (before the editor runs, whose own writes go out as they happen).
+    const TSettingsBatch settingsBatch;
     // The file is read once; the check pass runs over that copy and, when it passed, the program
     // options come from the project from here on while the load pass runs.
     bool checked = false;
@@ -535,7 +547,6 @@ bool TForm1::OpenProject(const QString &FileName, bool AddToHistory)
     if (FanForm != nullptr) {
         FanForm->Update_System_Counter();
     }
-    showEditor();
     return true;
 }
 

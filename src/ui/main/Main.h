@@ -94,6 +94,9 @@ private:
     void showEditor();
     int runModal(QDialog &dialog);
     void reloadProgramOptions();
+    // OpenProject's reading of the file into the program, up to the recent-file list; False when
+    // the file was refused.
+    [[nodiscard]] bool loadProjectFile(const QString &FileName, bool AddToHistory);
     [[nodiscard]] bool saveProjectAs();
     // Writes the project to FileName after checking that it opens again; true when written.
     [[nodiscard]] bool writeProject(const QString &FileName);

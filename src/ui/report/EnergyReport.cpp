@@ -373,6 +373,7 @@ void LoadPictureIfName(ReportObject &Picture, const QString &Name, const QString
     }
     Picture.visible = false;
     Picture.pictureData.clear();
+    Picture.picture.reset();
     if (FileName.isEmpty() || !QFileInfo::exists(FileName)) {
         return;
     }
@@ -385,6 +386,21 @@ void LoadPictureIfName(ReportObject &Picture, const QString &Name, const QString
         Picture.pictureData = data;
         Picture.visible = true;
     }
+}
+
+// Writes a chart's drawing as a chart file in Qt's picture format (vectors, text as text). A
+// scratch file of this run: no need to sync it to disk (a report writes 1500 of them for 250
+// systems). A file cut short is removed.
+bool writeChartFile(QPicture picture, const QString &path)
+{
+    QFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && picture.save(&file);
+    file.close();
+    written = written && file.error() == QFileDevice::NoError;
+    if (!written) {
+        QFile::remove(path);
+    }
+    return written;
 }
 
 constexpr std::array<const char *, 7> kChartNames{
@@ -702,23 +718,42 @@ void TEnergyReportData::FillSummaryMemos(ReportObject &Memo) const
 void TEnergyReportData::FillReportPictures(ReportObject &Picture)
 {
     LoadPictureIfName(Picture, QStringLiteral("Company_Logo_Field"), m_editor.companyLogoFile());
-    LoadPictureIfName(Picture, QStringLiteral("Summary_Page_Total_Payback_Chart"), ReportChartFileName(1));
+    LoadChartIfName(Picture, QStringLiteral("Summary_Page_Total_Payback_Chart"), 1);
     if (sameName(Picture.name, QStringLiteral("fpvSummary_PaybackPerYear"))) {
-        const QString file = ReportChartFileName(7);
-        QFile::remove(file);
-        if (m_editor.saveChartSvg(QString::fromLatin1(kChartNames[6]), file)) {
-            LoadPictureIfName(Picture, Picture.name, file);
-        } else {
-            Picture.visible = false;
-        }
+        (void)saveChart(7);
+        LoadChartIfName(Picture, Picture.name, 7);
     }
     int n = 0;
     for (int i = 1; i <= 6; ++i) {
         if (m_controls->checked(QStringLiteral("G%1").arg(i))) {
             ++n;
-            LoadPictureIfName(Picture, QStringLiteral("Energy_Picture%1").arg(n), ReportChartFileName(i));
+            LoadChartIfName(Picture, QStringLiteral("Energy_Picture%1").arg(n), i);
         }
     }
+}
+
+bool TEnergyReportData::saveChart(int n)
+{
+    const auto slot = static_cast<std::size_t>(n - 1);
+    const QString file = ReportChartFileName(n);
+    m_charts.at(slot).reset();
+    QFile::remove(file);
+    const QPicture picture = m_editor.chartPicture(QString::fromLatin1(kChartNames.at(slot)));
+    if (picture.isNull() || !writeChartFile(picture, file)) {
+        return false;
+    }
+    m_charts.at(slot) = std::make_shared<const QPicture>(picture);
+    return true;
+}
+
+void TEnergyReportData::LoadChartIfName(ReportObject &Picture, const QString &Name, int n) const
+{
+    if (!sameName(Picture.name, Name)) {
+        return;
+    }
+    Picture.pictureData.clear();
+    Picture.picture = m_charts.at(static_cast<std::size_t>(n - 1));
+    Picture.visible = Picture.picture != nullptr;
 }
 
 void TEnergyReportData::SaveChartsAsMetafiles()
@@ -726,11 +761,11 @@ void TEnergyReportData::SaveChartsAsMetafiles()
     // A system's pictures never show another system's charts: the old files go first, and the
     // first chart that cannot be written leaves the rest missing (their pictures stay hidden).
     for (int i = 1; i <= 6; ++i) {
+        m_charts.at(static_cast<std::size_t>(i - 1)).reset();
         QFile::remove(ReportChartFileName(i));
     }
     for (const int i : {5, 2, 1, 3, 4, 6}) {
-        if (!m_editor.saveChartSvg(QString::fromLatin1(kChartNames[static_cast<std::size_t>(i - 1)]),
-                                   ReportChartFileName(i))) {
+        if (!saveChart(i)) {
             return;
         }
     }

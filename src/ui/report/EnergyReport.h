@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include <QPicture>
 #include <QString>
 
 #include "ReportEngine.h"
@@ -38,8 +39,9 @@ public:
     virtual void Update_Record_System(int32_t SystemIndex) = 0;
     // SystemOrder in tree order.
     virtual void BuildSystemOrder() = 0;
-    // Writes the editor's chart of that objectName as an SVG picture to path; False on failure.
-    [[nodiscard]] virtual bool saveChartSvg(const QString &chartName, const QString &path) = 0;
+    // The editor's chart of that objectName recorded as a drawing at the size of the report's
+    // picture boxes; a null picture when the editor has no such chart.
+    [[nodiscard]] virtual QPicture chartPicture(const QString &chartName) = 0;
     // The program setup's report texts and logo.
     [[nodiscard]] virtual QString companyInfo() = 0;
     [[nodiscard]] virtual QString preparedBy() = 0;
@@ -99,9 +101,16 @@ public:
 
 private:
     [[nodiscard]] QString ruleValue(const QString &name) const;
+    // Records chart n (1..7) of the editor and writes it as its chart file; False on failure.
+    [[nodiscard]] bool saveChart(int n);
+    // Fills the picture of that name with chart n as last saved; hidden when it was not saved.
+    void LoadChartIfName(ReportObject &Picture, const QString &Name, int n) const;
 
     IEnergyReportEditor &m_editor;
     std::unique_ptr<ReportControls> m_controls; // the editor's controls, indexed by name
+    // The charts as last written into their files, null when not written: the pages replay these
+    // drawings instead of reading the files back.
+    std::array<ReportPicture, 7> m_charts;
 };
 
 // Every variable name the value handler knows, in its families.

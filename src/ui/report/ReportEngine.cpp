@@ -149,10 +149,11 @@ ReportPreparedReport prepareReport(const ReportTemplate &design, ReportCallbacks
                 item.frameWidth = object.frameWidth;
                 item.frameColor = object.frameColor;
                 if (object.kind == ReportObjectKind::Picture) {
-                    if (object.pictureData.isEmpty()) {
+                    if (object.pictureData.isEmpty() && !object.picture) {
                         continue; // an empty picture box prints nothing
                     }
                     item.pictureData = object.pictureData;
+                    item.picture = object.picture;
                 }
                 if (object.kind == ReportObjectKind::Memo) {
                     texts.emplace_back(

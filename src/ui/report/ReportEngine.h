@@ -55,6 +55,7 @@ struct ReportDrawItem
     double frameWidth = 0.0;
     QColor frameColor = Qt::black;
     QByteArray pictureData;
+    ReportPicture picture;
 };
 
 struct ReportPreparedPage

@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QPrinter>
 #include <QSvgRenderer>
 
@@ -53,6 +54,15 @@ QPageLayout letterLayout(const QSizeF &paperPx)
     return {size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter};
 }
 
+// A picture's own texts inherit what their attributes leave open (underline, for one) from the
+// painter: start them from a plain state, not from the memo drawn before.
+void resetPictureState(QPainter &painter)
+{
+    painter.setFont(QFont());
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+}
+
 } // namespace
 
 void installReportFontSubstitutes()
@@ -67,12 +77,8 @@ bool paintReportPicture(QPainter &painter, const QByteArray &data, const QRectF 
         if (!renderer.isValid()) {
             return false;
         }
-        // The picture's text inherits what its own attributes leave open (underline, for one)
-        // from the painter: start it from a plain state, not from the memo drawn before.
         painter.save();
-        painter.setFont(QFont());
-        painter.setPen(Qt::black);
-        painter.setBrush(Qt::NoBrush);
+        resetPictureState(painter);
         renderer.render(&painter, fitted(renderer.defaultSize(), rect));
         painter.restore();
         return true;
@@ -85,7 +91,32 @@ bool paintReportPicture(QPainter &painter, const QByteArray &data, const QRectF 
     return true;
 }
 
-QByteArray reportPictureAsPng(const QByteArray &data, const QSize &size)
+bool paintReportPicture(QPainter &painter, const QPicture &picture, const QRectF &rect)
+{
+    const QRect box = picture.boundingRect();
+    if (picture.isNull() || box.isEmpty()) {
+        return false;
+    }
+    const QRectF target = fitted(QSizeF(box.size()), rect);
+    painter.save();
+    resetPictureState(painter);
+    painter.translate(target.topLeft());
+    // Replaying scales by the device's resolution over the picture's own (96 per inch) by itself.
+    const double dpiX = static_cast<double>(painter.device()->logicalDpiX()) / picture.logicalDpiX();
+    const double dpiY = static_cast<double>(painter.device()->logicalDpiY()) / picture.logicalDpiY();
+    painter.scale(target.width() / box.width() / dpiX, target.height() / box.height() / dpiY);
+    painter.drawPicture(-box.topLeft(), picture);
+    painter.restore();
+    return true;
+}
+
+bool paintReportPicture(QPainter &painter, const ReportDrawItem &item, const QRectF &rect)
+{
+    return item.picture ? paintReportPicture(painter, *item.picture, rect)
+                        : paintReportPicture(painter, item.pictureData, rect);
+}
+
+QByteArray reportPictureAsPng(const ReportDrawItem &item, const QSize &size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -93,7 +124,7 @@ QByteArray reportPictureAsPng(const QByteArray &data, const QSize &size)
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (!paintReportPicture(painter, data, QRectF(QPointF(0, 0), QSizeF(size)))) {
+        if (!paintReportPicture(painter, item, QRectF(QPointF(0, 0), QSizeF(size)))) {
             return {};
         }
     }
@@ -137,7 +168,7 @@ void paintReportPage(QPainter &painter, const ReportPreparedPage &page, double d
             painter.drawLine(rect.topLeft(), rect.bottomRight());
             break;
         case ReportDrawKind::Picture:
-            (void)paintReportPicture(painter, item.pictureData, rect);
+            (void)paintReportPicture(painter, item, rect);
             break;
         }
     }

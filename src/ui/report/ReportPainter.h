@@ -9,6 +9,7 @@
 #include "ReportEngine.h"
 
 class QIODevice;
+class QPicture;
 class QPainter;
 class QPrinter;
 
@@ -19,8 +20,15 @@ void paintReportPage(QPainter &painter, const ReportPreparedPage &page, double d
 // its aspect ratio; False when the data cannot be read.
 bool paintReportPicture(QPainter &painter, const QByteArray &data, const QRectF &rect);
 
-// The data as a PNG of the given size in pixels (for the writers that cannot hold vectors).
-[[nodiscard]] QByteArray reportPictureAsPng(const QByteArray &data, const QSize &size);
+// Replays a recorded drawing into rect, keeping the aspect ratio of its bounding rectangle; its
+// texts stay texts on every device. False when the picture is empty.
+bool paintReportPicture(QPainter &painter, const QPicture &picture, const QRectF &rect);
+
+// A picture item's drawing: its recorded picture when it has one, else its data.
+bool paintReportPicture(QPainter &painter, const ReportDrawItem &item, const QRectF &rect);
+
+// A picture item as a PNG of the given size in pixels (for the writers that cannot hold vectors).
+[[nodiscard]] QByteArray reportPictureAsPng(const ReportDrawItem &item, const QSize &size);
 
 // Letter pages, text as text, pictures as vectors, fonts embedded. False when nothing or not
 // everything could be written.

@@ -4,6 +4,7 @@
 // (1 mm = 3.77953 px), read from a JSON file. A run works on a copy, so the template as loaded is
 // the design state every run starts from.
 
+#include <memory>
 #include <vector>
 
 #include <QByteArray>
@@ -12,6 +13,12 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+
+class QPicture;
+
+// A recorded drawing (a chart) that pages replay; shared, since every page that shows it and the
+// run's object hold the same one. Null when there is none.
+using ReportPicture = std::shared_ptr<const QPicture>;
 
 constexpr double kReportPixelsPerMm = 3.77953; // 96 px per inch
 constexpr double kReportPixelsPerInch = 96.0;
@@ -43,6 +50,7 @@ struct ReportObject
     QColor frameColor = Qt::black;
     QString source;         // pictures: a resource or file that the template names
     QByteArray pictureData; // pictures: the loaded file (SVG or any image format Qt reads)
+    ReportPicture picture;  // pictures: a recorded drawing (a chart), drawn in place of pictureData
 };
 
 struct ReportPage

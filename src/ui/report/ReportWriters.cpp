@@ -167,7 +167,7 @@ private:
     {
         // Twice the picture's size in pixels keeps charts sharp on paper.
         const QSize size(qRound(item.rect.width() * 2), qRound(item.rect.height() * 2));
-        const QByteArray png = reportPictureAsPng(item.pictureData, size);
+        const QByteArray png = reportPictureAsPng(item, size);
         if (png.isEmpty()) {
             return {};
         }
@@ -316,7 +316,7 @@ QByteArray reportToHtml(const ReportPreparedReport &report)
             }
             case ReportDrawKind::Picture: {
                 const QByteArray png = reportPictureAsPng(
-                    item.pictureData, QSize(qRound(item.rect.width() * 2), qRound(item.rect.height() * 2)));
+                    item, QSize(qRound(item.rect.width() * 2), qRound(item.rect.height() * 2)));
                 if (png.isEmpty()) {
                     break;
                 }

@@ -64,10 +64,15 @@ QString freeBackupName(const QString &target)
 
 } // namespace
 
-TKvsWebUpdate::TKvsWebUpdate(QObject *parent)
-    : QObject(parent), m_network(std::make_unique<QNetworkAccessManager>())
+TKvsWebUpdate::TKvsWebUpdate(QObject *parent) : QObject(parent) {}
+
+QNetworkAccessManager &TKvsWebUpdate::network()
 {
-    m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    if (m_network) {
+        return *m_network;
+    }
+    m_network = std::make_unique<QNetworkAccessManager>();
+    applyProxy();
     connect(m_network.get(), &QNetworkAccessManager::authenticationRequired, this,
             [this](QNetworkReply *reply, QAuthenticator *authenticator) {
                 // The login belongs to the service alone: a host reached by a redirect or named in a
@@ -85,6 +90,22 @@ TKvsWebUpdate::TKvsWebUpdate(QObject *parent)
                 authenticator->setUser(m_httpUsername);
                 authenticator->setPassword(m_httpPassword);
             });
+    return *m_network;
+}
+
+void TKvsWebUpdate::applyProxy()
+{
+    if (!m_network) {
+        return; // taken when the network access is made
+    }
+    m_network->clearAccessCache();
+    if (m_proxyAddress.isEmpty()) {
+        m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    } else {
+        m_network->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, m_proxyAddress,
+                                          static_cast<quint16>(m_proxyPort), m_proxyUsername,
+                                          m_proxyPassword));
+    }
 }
 
 TKvsWebUpdate::~TKvsWebUpdate() = default;
@@ -102,7 +123,9 @@ void TKvsWebUpdate::setHttpUsername(const QString &name)
 {
     if (name != m_httpUsername) {
         m_httpUsername = name;
-        m_network->clearAccessCache();
+        if (m_network) {
+            m_network->clearAccessCache();
+        }
     }
 }
 
@@ -110,7 +133,9 @@ void TKvsWebUpdate::setHttpPassword(const QString &password)
 {
     if (password != m_httpPassword) {
         m_httpPassword = password;
-        m_network->clearAccessCache();
+        if (m_network) {
+            m_network->clearAccessCache();
+        }
     }
 }
 
@@ -121,13 +146,7 @@ void TKvsWebUpdate::setProxy(const QString &address, int port, const QString &us
     m_proxyPort = port;
     m_proxyUsername = username;
     m_proxyPassword = password;
-    m_network->clearAccessCache();
-    if (address.isEmpty()) {
-        m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    } else {
-        m_network->setProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, address, static_cast<quint16>(port), username, password));
-    }
+    applyProxy();
 }
 
 void TKvsWebUpdate::log(const QString &line) const
@@ -173,11 +192,14 @@ int TKvsWebUpdate::fetch(const QUrl &url, QByteArray *memory, qint64 limit, QIOD
     m_requested.append(url);
     log(QStringLiteral("get ") + safeForLog(url));
     QNetworkRequest request(url);
-    request.setSslConfiguration(m_ssl);
+    if (!m_ssl) {
+        m_ssl = QSslConfiguration::defaultConfiguration();
+    }
+    request.setSslConfiguration(*m_ssl);
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("TWebUpdate"));
-    QNetworkReply *reply = m_network->get(request);
+    QNetworkReply *reply = network().get(request);
     m_current = reply;
 
     int result = 0;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QList>
 #include <QObject>
@@ -116,6 +117,11 @@ private:
     [[nodiscard]] int checkTargets(const QList<KvsUpdateFile> &files) const;
     [[nodiscard]] bool install(const QList<KvsUpdateFile> &files, const QString &stagingFolder);
 
+    // The network access, made at the first request: it loads the network and TLS plugins, which a
+    // program start that checks nothing does not need.
+    [[nodiscard]] QNetworkAccessManager &network();
+    void applyProxy();
+
     std::unique_ptr<QNetworkAccessManager> m_network;
     QString m_infoFileUrl;
     QString m_httpUsername;
@@ -127,7 +133,9 @@ private:
     QString m_proxyPassword;
     QString m_programFolder;
     QString m_currentVersion;
-    QSslConfiguration m_ssl = QSslConfiguration::defaultConfiguration();
+    // The TLS configuration of the requests; the system's default (which loads the TLS library)
+    // is taken at the first request.
+    std::optional<QSslConfiguration> m_ssl;
     std::function<bool()> m_restarter;
     int m_timeoutMs = 20000;
     bool m_cancelled = false;

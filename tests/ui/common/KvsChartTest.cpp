@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
+#include <QPainter>
+#include <QPicture>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -176,6 +178,23 @@ TEST(KvsChart, SvgThatDoesNotFitKeepsTheOldFile)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chart.svg")});
+}
+
+TEST(KvsChart, RecordsItsDrawingAtTheGivenSize)
+{
+    TKvsChart chart(nullptr);
+    fillOneBar(chart, 50.0);
+    const QPicture picture = chart.recordPicture(QSize(640, 400));
+    EXPECT_EQ(picture.boundingRect(), QRect(0, 0, 640, 400));
+    // Replayed, it is the chart's own drawing: the bar's red centre as in renderImage.
+    QImage replayed(640, 400, QImage::Format_ARGB32_Premultiplied);
+    replayed.fill(Qt::white);
+    {
+        QPainter painter(&replayed);
+        painter.drawPicture(0, 0, picture);
+    }
+    EXPECT_GT(redCentre(replayed), 0.0);
+    EXPECT_TRUE(chart.recordPicture(QSize()).isNull());
 }
 
 TEST(KvsChart, RendersToSvgAndPngWithPlainTextTitles)

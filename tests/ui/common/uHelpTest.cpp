@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -191,6 +192,16 @@ TEST_F(HelpComponent, EveryLinkOfEveryPageLeadsToAPage)
     }
     // Followed from page to page, the links reach every page.
     EXPECT_EQ(targets.size(), pages.size());
+}
+
+TEST_F(HelpComponent, OpensTheCollectionOnlyWhenHelpIsFirstNeeded)
+{
+    // The help engine reads its collection through a database connection of its own.
+    const QStringList before = QSqlDatabase::connectionNames();
+    m_help.SetChmFile(kHelpName);
+    EXPECT_EQ(QSqlDatabase::connectionNames(), before) << "nothing opened at the program's start";
+    ASSERT_EQ(m_help.HelpTopic(QStringLiteral("Step_3")), 1);
+    EXPECT_NE(QSqlDatabase::connectionNames(), before);
 }
 
 TEST_F(HelpComponent, UnknownTopicShowsNothing)

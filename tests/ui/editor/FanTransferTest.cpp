@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "KvsShared.h"
 #include "KvsUiHelper.h"
 #include "VarQ7.h"
+#include "VariedProject.h"
 
 namespace {
 
@@ -427,6 +429,53 @@ INSTANTIATE_TEST_SUITE_P(
                       MemoCase{"CityLineInZip", false, "", "", "Springfield IL 62701",
                                "Ann Lee\nAcme <Mills>\n1 Main St\nSpringfield IL 62701"}),
     [](const ::testing::TestParamInfo<MemoCase> &info) { return std::string(info.param.name); });
+
+// Every label and chart of the editor, as the user sees them.
+struct ShownResults
+{
+    QStringList labels;
+    QList<QImage> charts;
+};
+
+ShownResults shownResults(QWidget &form)
+{
+    ShownResults shown;
+    for (const QLabel *label : form.findChildren<QLabel *>()) {
+        shown.labels << label->objectName() + u'=' + label->text();
+    }
+    for (const TKvsChart *chart : form.findChildren<TKvsChart *>()) {
+        shown.charts << chart->renderImage(QSize(320, 200));
+    }
+    return shown;
+}
+
+TEST_F(FanTransfer, StepChangeRecalculatesEverySystemAndShowsTheLastOne)
+{
+    ProjectType = 1;
+    SystemCount = 3;
+    ASSERT_TRUE(variedproject::build(*ProjectAnalysis, SystemCount));
+    // A new utility rate reaches every system on the next step change.
+    edit("A104")->setText(QStringLiteral("0.23"));
+    form().ApplyProjectInfo();
+    const ShownResults applied = shownResults(form());
+    std::array<double, 3> saved{};
+    for (int i = 1; i <= 3; ++i) {
+        saved.at(static_cast<size_t>(i - 1)) = system(i).FlowControl_SavedCostPerYear(3);
+    }
+    // The same systems calculated one by one, the last one shown last: the independent result.
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        form().Calculate_Single_System(i, 0);
+        EXPECT_EQ(system(i).Utility_Rate(), 0.23F);
+        EXPECT_EQ(system(i).FlowControl_SavedCostPerYear(3), saved.at(static_cast<size_t>(i - 1)));
+    }
+    const ShownResults alone = shownResults(form());
+    EXPECT_EQ(applied.labels, alone.labels);
+    ASSERT_EQ(applied.charts.size(), alone.charts.size());
+    for (qsizetype c = 0; c < alone.charts.size(); ++c) {
+        EXPECT_TRUE(applied.charts[c] == alone.charts[c]) << "chart " << c;
+    }
+}
 
 TEST_F(FanTransfer, LoadProjectInfoFillsStepsOneAndTwoAndClearsModified)
 {

@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "FileQ7.h"
+#include "FileWriteCounter.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyProject.h"
 #include "MainFixture.h"
@@ -261,6 +262,20 @@ TEST_F(MainWindowTest, OpenOfAMissingFileKeepsTheActiveProject)
     EXPECT_FALSE(Form1->OpenProject(path(QStringLiteral("nowhere.VLMProj")), true));
     EXPECT_TRUE(ProjectActive);
     EXPECT_TRUE(ProjectModified);
+}
+
+TEST_F(MainWindowTest, OpeningAProjectWritesTheSettingsFileOnce)
+{
+    Form1->FormShow();
+    const QString file = copyOfThreeSystems();
+    const QString settings = TCustomRegistry().FileName();
+    FileWriteCounter writes(settings);
+    ASSERT_TRUE(Form1->OpenProject(file, true));
+    // The options the project brings and the recent-file list, in one write.
+    EXPECT_EQ(writes.take(), 1);
+    QFile written(settings);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains(QFileInfo(file).fileName().toUtf8()));
 }
 
 TEST_F(MainWindowTest, OpenOfARefusedFileLeavesNoProject)

@@ -333,9 +333,9 @@ TEST_F(EnergyReportFixture, LoadsEachRecordsSystemOnceInTreeOrder)
     data.ArrayDsCheckEof(eof);
     EXPECT_TRUE(eof);
     // The chart files hold the last system's charts.
-    QFile chart(ReportChartFileName(2));
-    ASSERT_TRUE(chart.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(chart.readAll().contains("DutyChart3@2"));
+    QPicture chart;
+    ASSERT_TRUE(chart.load(ReportChartFileName(2)));
+    EXPECT_TRUE(pictureDrawsText(chart, QStringLiteral("DutyChart3@2")));
 }
 
 // ---- page layout ----
@@ -553,8 +553,10 @@ TEST_F(EnergyReportFixture, ChosenChartsFillThePicturesInBoxOrderWithoutGaps)
     const ReportDrawItem *second = page.find(QStringLiteral("ENERGY_PICTURE2"));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(first->pictureData.contains("DutyChart3@1"));
-    EXPECT_TRUE(second->pictureData.contains("Co2Chart@1"));
+    ASSERT_NE(first->picture, nullptr);
+    ASSERT_NE(second->picture, nullptr);
+    EXPECT_TRUE(pictureDrawsText(*first->picture, QStringLiteral("DutyChart3@1")));
+    EXPECT_TRUE(pictureDrawsText(*second->picture, QStringLiteral("Co2Chart@1")));
 }
 
 TEST_F(EnergyReportFixture, LogoAndSummaryChartShowOnlyWhenTheirFilesLoad)

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QStringList>
 #include <QWidget>
 
@@ -180,15 +179,10 @@ public:
             SystemOrder[static_cast<std::size_t>(i)] = order[i];
         }
     }
-    bool saveChartSvg(const QString &chartName, const QString &path) override
+    QPicture chartPicture(const QString &chartName) override
     {
         calls << QStringLiteral("S") + chartName;
-        if (!chartsWritable) {
-            return false;
-        }
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) &&
-               file.write(makeSvgChart(chartName + u'@' + QString::number(shown))) > 0 && file.commit();
+        return chartsWritable ? makeChartPicture(chartName + u'@' + QString::number(shown)) : QPicture();
     }
     QString companyInfo() override { return company; }
     QString preparedBy() override { return preparer; }

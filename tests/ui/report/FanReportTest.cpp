@@ -143,8 +143,9 @@ TEST_F(FanReport, PreviewOfThreeSystemsPrintsEachSystemsOwnLabels)
                   (QLocale().toString(4 * s * 7 * 52) + QStringLiteral(" Hours/Year")).toStdString());
         const ReportDrawItem *picture =
             report.pages[static_cast<std::size_t>(r * 4 + 1)].find(QStringLiteral("ENERGY_PICTURE1"));
-        ASSERT_NE(picture, nullptr) << "the payback chart as SVG";
-        EXPECT_TRUE(picture->pictureData.contains("<svg"));
+        ASSERT_NE(picture, nullptr) << "the payback chart";
+        EXPECT_NE(picture->picture, nullptr) << "drawn, not read back from a file";
+        EXPECT_TRUE(picture->pictureData.isEmpty()) << "no picture bytes beside the drawing";
     }
 }
 
@@ -161,6 +162,28 @@ TEST_F(FanReport, OnePageReportPrintsToAPdfPrinter)
             .out;
     EXPECT_TRUE(text.contains(QStringLiteral("Velmora Report")));
     EXPECT_TRUE(text.contains(editorText(1, "Tot_Multi3"))) << text.toStdString();
+}
+
+TEST_F(FanReport, ChartTextsAreTextInThePdf)
+{
+    makeProject(1);
+    ASSERT_TRUE(CreateReportPdf(form()));
+    const QString text =
+        runTool(QStringLiteral("pdftotext"), {MailAttachmentPath, QStringLiteral("-")}).out.simplified();
+    // The report's six system charts, each with its title and its axes' titles.
+    for (const char *name :
+         {"PaybackChart1", "DutyChart3", "PowerChart1", "PowerChart2", "Co2Chart", "SaveChart"}) {
+        SCOPED_TRACE(name);
+        const auto *chart = form().findChild<TKvsChart *>(QString::fromLatin1(name));
+        ASSERT_NE(chart, nullptr);
+        QStringList texts = chart->titleLines();
+        texts << chart->leftAxis().title() << chart->bottomAxis().title();
+        for (const QString &shown : std::as_const(texts)) {
+            if (!shown.trimmed().isEmpty()) {
+                EXPECT_TRUE(text.contains(shown.simplified())) << shown.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(FanReport, PrintButtonShowsTheLastStepFirst)

@@ -256,6 +256,39 @@ TEST_F(ReportOutput, FrameAndTextAreDrawnWhereTheTemplatePutsThem)
               qRgb(255, 255, 255));
 }
 
+TEST_F(ReportOutput, RecordedChartFillsItsBoxAtEveryResolutionWithTextAsText)
+{
+    // The sample chart has a 2 px frame 10 px inside its 725 x 430 bounds; the box has the
+    // same size, so the frame's top edge lies 10 px below the box's top at 96 per inch.
+    ReportPreparedReport report;
+    ReportPreparedPage page;
+    page.paperPx = QSizeF(816, 1056);
+    ReportDrawItem item;
+    item.kind = ReportDrawKind::Picture;
+    item.rect = QRectF(50, 100, 725, 430);
+    item.picture = std::make_shared<const QPicture>(makeChartPicture(QStringLiteral("Duty Cycle: Fan <1>")));
+    page.items.push_back(item);
+    report.pages.push_back(page);
+    for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        const double f = dpi / 96.0;
+        const QImage image = renderReportPage(report.pages[0], dpi);
+        EXPECT_LT(qGray(image.pixel(qRound(412 * f), qRound(110 * f))), 100) << "frame's top edge";
+        EXPECT_EQ(image.pixel(qRound(412 * f), qRound(95 * f)), qRgb(255, 255, 255)) << "above the box";
+        EXPECT_EQ(image.pixel(qRound(412 * f), qRound(545 * f)), qRgb(255, 255, 255)) << "below the box";
+    }
+    const QString file = path(QStringLiteral("chart.pdf"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(writeReportPdf(report, out));
+    }
+    EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")})
+                    .out.contains(QStringLiteral("Duty Cycle: Fan <1>")));
+    const ToolResult images = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    EXPECT_LE(images.out.trimmed().split(u'\n').size(), 2) << images.out.toStdString();
+}
+
 // A disk that fills while a report file is written (a file size limit stands in for it): the
 // write is refused with the device's reason and the file that was there stays byte for byte,
 // whether the text was still in the device's buffer at the end or had partly reached the disk.

@@ -8,7 +8,9 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDataStream>
 #include <QPainter>
+#include <QPicture>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,20 @@
 
 #include "ReportEngine.h"
 
-// An SVG chart: a frame, bars and a caption, all vectors.
+// A sample chart: a frame, bars and a caption, all vectors.
+inline void drawSampleChart(QPainter &painter, const QString &caption, const QSize &size)
+{
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawRect(QRect(QPoint(10, 10), size - QSize(20, 20)));
+    painter.setBrush(Qt::blue);
+    for (int i = 0; i < 5; ++i) {
+        painter.drawRect(40 + i * 120, size.height() - 40 - i * 50, 80, 20 + i * 50);
+    }
+    painter.setFont(QFont(QStringLiteral("Liberation Sans"), 14));
+    painter.drawText(QRect(0, 14, size.width(), 30), Qt::AlignHCenter, caption);
+}
+
+// The sample chart as an SVG picture.
 inline QByteArray makeSvgChart(const QString &caption, const QSize &size = QSize(725, 430))
 {
     QByteArray data;
@@ -27,16 +42,30 @@ inline QByteArray makeSvgChart(const QString &caption, const QSize &size = QSize
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     QPainter painter(&generator);
-    painter.setPen(QPen(Qt::black, 2));
-    painter.drawRect(QRect(QPoint(10, 10), size - QSize(20, 20)));
-    painter.setBrush(Qt::blue);
-    for (int i = 0; i < 5; ++i) {
-        painter.drawRect(40 + i * 120, size.height() - 40 - i * 50, 80, 20 + i * 50);
-    }
-    painter.setFont(QFont(QStringLiteral("Liberation Sans"), 14));
-    painter.drawText(QRect(0, 14, size.width(), 30), Qt::AlignHCenter, caption);
+    drawSampleChart(painter, caption, size);
     painter.end();
     return data;
+}
+
+// The sample chart recorded as a drawing.
+inline QPicture makeChartPicture(const QString &caption, const QSize &size = QSize(725, 430))
+{
+    QPicture picture;
+    QPainter painter(&picture);
+    drawSampleChart(painter, caption, size);
+    painter.end();
+    picture.setBoundingRect(QRect(QPoint(0, 0), size));
+    return picture;
+}
+
+// Whether a recorded drawing draws text as text: a picture keeps each drawn line as the string
+// itself, serialised as QDataStream writes a QString.
+inline bool pictureDrawsText(const QPicture &picture, const QString &text)
+{
+    QByteArray encoded;
+    QDataStream stream(&encoded, QIODevice::WriteOnly);
+    stream << text;
+    return QByteArray::fromRawData(picture.data(), picture.size()).contains(encoded);
 }
 
 // Callbacks that answer "<name>#<record>" for every variable and can change objects.
