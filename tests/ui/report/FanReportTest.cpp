@@ -241,6 +241,17 @@ TEST_F(FanReport, PrintGraphPrintsTheShownChartInLandscape)
     m_ui.printTo.clear(); // cancelled set-up: nothing more
     form().PrintGraphClick();
     EXPECT_EQ(m_ui.printerSetups, 2);
+
+    // The program's one printer is back as it was: the next report prints upright.
+    EXPECT_EQ(form().Printer()->pageLayout().orientation(), QPageLayout::Portrait);
+    form().findChild<QAbstractButton *>(QStringLiteral("Page_R1"))->setChecked(true);
+    m_ui.printTo = m_temp.filePath(QStringLiteral("report.pdf"));
+    form().PrintReport();
+    const QRegularExpressionMatch reportSize =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"))
+            .match(runTool(QStringLiteral("pdfinfo"), {m_ui.printTo}).out);
+    ASSERT_TRUE(reportSize.hasMatch());
+    EXPECT_LT(reportSize.captured(1).toDouble(), reportSize.captured(2).toDouble()) << "portrait";
 }
 
 } // namespace
