@@ -40,6 +40,10 @@ public:
     // The settings path the program setup passes, and this build's key.
     static const QString kSetupRegistryPath;
     static const QString kBuildKey;
+    // The "check for updates at start-up" choice under that path; the program setup keeps it
+    // there itself while no update service is configured.
+    static const QString kNotificationSection;
+    static const QString kUpdateNotification;
 
     void initializeAU(const QString &TAU_RGP_Update, const QString &TAU_strProgramName,
                       const QString &TAUU_HttpUsername, const QString &TAUU_HttpPassword,
