@@ -2,14 +2,28 @@
 
 #include <array>
 
+#include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "About.h"
+#include "AppSelect.h"
 #include "CLogo.h"
+#include "DriveInfo.h"
 #include "EnergyReport.h"
 #include "FakeServices.h"
+#include "KvsAutoUpdate.h"
+#include "KvsEnergyProject.h"
 #include "KvsForms.h"
+#include "MailIt.h"
+#include "MailStub.h"
+#include "Main.h"
+#include "MainConstants.h"
+#include "Multip.h"
+#include "PrintSetup2.h"
+#include "ProjInfo.h"
 #include "VarQ7.h"
 #include "WindowTestSettings.h"
 #include "uReg.h"
@@ -52,6 +66,40 @@ TEST(CreateForms, MakesEveryWindowAndHandsTheLogoToTheReport)
     for (const void *window : programWindows()) {
         EXPECT_EQ(window, nullptr);
     }
+    setReportCompanyLogoSource({});
+    setReportMailSender({});
+    TCustomRegistry::setStoreFolders(QString(), QString());
+}
+
+// The e-mail dialog of the program as made at start-up (no command opens it) attaches a fresh
+// report PDF of the active project and hands it to the mail program.
+TEST(CreateForms, TheEmailDialogAttachesTheReportOfTheActiveProject)
+{
+    QTemporaryDir settings;
+    uitest::useSettingsFolder(settings.path());
+    InitializeGlobals();
+    FakeServices services;
+    CreateForms();
+    QTemporaryDir temp;
+    TempFolder = temp.path();
+    ProjectActive = true;
+    ProjectType = 0;
+    SystemCount = 1;
+    ResetSystem(ProjectAnalysis->GetSystemAnalysis(1));
+    CurrentFileName = settings.filePath(QStringLiteral("Plant A.VLMProj"));
+    {
+        testsupport::MailStub stub;
+        EMAILREPORT->show();
+        EMAILREPORT->CreateMailClick();
+        EXPECT_TRUE(stub.ran());
+        EXPECT_EQ(stub.attachmentHead(), QByteArray("%PDF-"));
+        EXPECT_EQ(MailAttachmentPath, QDir(TempFolder).filePath(QStringLiteral("Plant A.pdf")));
+        EXPECT_EQ(EMAILREPORT->findChild<QLabel *>(QStringLiteral("MAILSTAT"))->text(), QStringLiteral("OK"));
+    }
+    DestroyForms();
+    ProjectActive = false;
+    CurrentFileName.clear();
+    TEmailReport::setReportPdfMaker({});
     setReportCompanyLogoSource({});
     setReportMailSender({});
     TCustomRegistry::setStoreFolders(QString(), QString());

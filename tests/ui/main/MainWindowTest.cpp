@@ -19,6 +19,7 @@
 #include "KvsEnergy.h"
 #include "KvsEnergyProject.h"
 #include "MainFixture.h"
+#include "ProjInfo.h"
 
 using namespace maintest;
 
@@ -702,6 +703,34 @@ TEST_F(MainWindowTest, ToolsAndHelpCommandsReachTheirServices)
     doc.close();
     EXPECT_TRUE(Form1->OpenDocument(QStringLiteral("../elsewhere/Manual.pdf")));
     EXPECT_EQ(services->openedUrls.last(), QUrl::fromLocalFile(ProgramPath + QStringLiteral("/Manual.pdf")));
+}
+
+// No menu item calls it, but the handler shows the active project's information.
+TEST_F(MainWindowTest, ProjectInformationShowsOnlyWithAnActiveProject)
+{
+    ProjectInfo = new TProjectInfo(Form1);
+    services->expectMessage(KvsMessageKind::Information,
+                            QStringLiteral("There is currently no project active."), KvsMessageButtons::Ok,
+                            KvsMessageAnswer::Ok);
+    Form1->ProjectInfoClick();
+    EXPECT_TRUE(modalShown.isEmpty());
+
+    ASSERT_TRUE(openThroughDialog(copyOfThreeSystems()));
+    QString shownProject;
+    QString shownCount;
+    onModal = [&](QDialog &dialog) {
+        dialog.show(); // what the modal loop shows first
+        shownProject = child<QLabel>(&dialog, "Field01")->text();
+        shownCount = child<QLabel>(&dialog, "System_Defined")->text();
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    Form1->ProjectInfoClick();
+    EXPECT_EQ(modalShown, QStringList{ProjectInfo->objectName()});
+    EXPECT_EQ(shownProject, child<QLineEdit>(FanForm, "ProjectName")->text().trimmed());
+    EXPECT_EQ(shownCount, QStringLiteral("3")); // the fixture's three systems
+    delete ProjectInfo;
+    ProjectInfo = nullptr;
 }
 
 TEST_F(MainWindowTest, FeedbackAsksBeforeItOpensTheMailProgram)
