@@ -2,8 +2,11 @@
 
 #include <array>
 
+#include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,6 +17,9 @@
 #include "DriveInfo.h"
 #include "EnergyReport.h"
 #include "FakeServices.h"
+#include "Formulas.h"
+#include "Formulas2.h"
+#include "KvsApplication.h"
 #include "KvsAutoUpdate.h"
 #include "KvsEnergyProject.h"
 #include "KvsForms.h"
@@ -99,6 +105,56 @@ TEST(CreateForms, TheEmailDialogAttachesTheReportOfTheActiveProject)
     DestroyForms();
     ProjectActive = false;
     CurrentFileName.clear();
+    TEmailReport::setReportPdfMaker({});
+    setReportCompanyLogoSource({});
+    setReportMailSender({});
+    TCustomRegistry::setStoreFolders(QString(), QString());
+}
+
+// Every window shows the caption its text gives it and nothing more: the program names itself
+// without a display name, which the platform would append to each window's title.
+TEST(CreateForms, EveryWindowCarriesItsOwnCaptionAlone)
+{
+    QTemporaryDir settings;
+    uitest::useSettingsFolder(settings.path());
+    InitializeGlobals();
+    FakeServices services;
+    SetApplicationIdentity();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName())
+        << "a display name is appended to every window title";
+    EXPECT_EQ(KvsDesktopServices::buildMessageBox(KvsMessageKind::Plain, QStringLiteral("Saved."),
+                                                  KvsMessageButtons::Ok, KvsMessageAnswer::Ok, nullptr)
+                  ->windowTitle(),
+              kApplicationTitle);
+    CreateForms([](QWidget *owner) {
+        FM = new TFm(owner);
+        FM2 = new TFm2(owner);
+    });
+    struct Caption
+    {
+        QWidget *window;
+        const char *caption;
+    };
+    const Caption captions[] = {
+        {Form1, "Korvane Velmora for VFDs"},
+        {AboutBox, "About Korvane Velmora for VFDs"},
+        {Multip, "Program Setup"},
+        {CLG, "Company Logo"},
+        {APPSEL2, "Velmora"},
+        {EMAILREPORT, "E-mail Report"},
+        {ProjectInfo, "Project Information"},
+        {DriveInformation, "Information"},
+        {PrinterBox, "Print"},
+        {FM, "Useful Formulas (English Units)"},
+        {FM2, "Useful Formulas (Metric Units)"},
+        {UpdateAvailableDialog, "Automatic Update"},
+    };
+    for (const Caption &c : captions) {
+        ASSERT_NE(c.window, nullptr) << c.caption;
+        EXPECT_EQ(c.window->windowTitle(), QString::fromUtf8(c.caption));
+    }
+    DestroyForms();
+    setApplicationTitle(QString());
     TEmailReport::setReportPdfMaker({});
     setReportCompanyLogoSource({});
     setReportMailSender({});
