@@ -16,6 +16,8 @@
 #include <QToolBar>
 
 #include "FileQ7.h"
+#include "Formulas.h"
+#include "Formulas2.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyProject.h"
 #include "MainFixture.h"
@@ -703,6 +705,36 @@ TEST_F(MainWindowTest, ToolsAndHelpCommandsReachTheirServices)
     doc.close();
     EXPECT_TRUE(Form1->OpenDocument(QStringLiteral("../elsewhere/Manual.pdf")));
     EXPECT_EQ(services->openedUrls.last(), QUrl::fromLocalFile(ProgramPath + QStringLiteral("/Manual.pdf")));
+}
+
+TEST_F(MainWindowTest, FormulaCommandsOpenTheirOwnCalculator)
+{
+    FM = new TFm(Form1);
+    FM2 = new TFm2(Form1);
+    struct Command
+    {
+        const char *action;
+        QDialog *calculator;
+        const char *caption;
+    };
+    const Command commands[] = {{"dxBarButton15", FM, "Useful Formulas (English Units)"},
+                                {"dxBarButton16", FM2, "Useful Formulas (Metric Units)"}};
+    for (const Command &c : commands) {
+        SCOPED_TRACE(c.action);
+        modalShown.clear();
+        QString shownCaption;
+        onModal = [&](QDialog &dialog) {
+            shownCaption = dialog.windowTitle();
+            return int(QDialog::Rejected);
+        };
+        action(c.action)->trigger();
+        EXPECT_EQ(modalShown, QStringList{c.calculator->objectName()});
+        EXPECT_EQ(shownCaption, QString::fromLatin1(c.caption));
+    }
+    delete FM2;
+    FM2 = nullptr;
+    delete FM;
+    FM = nullptr;
 }
 
 // No menu item calls it, but the handler shows the active project's information.
