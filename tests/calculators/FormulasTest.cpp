@@ -983,6 +983,10 @@ TEST(Window, EveryPageIsLaidOutWithoutClippingOrOverlap)
             book->setCurrentIndex(page);
             const QStringList problems = testsupport::checkLayout(calculator.get());
             EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+            // A unit list shows its longest unit whole, not cut short ("Water Head in fe").
+            for (const QComboBox *units : book->currentWidget()->findChildren<QComboBox *>()) {
+                EXPECT_GE(units->width(), units->sizeHint().width()) << units->objectName().toStdString();
+            }
         }
     }
 }
