@@ -77,14 +77,36 @@ TEST(CreateForms, MakesEveryWindowAndHandsTheLogoToTheReport)
     TCustomRegistry::setStoreFolders(QString(), QString());
 }
 
+// The program's windows as its start makes them, with settings of the test's own; whatever the
+// start hands to the report and the e-mail dialog is taken back afterwards.
+class ProgramForms : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        uitest::useSettingsFolder(m_settings.path());
+        InitializeGlobals();
+    }
+    void TearDown() override
+    {
+        DestroyForms();
+        ProjectActive = false;
+        CurrentFileName.clear();
+        setApplicationTitle(QString());
+        TEmailReport::setReportPdfMaker({});
+        setReportCompanyLogoSource({});
+        setReportMailSender({});
+        TCustomRegistry::setStoreFolders(QString(), QString());
+    }
+
+    QTemporaryDir m_settings;
+    FakeServices m_services;
+};
+
 // The e-mail dialog of the program as made at start-up (no command opens it) attaches a fresh
 // report PDF of the active project and hands it to the mail program.
-TEST(CreateForms, TheEmailDialogAttachesTheReportOfTheActiveProject)
+TEST_F(ProgramForms, TheEmailDialogAttachesTheReportOfTheActiveProject)
 {
-    QTemporaryDir settings;
-    uitest::useSettingsFolder(settings.path());
-    InitializeGlobals();
-    FakeServices services;
     CreateForms();
     QTemporaryDir temp;
     TempFolder = temp.path();
@@ -92,7 +114,7 @@ TEST(CreateForms, TheEmailDialogAttachesTheReportOfTheActiveProject)
     ProjectType = 0;
     SystemCount = 1;
     ResetSystem(ProjectAnalysis->GetSystemAnalysis(1));
-    CurrentFileName = settings.filePath(QStringLiteral("Plant A.VLMProj"));
+    CurrentFileName = m_settings.filePath(QStringLiteral("Plant A.VLMProj"));
     {
         testsupport::MailStub stub;
         EMAILREPORT->show();
@@ -102,23 +124,12 @@ TEST(CreateForms, TheEmailDialogAttachesTheReportOfTheActiveProject)
         EXPECT_EQ(MailAttachmentPath, QDir(TempFolder).filePath(QStringLiteral("Plant A.pdf")));
         EXPECT_EQ(EMAILREPORT->findChild<QLabel *>(QStringLiteral("MAILSTAT"))->text(), QStringLiteral("OK"));
     }
-    DestroyForms();
-    ProjectActive = false;
-    CurrentFileName.clear();
-    TEmailReport::setReportPdfMaker({});
-    setReportCompanyLogoSource({});
-    setReportMailSender({});
-    TCustomRegistry::setStoreFolders(QString(), QString());
 }
 
-// Every window shows the caption its text gives it and nothing more: the program names itself
+// Every window shows its own caption and nothing more: the program names itself
 // without a display name, which the platform would append to each window's title.
-TEST(CreateForms, EveryWindowCarriesItsOwnCaptionAlone)
+TEST_F(ProgramForms, EveryWindowCarriesItsOwnCaptionAlone)
 {
-    QTemporaryDir settings;
-    uitest::useSettingsFolder(settings.path());
-    InitializeGlobals();
-    FakeServices services;
     SetApplicationIdentity();
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName())
         << "a display name is appended to every window title";
@@ -153,12 +164,6 @@ TEST(CreateForms, EveryWindowCarriesItsOwnCaptionAlone)
         ASSERT_NE(c.window, nullptr) << c.caption;
         EXPECT_EQ(c.window->windowTitle(), QString::fromUtf8(c.caption));
     }
-    DestroyForms();
-    setApplicationTitle(QString());
-    TEmailReport::setReportPdfMaker({});
-    setReportCompanyLogoSource({});
-    setReportMailSender({});
-    TCustomRegistry::setStoreFolders(QString(), QString());
 }
 
 } // namespace
