@@ -14,7 +14,6 @@
 #include "KvsUnattendedServices.h"
 #include "LoadScr.h"
 #include "Main.h"
-#include "MainConstants.h"
 #include "VLM32MD_US.h"
 #include "VarQ7.h"
 
@@ -83,8 +82,7 @@ int main(int argc, char *argv[])
 {
     installTerminateHandler();
     TKvsApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("KORVANE"));
-    QApplication::setApplicationName(QStringLiteral("VLM"));
+    SetApplicationIdentity();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     // The model: the one project analysis, the work systems and every default; then the product
@@ -95,9 +93,6 @@ int main(int argc, char *argv[])
 
     LOADING = new TLoading(QApplication::arguments());
     LOADING->FormShow();
-
-    // The help file name is the main window's (its help component), the title the application's.
-    QApplication::setApplicationDisplayName(kApplicationTitle);
 
     CreateForms(&createCalculators);
     Form1->show();

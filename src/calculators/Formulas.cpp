@@ -201,6 +201,11 @@ TFormulaCalculator::TFormulaCalculator(QWidget *parent, const FormulaUnitSet &un
     m_ui->PRESSURE1->addItems(m_units.fanPressureUnits);
     m_ui->PRESSURE2->clear();
     m_ui->PRESSURE2->addItems(m_units.pumpPressureUnits);
+    // The two halves of the first page share its width; a unit list keeps the width of its
+    // longest unit ("Water Head in feet") instead of being cut to its half.
+    for (QComboBox *units : {m_ui->PRESSURE1, m_ui->PRESSURE2}) {
+        units->setSizePolicy(QSizePolicy::Minimum, units->sizePolicy().verticalPolicy());
+    }
     m_ui->BitBtn1->setVisible(false);
 
     for (int i = 0; i < kFormulaInputCount; ++i) {

@@ -352,6 +352,27 @@ const std::vector<CalculationCase> kCalculationCases = {
      "CALC2",
      "PUMPHP",
      "2.29 kW"},
+    // The largest flows the edits take (six digits), results in the millions with grouping:
+    // 35.314666721 x 999999 = 35314631.406 CFM; 0.393700787 x 30 = 11.811024 in wg;
+    // / (6356 x 0.6) = 109372.2324 hp x 0.7457 = 81558.874
+    {"MetricFanLargestFlow",
+     M,
+     {{"F1", "999999"}, {"FANPRESS", "30"}, {"FANEFF1", "0.6"}},
+     "PRESSURE1",
+     0,
+     "CALC1",
+     "FANHP",
+     "81,558.87 kW"},
+    // 264.179434502 x 999999 = 264179170.32 GPM; 0.032808399 x 400 = 13.12336 ft;
+    // x 1.2 / (3960 x 0.75) = 1400775.0509 hp x 0.7457 = 1044557.955
+    {"MetricPumpLargestFlow",
+     M,
+     {{"GPM", "999999"}, {"PUMPPRES", "400"}, {"GRAVITY1", "1.2"}, {"PUMPEFF1", "0.75"}},
+     "PRESSURE2",
+     0,
+     "CALC2",
+     "PUMPHP",
+     "1,044,557.96 kW"},
     // 0.737562149 x 100 = 73.756 lb-ft x 3000 / 5252 = 42.1302 hp x 0.7457 = 31.4166
     {"MetricRotating", M, {{"TRQ1", "100"}, {"SPEED1", "3000"}}, nullptr, 0, "CALC3", "ROTHP", "31.42 kW"},
     // 224.808943 lbf x 196.850 ft/min / 33000 = 1.34101 hp x 0.7457 = 1.0000
@@ -962,6 +983,10 @@ TEST(Window, EveryPageIsLaidOutWithoutClippingOrOverlap)
             book->setCurrentIndex(page);
             const QStringList problems = testsupport::checkLayout(calculator.get());
             EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+            // A unit list shows its longest unit whole, not cut short ("Water Head in fe").
+            for (const QComboBox *units : book->currentWidget()->findChildren<QComboBox *>()) {
+                EXPECT_GE(units->width(), units->sizeHint().width()) << units->objectName().toStdString();
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -700,18 +701,32 @@ bool TKvsChart::renderSvg(QIODevice *device, const QSize &size) const
     if (device == nullptr || size.isEmpty()) {
         return false;
     }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
-    generator.setOutputDevice(device);
+    generator.setOutputDevice(&buffer);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setResolution(96);
-    generator.setTitle(m_titleLines.join(QLatin1Char(' ')));
+    // The generator writes the title into the XML as it is given: a name with "<" or "&" would
+    // make a file no SVG reader loads, and the report would show no chart.
+    generator.setTitle(m_titleLines.join(QLatin1Char(' ')).toHtmlEscaped());
     QPainter painter;
     if (!painter.begin(&generator)) {
         return false;
     }
     paintChart(painter, QRectF(QPointF(0.0, 0.0), QSizeF(size)));
-    return painter.end();
+    if (!painter.end()) {
+        return false;
+    }
+    // Control characters in a name (a file may hold them) cannot be in XML at all, not even
+    // escaped; no byte of a UTF-8 sequence looks like one, so they go byte by byte.
+    QByteArray svg = buffer.data();
+    svg.removeIf([](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+    });
+    return device->write(svg) == svg.size();
 }
 
 bool TKvsChart::renderSvg(const QString &fileName, const QSize &size) const

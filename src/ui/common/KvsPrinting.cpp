@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QWidget>
 
+#include "KvsServices.h"
+
 namespace {
 
 class DesktopPrinterDialogs final : public KvsPrinterDialogs
@@ -87,4 +89,13 @@ bool PrintWindowImage(QWidget *window, QPrinter &printer)
     painter.scale(scale, scale);
     window->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return painter.end();
+}
+
+bool PrintWindowImageOrSay(QWidget *window, QPrinter &printer)
+{
+    if (PrintWindowImage(window, printer)) {
+        return true;
+    }
+    showMessageBox(KvsMessageKind::Plain, QStringLiteral("An error has occurred while printing."));
+    return false;
 }

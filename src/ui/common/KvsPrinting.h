@@ -39,3 +39,7 @@ void SetProgramPrinter(QPrinter *printer);
 // Prints the window as it looks on the screen on one page of printer, scaled to fit the
 // printable area and centred at its top. False when the printer would not start.
 bool PrintWindowImage(QWidget *window, QPrinter &printer);
+
+// PrintWindowImage, and when the printer would not start (no printer, or none that works) the
+// printing error message: a print never ends in silence.
+bool PrintWindowImageOrSay(QWidget *window, QPrinter &printer);

@@ -83,11 +83,17 @@ QMessageBox::Icon iconOf(KvsMessageKind kind)
     return QMessageBox::NoIcon;
 }
 
+QString &storedApplicationTitle()
+{
+    static QString title;
+    return title;
+}
+
 QString captionOf(KvsMessageKind kind)
 {
     switch (kind) {
     case KvsMessageKind::Plain:
-        return QGuiApplication::applicationDisplayName();
+        return applicationTitle();
     case KvsMessageKind::Information:
         return QStringLiteral("Information");
     case KvsMessageKind::Confirmation:
@@ -381,4 +387,15 @@ QString KvsDesktopServices::askOpenFileName(QWidget *parent, const KvsFileQuesti
 QString KvsDesktopServices::askSaveFileName(QWidget *parent, const KvsFileQuestion &question)
 {
     return askFileName(parent, question, QFileDialog::AcceptSave);
+}
+
+void setApplicationTitle(const QString &title)
+{
+    storedApplicationTitle() = title;
+}
+
+QString applicationTitle()
+{
+    const QString &title = storedApplicationTitle();
+    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
 }

@@ -74,6 +74,12 @@ public:
 // before (null when those were the desktop services).
 KvsServices *setServices(KvsServices *services);
 
+// The program's title, which captions the plain message boxes; the application's display name
+// until one is set. Kept here rather than as the display name, which the platform would append
+// to every window's own title.
+void setApplicationTitle(const QString &title);
+[[nodiscard]] QString applicationTitle();
+
 // Routes the model's messages (and its halt) to Services(), so that model messages reach the
 // same boxes as the windows' own and tests answer both through one fake.
 void connectModelMessages();

@@ -43,11 +43,14 @@ TCLg::~TCLg() = default;
 
 QStringList TCLg::pictureNameFilters()
 {
-    // The "All" line names icons, so it also matches them; PNG files are read as well.
+    // The "All" line names icons, so it also matches them; PNG and GIF files are read as well,
+    // so they are offered too.
     return nameFiltersFromFilterText(QStringLiteral(
-        "All (*.jpg;*.jpeg;*.bmp;*.ico;*.png;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.ico;*.png;*.emf;*.wmf|"
+        "All "
+        "(*.jpg;*.jpeg;*.bmp;*.ico;*.png;*.gif;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.ico;*.png;*.gif;*.emf;*.wmf|"
         "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
-        "PNG Image File (*.png)|*.png|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf"));
+        "PNG Image File (*.png)|*.png|GIF Image File (*.gif)|*.gif|Enhanced Metafiles (*.emf)|*.emf|"
+        "Metafiles (*.wmf)|*.wmf"));
 }
 
 void TCLg::setPreviewHeight(int height)

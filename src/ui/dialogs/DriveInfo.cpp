@@ -275,7 +275,7 @@ void TDriveInformation::PrintButtonClick()
     // The sheet is printed as it looks, without its buttons.
     m_ui->PrintButton->hide();
     m_ui->CtrlOK->hide();
-    PrintWindowImage(this, EditorPrinter());
+    (void)PrintWindowImageOrSay(this, EditorPrinter());
     m_ui->PrintButton->show();
     m_ui->CtrlOK->show();
 }

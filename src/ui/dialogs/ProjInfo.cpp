@@ -136,7 +136,7 @@ void TProjectInfo::PrintProjClick()
 {
     QPrinter &printer = EditorPrinter();
     if (PrinterDialogs().executePrint(printer, this)) {
-        PrintWindowImage(this, printer);
+        (void)PrintWindowImageOrSay(this, printer);
     }
 }
 

@@ -464,6 +464,7 @@ void TFanForm::FormCreate()
     }
     // The result labels, found by name like the control families (a missing one halts).
     bindResultDisplay();
+    orderDutyCycleTabs();
     // 3.
     AssignEditTags();
     // 4. Application types.

@@ -155,6 +155,8 @@ public:
     void EstimateMotorEfficiency();
     // Binds the result display to this form's labels (a missing one halts).
     void bindResultDisplay();
+    // Tab through the duty cycle row by row (FanDutyCycle.cpp).
+    void orderDutyCycleTabs();
     // Every result label slot shows "N/A" (the result display's reset).
     void resetResultLabels();
     // Redraws the step-3 duty chart from the ten rows (flow percents as positions, time

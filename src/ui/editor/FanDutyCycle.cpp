@@ -34,6 +34,36 @@ void setSeriesColour(TKvsChartSeries *series, const QColor &colour)
 
 } // namespace
 
+void TFanForm::orderDutyCycleTabs()
+{
+    // The form's order goes down the flow and time columns first; a user reads (and types) a
+    // duty point as one row: its flow, its time, its label and its alternate-rate box. After the
+    // last row Tab goes on to what followed the columns before.
+    QWidget *last = m_chkPeakSelect[10];
+    QWidget *after = last->nextInFocusChain();
+    const auto inDutyCycle = [this](const QWidget *w) {
+        return m_step3Syst->pnlStp3_EditSyst_DutyCyclCols->isAncestorOf(w);
+    };
+    while (after != last && (inDutyCycle(after) || !(after->focusPolicy() & Qt::TabFocus))) {
+        after = after->nextInFocusChain();
+    }
+    QWidget *previous = nullptr;
+    for (int i = 1; i <= 10; ++i) {
+        QWidget *const row[] = {findChild<QLineEdit *>(QStringLiteral("A%1").arg(125 + i)),
+                                findChild<QLineEdit *>(QStringLiteral("A%1").arg(115 + i)),
+                                m_ccbStp3_EditSyst_FlowPercLabl[i], m_chkPeakSelect[i]};
+        for (QWidget *w : row) {
+            if (previous != nullptr && w != nullptr) {
+                setTabOrder(previous, w);
+            }
+            previous = w != nullptr ? w : previous;
+        }
+    }
+    if (previous != nullptr && after != last) {
+        setTabOrder(previous, after);
+    }
+}
+
 bool TFanForm::ValidateDutyCycle(bool Silent)
 {
     bool failed = false;

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QPainter>
 #include <QPicture>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include "EnergyReport.h"
@@ -154,9 +156,16 @@ QString shownChartName(const TFanForm &form)
     return {};
 }
 
-// One chart alone on a landscape page, inside the printer's margins.
+// One chart alone on a landscape page, inside the printer's margins. The printer is the
+// program's one printer: the next print (a report, a sheet) gets it back as it was.
 bool printLandscape(const TKvsChart &chart, QPrinter &printer)
 {
+    const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+    const bool fullPage = printer.fullPage();
+    const auto restore = qScopeGuard([&] {
+        printer.setPageOrientation(orientation);
+        printer.setFullPage(fullPage);
+    });
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setFullPage(false);
     QPainter painter;

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "About.h"
+#include "KvsServices.h"
+#include "MainConstants.h"
 
 namespace {
 
@@ -23,6 +25,13 @@ bool g_terminating = false;
 }
 
 } // namespace
+
+void SetApplicationIdentity()
+{
+    QApplication::setOrganizationName(QStringLiteral("KORVANE"));
+    QApplication::setApplicationName(QStringLiteral("VLM"));
+    setApplicationTitle(kApplicationTitle);
+}
 
 void installTerminateHandler()
 {

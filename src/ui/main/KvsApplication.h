@@ -24,3 +24,8 @@ public:
 // Sends an exception that nothing caught to the application's exception handler, then ends the
 // program. Installed by TKvsApplication; public so that the program entry installs it early.
 void installTerminateHandler();
+
+// The program's names: organisation and application (which place its settings) and the title
+// that captions its plain messages. No display name is set: the platform would append it to
+// every window's own title ("Velmora — Korvane Velmora for VFDs").
+void SetApplicationIdentity();

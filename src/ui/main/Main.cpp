@@ -859,6 +859,8 @@ void TForm1::ProjectInfoClick()
     if (!ProjectActive) {
         (void)showMessageBox(KvsMessageKind::Information,
                              QStringLiteral("There is currently no project active."));
+    } else if (ProjectInfo != nullptr) {
+        (void)runModal(*ProjectInfo);
     }
     Update_Status();
 }

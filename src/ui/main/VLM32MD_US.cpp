@@ -8,6 +8,7 @@
 #include "DriveInfo.h"
 #include "EnergyReport.h"
 #include "Fan.h"
+#include "FanReport.h"
 #include "FileQ7.h"
 #include "KvsAutoUpdate.h"
 #include "KvsForms.h"
@@ -35,6 +36,8 @@ void CreateForms(const std::function<void(QWidget *owner)> &createCalculators)
     });
     APPSEL2 = new TAppSel2(Form1);
     EMAILREPORT = new TEmailReport(Form1);
+    // The e-mail dialog attaches the report PDF as the report's own e-mail command makes it.
+    TEmailReport::setReportPdfMaker([] { return FanForm != nullptr && CreateReportPdf(*FanForm); });
     ProjectInfo = new TProjectInfo(Form1);
     // The drive data sheet is dormant (nothing opens it), but exists like every window.
     DriveInformation = new TDriveInformation(Form1);

@@ -210,6 +210,4 @@ private:
     QString m_shownPrBy;
     QString m_shownLogoFileN;
     QString m_shownCompanyLogoFile;
-    // The "check for updates" choice while no update service exists (tests of this window alone).
-    bool m_checkForUpdateStandIn = false;
 };

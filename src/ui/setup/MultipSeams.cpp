@@ -1,12 +1,13 @@
 // Where the program setup meets the update service and the company logo dialog. Either window
 // may be missing (tests build only some windows): the setup then keeps the "check for updates"
-// choice itself and the logo button does nothing.
+// choice in the settings itself and the logo button does nothing.
 
 #include "Multip.h"
 
 #include "CLogo.h"
 #include "KvsAutoUpdate.h"
 #include "KvsForms.h"
+#include "uReg.h"
 
 namespace {
 const QString kProgramName = QStringLiteral("Korvane Velmora for VFDs");
@@ -21,18 +22,33 @@ void TMultip::initializeUpdateService()
     }
 }
 
+namespace {
+
+// A service that is not configured loads nothing from the settings and would write the choice
+// nowhere: the setup then reads and writes the stored choice under the same key itself.
+bool updateServiceConfigured()
+{
+    return UpdateAvailableDialog != nullptr && UpdateAvailableDialog->AuInitializedState();
+}
+
+} // namespace
+
 bool TMultip::updateNotificationEnabled() const
 {
-    return UpdateAvailableDialog != nullptr ? UpdateAvailableDialog->AutoUpdateNotificationEnabled()
-                                            : m_checkForUpdateStandIn;
+    if (updateServiceConfigured()) {
+        return UpdateAvailableDialog->AutoUpdateNotificationEnabled();
+    }
+    return m_regist->ReadBoolean(TUpdateAvailableDialog::kNotificationSection,
+                                 TUpdateAvailableDialog::kUpdateNotification, false);
 }
 
 void TMultip::setCheckForUpdateFlag(bool value)
 {
-    if (UpdateAvailableDialog != nullptr) {
+    if (updateServiceConfigured()) {
         UpdateAvailableDialog->SetAUU_CheckForUpdateFlag(value);
     } else {
-        m_checkForUpdateStandIn = value;
+        m_regist->WriteBoolean(TUpdateAvailableDialog::kNotificationSection,
+                               TUpdateAvailableDialog::kUpdateNotification, value);
     }
 }
 

@@ -28,13 +28,14 @@
 const QString TUpdateAvailableDialog::kSetupRegistryPath = ::kSetupRegistryPath;
 const QString TUpdateAvailableDialog::kBuildKey = QStringLiteral("VLM-4.1.0.0-Q6");
 const QString TUpdateAvailableDialog::kUpdateAvailableText = QStringLiteral("Update Available");
+const QString TUpdateAvailableDialog::kNotificationSection =
+    QStringLiteral("AutomaticUpdate\\UpdateNotification");
+const QString TUpdateAvailableDialog::kUpdateNotification = QStringLiteral("UpdateNotification");
 
 namespace {
 
-const QString kNotificationSection = QStringLiteral("AutomaticUpdate\\UpdateNotification");
 const QString kProxySection = QStringLiteral("AutomaticUpdate\\ProxySettings");
 const QString kServiceSection = QStringLiteral("AutomaticUpdate\\Service");
-const QString kUpdateNotification = QStringLiteral("UpdateNotification");
 const QString kFirstTimeStartID = QStringLiteral("FirstTimeStartID");
 const QString kUse = QStringLiteral("USE");
 const QString kAddr = QStringLiteral("ADDR");

@@ -42,6 +42,10 @@ public:
     static const QString kBuildKey;
     // What a check that found an update says (the wizard's status and the main window's panel).
     static const QString kUpdateAvailableText;
+    // The "check for updates at start-up" choice under that path; the program setup keeps it
+    // there itself while no update service is configured.
+    static const QString kNotificationSection;
+    static const QString kUpdateNotification;
 
     void initializeAU(const QString &TAU_RGP_Update, const QString &TAU_strProgramName,
                       const QString &TAUU_HttpUsername, const QString &TAUU_HttpPassword,

@@ -8,7 +8,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPicture>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +224,49 @@ TEST(KvsChart, RendersToSvgAndPngWithPlainTextTitles)
     EXPECT_EQ(twice.size(), QSize(640, 400));
     EXPECT_GT(redCentre(twice), 0.0);
     EXPECT_TRUE(twice.save(dir.filePath(QStringLiteral("chart.png"))));
+}
+
+// Any name a user can type titles a chart that still loads: the title is text in the picture's
+// XML, whatever characters it holds.
+TEST(KvsChart, SvgTitleCarriesAnyNameAsText)
+{
+    struct TitleCase
+    {
+        const char *name;
+        QString title;
+        QString expected; // the <title> element's text as an XML reader gives it back
+    };
+    const TitleCase cases[] = {
+        {"DefaultSystemName", QStringLiteral("<No Name>: 003"), QStringLiteral("<No Name>: 003")},
+        {"Ampersand", QStringLiteral("Fan & Pump"), QStringLiteral("Fan & Pump")},
+        {"EntityLike", QStringLiteral("P&amp;L > 5"), QStringLiteral("P&amp;L > 5")},
+        {"Quotes", QStringLiteral("\"Hall\" 'B'"), QStringLiteral("\"Hall\" 'B'")},
+        {"Accents", QStringLiteral("K\u00FChlung \u20AC"), QStringLiteral("K\u00FChlung \u20AC")},
+        // XML cannot hold these at all: they are left out, the rest stays.
+        {"ControlCharacter", QStringLiteral("Line\u0001 1"), QStringLiteral("Line 1")},
+    };
+    for (const TitleCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TKvsChart chart(nullptr);
+        fillOneBar(chart, 50.0);
+        chart.setTitle(c.title);
+        QBuffer buffer;
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(chart.renderSvg(&buffer, QSize(640, 400)));
+        const QByteArray svg = buffer.data();
+        EXPECT_TRUE(QSvgRenderer(svg).isValid()) << svg.left(600).toStdString();
+
+        QXmlStreamReader xml(svg);
+        QString title;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"title" &&
+                title.isNull()) {
+                title = xml.readElementText();
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
+        EXPECT_EQ(title.toStdString(), c.expected.toStdString());
+    }
 }
 
 } // namespace

@@ -24,17 +24,15 @@ using testsupport::PrintTo;
 
 const QString kHelpName = QStringLiteral("VLM32M_US");
 
-// The folder the build put the help collection in: the last of the default search folders
-// (the first is the test program's own folder, where there is none).
+// The folder the build put the help collection in, named by the build in every build type.
 QString builtHelpFolder()
 {
-    TCustomHelp::setSearchFolders({});
-    for (const QString &folder : TCustomHelp::searchFolders()) {
-        if (QFileInfo::exists(folder + QStringLiteral("/VLM32M_US.qhc"))) {
-            return folder;
-        }
-    }
-    return QString();
+#ifdef VLM_BUILT_HELP_DIR
+    const QString folder = QStringLiteral(VLM_BUILT_HELP_DIR);
+    return QFileInfo::exists(folder + QStringLiteral("/VLM32M_US.qhc")) ? folder : QString();
+#else
+    return QString(); // built without the help compiler
+#endif
 }
 
 class HelpComponent : public ::testing::Test

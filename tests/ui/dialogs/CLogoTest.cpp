@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -110,6 +111,34 @@ TEST_F(CompanyLogo, PreviewsEveryReadableFormat)
     }
 }
 
+// Every format the preview reads can be picked in the file dialog: by "All", and by an item of
+// its own except icons (as the dialog always offered them).
+TEST_F(CompanyLogo, TheFileDialogOffersEveryFormatThePreviewReads)
+{
+    const QStringList filters = TCLg::pictureNameFilters();
+    ASSERT_FALSE(filters.isEmpty());
+    const auto patternsOf = [](const QString &filter) {
+        const qsizetype open = filter.lastIndexOf(u'(');
+        return filter.mid(open + 1, filter.size() - open - 2); // blank-separated, as QDir::match takes them
+    };
+    const struct
+    {
+        const char *name;
+        int ownItems;
+    } formats[] = {{"logo.png", 1}, {"logo.jpg", 1}, {"logo.jpeg", 1},
+                   {"logo.bmp", 1}, {"logo.ico", 0}, {"dot.gif", 1}};
+    for (const auto &format : formats) {
+        SCOPED_TRACE(format.name);
+        const QString file = QString::fromLatin1(format.name);
+        EXPECT_TRUE(QDir::match(patternsOf(filters.first()), file)) << filters.first().toStdString();
+        int own = 0;
+        for (qsizetype i = 1; i < filters.size(); ++i) {
+            own += QDir::match(patternsOf(filters[i]), file) ? 1 : 0;
+        }
+        EXPECT_EQ(own, format.ownItems);
+    }
+}
+
 TEST_F(CompanyLogo, ShowsNoPreviewAndAcceptsNothingWithoutALogo)
 {
     for (const QString &file : {QString(), m_dir.filePath(QStringLiteral("missing.png"))}) {
@@ -147,7 +176,7 @@ TEST_F(CompanyLogo, SelectThenCancelGivesTheOldLogoBack)
     EXPECT_EQ(CompanyLogoFile, chosen);
     ASSERT_EQ(services.fileQuestions.size(), 1);
     EXPECT_EQ(services.fileQuestions.first().nameFilters.first(),
-              QStringLiteral("All (*.jpg *.jpeg *.bmp *.ico *.png *.emf *.wmf)"));
+              QStringLiteral("All (*.jpg *.jpeg *.bmp *.ico *.png *.gif *.emf *.wmf)"));
     QTest::mouseClick(button("SpeedButton2"), Qt::LeftButton);
     EXPECT_EQ(CompanyLogoFile, old);
     EXPECT_FALSE(CompanyLogoAccepted);

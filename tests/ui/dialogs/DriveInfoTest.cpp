@@ -488,6 +488,34 @@ TEST_F(DriveSheet, CarriesItsCaptionsAndButtons)
     EXPECT_FALSE(sheet.isVisible());
 }
 
+// Without a printer that starts (none set up, or one that cannot write) Print says so instead
+// of doing nothing, and the sheet keeps its buttons.
+TEST_F(DriveSheet, APrinterThatWillNotStartSaysSo)
+{
+    InverterCatalog = oneRowCatalog({.CatalogNumber = QStringLiteral("VX-4410")});
+    SelectedDriveIndex = 0;
+    shownSheet();
+    QTemporaryDir dir;
+    const QString outputs[] = {QString(), dir.filePath(QStringLiteral("missing/sheet.pdf"))};
+    for (const QString &output : outputs) {
+        SCOPED_TRACE(output.toStdString());
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output);
+        SetProgramPrinter(&printer);
+        setPrinterBoxAnswer([] { return 1; });
+        m_services.expectMessage(KvsMessageKind::Plain,
+                                 QStringLiteral("An error has occurred while printing."),
+                                 KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+        const qsizetype before = m_services.messages.size();
+        part<QPushButton>("PrintButton")->click();
+        EXPECT_EQ(m_services.messages.size(), before + 1) << "the message was shown";
+        EXPECT_TRUE(shown("PrintButton"));
+        EXPECT_TRUE(shown("CtrlOK"));
+        SetProgramPrinter(nullptr);
+    }
+}
+
 TEST_F(DriveSheet, PrintsThroughThePrinterBoxWithoutItsButtons)
 {
     InverterCatalog = oneRowCatalog({.CatalogNumber = QStringLiteral("VX-4410"), .Height1 = 300.0F});

@@ -1,6 +1,7 @@
 #include "ProjInfo.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -336,8 +337,11 @@ TEST_F(ProjectInformationOfTheEditor, CopiesTheEditorsOwnEditsAndLabels)
     EXPECT_EQ(shown("Drive01"), QStringLiteral("99,999 kWh"));
 
     // The editor's printer is the one set up and printed on.
+    QTemporaryDir printed;
+    printerDialogs.pdfFile = printed.filePath(QStringLiteral("info.pdf"));
     info.findChild<QPushButton *>(QStringLiteral("PrintProj"))->click();
     EXPECT_EQ(printerDialogs.printRuns, 1);
+    EXPECT_TRUE(QFile::exists(printerDialogs.pdfFile));
     EXPECT_EQ(&EditorPrinter(), form().Printer());
     SystemCount = systems;
     ProjectType = type;

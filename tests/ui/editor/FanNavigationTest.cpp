@@ -164,6 +164,47 @@ TEST_F(EditorNavigation, StepOneTabOrderIsReadingOrder)
     }
 }
 
+// Tab reads the duty cycle as its rows: the flow, the time, the label and the alternate-rate box
+// of one duty point, then the next point; after the last row it leaves the duty cycle.
+TEST_F(EditorNavigation, StepThreeTabGoesThroughTheDutyCycleRowByRow)
+{
+    buildWithFeatures(allEnabledBut({})); // the alternate rate and the duty-point labels shown
+    openMainScreen(0);
+    pages()->setCurrentWidget(find<QWidget>("Step3"));
+    QApplication::processEvents();
+    auto *dutyCycle = find<QWidget>("pnlStp3_EditSyst_DutyCyclCols");
+    QStringList expected;
+    for (int i = 1; i <= 10; ++i) {
+        const QString row[] = {QStringLiteral("A%1").arg(125 + i), QStringLiteral("A%1").arg(115 + i),
+                               QStringLiteral("ccbStp3_EditSyst_FlowPercLabl%1").arg(i),
+                               QStringLiteral("Peak%1").arg(110 - 10 * i)};
+        for (const QString &name : row) {
+            const QWidget *w = form().findChild<QWidget *>(name);
+            ASSERT_NE(w, nullptr) << name.toStdString();
+            if (w->isVisible() && w->isEnabled()) {
+                expected << name;
+            }
+        }
+    }
+    ASSERT_EQ(expected.size(), 40) << "flow, time, label and alternate rate of ten rows";
+    // The named control that has the focus (an editable combo passes it to its own edit).
+    const auto focused = [] {
+        QWidget *w = QApplication::focusWidget();
+        while (w != nullptr && (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_"))) {
+            w = w->parentWidget();
+        }
+        return w;
+    };
+    edit("A126")->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        visited << focused()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited, expected);
+    EXPECT_FALSE(dutyCycle->isAncestorOf(focused())) << focused()->objectName().toStdString();
+}
+
 TEST_F(EditorNavigation, UserChangesOfProjectDataMarkTheProject)
 {
     openMainScreen(0);

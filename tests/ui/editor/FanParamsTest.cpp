@@ -101,6 +101,38 @@ TEST_F(EditorParams, MotorPowerShowsItsDecimals)
     EXPECT_EQ(edit("A108")->text(), QStringLiteral("5,000.0")); // en_US, one decimal
 }
 
+// The utility rate (parameter 4, scale 1000: three decimals) keeps its decimals at a whole value:
+// typed, and taken from the system, 1 shows as 1.000 in the locale's form.
+TEST_F(EditorParams, AUtilityRateOfExactlyOneShowsItsDecimals)
+{
+    struct Case
+    {
+        const char *name;
+        QLocale locale;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("1.000")},
+        {"German", QLocale(QLocale::German, QLocale::Germany), QStringLiteral("1,000")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c.locale);
+        openSystemPage();
+        find<QTabWidget>("PageControl1")->setCurrentWidget(find<QWidget>("Step2"));
+        QLineEdit *rate = edit("A104");
+        typeInto(rate, QStringLiteral("1"));
+        leave(rate);
+        EXPECT_EQ(rate->text(), c.expected) << "typed";
+        ProjectAnalysis->GetSystemAnalysis(1)->SetUtility_Rate(1.0F);
+        rate->setText(QStringLiteral("2"));
+        form().Transfer_Record_To_System(1); // the system into the parameters
+        form().Set_Fields(2);                // and the parameters into the edits
+        EXPECT_EQ(rate->text(), c.expected) << "from the system";
+        form().hide();
+    }
+}
+
 TEST_F(EditorParams, RebatePerPowerUnitIsAtMost250AndTheUnitSwitchClampsAtOnce)
 {
     buildWithFeatures(allEnabledBut({}));

@@ -17,9 +17,12 @@
 
 #include "FileQ7.h"
 #include "FileWriteCounter.h"
+#include "Formulas.h"
+#include "Formulas2.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyProject.h"
 #include "MainFixture.h"
+#include "ProjInfo.h"
 
 using namespace maintest;
 
@@ -717,6 +720,64 @@ TEST_F(MainWindowTest, ToolsAndHelpCommandsReachTheirServices)
     doc.close();
     EXPECT_TRUE(Form1->OpenDocument(QStringLiteral("../elsewhere/Manual.pdf")));
     EXPECT_EQ(services->openedUrls.last(), QUrl::fromLocalFile(ProgramPath + QStringLiteral("/Manual.pdf")));
+}
+
+TEST_F(MainWindowTest, FormulaCommandsOpenTheirOwnCalculator)
+{
+    FM = new TFm(Form1);
+    FM2 = new TFm2(Form1);
+    struct Command
+    {
+        const char *action;
+        QDialog *calculator;
+        const char *caption;
+    };
+    const Command commands[] = {{"dxBarButton15", FM, "Useful Formulas (English Units)"},
+                                {"dxBarButton16", FM2, "Useful Formulas (Metric Units)"}};
+    for (const Command &c : commands) {
+        SCOPED_TRACE(c.action);
+        modalShown.clear();
+        QString shownCaption;
+        onModal = [&](QDialog &dialog) {
+            shownCaption = dialog.windowTitle();
+            return int(QDialog::Rejected);
+        };
+        action(c.action)->trigger();
+        EXPECT_EQ(modalShown, QStringList{c.calculator->objectName()});
+        EXPECT_EQ(shownCaption, QString::fromLatin1(c.caption));
+    }
+    delete FM2;
+    FM2 = nullptr;
+    delete FM;
+    FM = nullptr;
+}
+
+// No menu item calls it, but the handler shows the active project's information.
+TEST_F(MainWindowTest, ProjectInformationShowsOnlyWithAnActiveProject)
+{
+    ProjectInfo = new TProjectInfo(Form1);
+    services->expectMessage(KvsMessageKind::Information,
+                            QStringLiteral("There is currently no project active."), KvsMessageButtons::Ok,
+                            KvsMessageAnswer::Ok);
+    Form1->ProjectInfoClick();
+    EXPECT_TRUE(modalShown.isEmpty());
+
+    ASSERT_TRUE(openThroughDialog(copyOfThreeSystems()));
+    QString shownProject;
+    QString shownCount;
+    onModal = [&](QDialog &dialog) {
+        dialog.show(); // what the modal loop shows first
+        shownProject = child<QLabel>(&dialog, "Field01")->text();
+        shownCount = child<QLabel>(&dialog, "System_Defined")->text();
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    Form1->ProjectInfoClick();
+    EXPECT_EQ(modalShown, QStringList{ProjectInfo->objectName()});
+    EXPECT_EQ(shownProject, child<QLineEdit>(FanForm, "ProjectName")->text().trimmed());
+    EXPECT_EQ(shownCount, QStringLiteral("3")); // the fixture's three systems
+    delete ProjectInfo;
+    ProjectInfo = nullptr;
 }
 
 TEST_F(MainWindowTest, FeedbackAsksBeforeItOpensTheMailProgram)

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -149,6 +151,46 @@ TEST_F(FanReport, PreviewOfThreeSystemsPrintsEachSystemsOwnLabels)
     }
 }
 
+// Names with the characters of markup (the default name "<No Name>: 003" among them) keep every
+// chart of their pages, and a project name with them keeps the summary chart.
+TEST_F(FanReport, NamesWithMarkupCharactersKeepEveryChart)
+{
+    makeProject(3);
+    const QString names[] = {QStringLiteral("<No Name>: 003"), QStringLiteral("Fan & Pump <B>"),
+                             QStringLiteral("Plain name")};
+    for (int s = 1; s <= 3; ++s) {
+        ProjectAnalysis->GetSystemAnalysis(s)->SetApplication_Description(names[s - 1]);
+    }
+    form().findChild<QLineEdit *>(QStringLiteral("ProjectName"))->setText(QStringLiteral("<Plant> & \"Co\""));
+    const auto chartShown = [](const ReportPreparedPage &page, const QString &picture) {
+        const ReportDrawItem *item = page.find(picture);
+        return item != nullptr && QSvgRenderer(item->pictureData).isValid();
+    };
+
+    form().PreviewReport();
+    ASSERT_EQ(m_ui.previews.size(), 1U);
+    const ReportPreparedReport &full = m_ui.previews[0];
+    ASSERT_EQ(full.pages.size(), 12U); // Page2..Page5 for each system
+    for (int r = 0; r < 3; ++r) {
+        const int s = SystemOrder[static_cast<std::size_t>(r)];
+        SCOPED_TRACE(names[s - 1].toStdString());
+        EXPECT_EQ(full.pages[static_cast<std::size_t>(r * 4)].find(QStringLiteral("System_ID01"))->text,
+                  names[s - 1]);
+        // Two of the six charts on each of the system's three chart pages.
+        for (int n = 1; n <= 6; ++n) {
+            const ReportPreparedPage &page = full.pages[static_cast<std::size_t>(r * 4 + 1 + (n - 1) / 2)];
+            EXPECT_TRUE(chartShown(page, QStringLiteral("ENERGY_PICTURE%1").arg(n)))
+                << page.name.toStdString() << " picture " << n;
+        }
+    }
+
+    form().findChild<QAbstractButton *>(QStringLiteral("Page_R1"))->setChecked(true);
+    form().PreviewReport();
+    ASSERT_EQ(m_ui.previews.size(), 2U);
+    ASSERT_EQ(m_ui.previews[1].pages.size(), 1U);
+    EXPECT_TRUE(chartShown(m_ui.previews[1].pages[0], QStringLiteral("fpvSummary_PaybackPerYear")));
+}
+
 TEST_F(FanReport, OnePageReportPrintsToAPdfPrinter)
 {
     makeProject(1);
@@ -222,6 +264,17 @@ TEST_F(FanReport, PrintGraphPrintsTheShownChartInLandscape)
     m_ui.printTo.clear(); // cancelled set-up: nothing more
     form().PrintGraphClick();
     EXPECT_EQ(m_ui.printerSetups, 2);
+
+    // The program's one printer is back as it was: the next report prints upright.
+    EXPECT_EQ(form().Printer()->pageLayout().orientation(), QPageLayout::Portrait);
+    form().findChild<QAbstractButton *>(QStringLiteral("Page_R1"))->setChecked(true);
+    m_ui.printTo = m_temp.filePath(QStringLiteral("report.pdf"));
+    form().PrintReport();
+    const QRegularExpressionMatch reportSize =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"))
+            .match(runTool(QStringLiteral("pdfinfo"), {m_ui.printTo}).out);
+    ASSERT_TRUE(reportSize.hasMatch());
+    EXPECT_LT(reportSize.captured(1).toDouble(), reportSize.captured(2).toDouble()) << "portrait";
 }
 
 } // namespace

@@ -597,8 +597,20 @@ protected:
     std::unique_ptr<TUpdateAvailableDialog> m_update;
 };
 
+// A configured service: an address and a key in the settings (nothing is contacted here).
+void configureUpdateService()
+{
+    seed(QStringLiteral("AutomaticUpdate\\Service"), QStringLiteral("URL"),
+         QStringLiteral("https://updates.example.invalid/update.json"));
+    seed(QStringLiteral("AutomaticUpdate\\Service"), QStringLiteral("PUBLICKEY"),
+         QStringLiteral("MCowBQYDK2VwAyEAexampleexampleexampleexampleexampleexampleexa="));
+}
+
 TEST_F(SetupUpdateService, CheckForUpdatesIsTheServicesNotificationSetting)
 {
+    configureUpdateService();
+    ASSERT_TRUE(dialog->Load_Opt2());
+    ASSERT_TRUE(m_update->AuInitializedState());
     m_update->SetAUU_CheckForUpdateFlag(true);
     ASSERT_TRUE(dialog->Load_Opt2());
     EXPECT_TRUE(control<QCheckBox>("L50")->isChecked());
@@ -612,8 +624,40 @@ TEST_F(SetupUpdateService, CheckForUpdatesIsTheServicesNotificationSetting)
     EXPECT_TRUE(m_update->AutoUpdateNotificationEnabled());
 }
 
+// Without a configured service (the program as shipped) the choice is still the one stored: it
+// shows after every start, and OK writes what the box shows, also with no update window at all.
+TEST_F(SetupUpdateService, CheckForUpdatesShowsTheStoredChoiceWithoutAService)
+{
+    const QString section = QStringLiteral("AutomaticUpdate\\UpdateNotification");
+    const QString key = QStringLiteral("UpdateNotification");
+    for (const bool withUpdateWindow : {true, false}) {
+        SCOPED_TRACE(withUpdateWindow ? "update window" : "no update window");
+        UpdateAvailableDialog = withUpdateWindow ? m_update.get() : nullptr;
+        seed(section, key, QStringLiteral("1"));
+        ASSERT_TRUE(dialog->Load_Opt2()); // as at every start
+        EXPECT_FALSE(m_update->AuInitializedState());
+        EXPECT_TRUE(control<QCheckBox>("L50")->isChecked());
+        ASSERT_TRUE(dialog->Save_Opt());
+        EXPECT_EQ(stored(section, key), QStringLiteral("1")) << "OK keeps what was shown";
+
+        control<QCheckBox>("L50")->setChecked(false);
+        ASSERT_TRUE(dialog->Save_Opt());
+        EXPECT_EQ(stored(section, key), QStringLiteral("0"));
+        ASSERT_TRUE(dialog->Load_Opt2());
+        EXPECT_FALSE(control<QCheckBox>("L50")->isChecked());
+        // Written directly, also while a project owns the options.
+        OptionsFromProject = true;
+        control<QCheckBox>("L50")->setChecked(true);
+        ASSERT_TRUE(dialog->Save_Opt());
+        EXPECT_EQ(stored(section, key), QStringLiteral("1"));
+        OptionsFromProject = false;
+    }
+}
+
 TEST_F(SetupUpdateService, TheProxyLinkOpensTheServicesProxyPage)
 {
+    configureUpdateService();
+    ASSERT_TRUE(dialog->Load_Opt2());
     control<QCheckBox>("L50")->setChecked(true);
     edit("CfpLbs")->setText(QStringLiteral("0.250"));
     bool shown = false;
