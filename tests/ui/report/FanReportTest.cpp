@@ -2,12 +2,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "KvsEnergy.h"
 #include "KvsEnergyProject.h"
 #include "ReportOutputUi.h"
+#include "ReportPainter.h"
 #include "ReportTestSupport.h"
 #include "editor/EditorFixture.h"
 
@@ -162,9 +164,27 @@ TEST_F(FanReport, NamesWithMarkupCharactersKeepEveryChart)
         ProjectAnalysis->GetSystemAnalysis(s)->SetApplication_Description(names[s - 1]);
     }
     form().findChild<QLineEdit *>(QStringLiteral("ProjectName"))->setText(QStringLiteral("<Plant> & \"Co\""));
+    // Drawn: the item paints, and leaves ink on a white sheet.
     const auto chartShown = [](const ReportPreparedPage &page, const QString &picture) {
         const ReportDrawItem *item = page.find(picture);
-        return item != nullptr && QSvgRenderer(item->pictureData).isValid();
+        if (item == nullptr) {
+            return false;
+        }
+        QImage sheet(400, 300, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter painter(&sheet);
+        if (!paintReportPicture(painter, *item, QRectF(sheet.rect()))) {
+            return false;
+        }
+        painter.end();
+        for (int y = 0; y < sheet.height(); ++y) {
+            for (int x = 0; x < sheet.width(); ++x) {
+                if (sheet.pixel(x, y) != qRgb(255, 255, 255)) {
+                    return true;
+                }
+            }
+        }
+        return false;
     };
 
     form().PreviewReport();
