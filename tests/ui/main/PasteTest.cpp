@@ -99,12 +99,10 @@ std::vector<Clip> clips()
         {"NoFormatAtAll", [] { return new QMimeData; }, false},
         {"ControlCharactersAndNul",
          [] {
-             auto *m = new QMimeData;
-             m->setText(QString::fromUtf16(u"A\0B\x01"
-                                           "C\tD\r\nE\x7F"
-                                           "F",
-                                           12));
-             return m;
+             return textClip(QString::fromUtf16(u"A\0B\x01"
+                                                "C\tD\r\nE\x7F"
+                                                "F",
+                                                12));
          },
          true},
         {"HtmlWithoutText",
@@ -128,20 +126,8 @@ std::vector<Clip> clips()
              return m;
          },
          false},
-        {"FileSyntax",
-         [] {
-             auto *m = new QMimeData;
-             m->setText(QStringLiteral("a=b"));
-             return m;
-         },
-         true},
-        {"MisplacedThousandSeparator",
-         [] {
-             auto *m = new QMimeData;
-             m->setText(QStringLiteral("12,5"));
-             return m;
-         },
-         true},
+        {"FileSyntax", [] { return textClip(QStringLiteral("a=b")); }, true},
+        {"MisplacedThousandSeparator", [] { return textClip(QStringLiteral("12,5")); }, true},
     };
 }
 
