@@ -518,8 +518,12 @@ TEST_F(MainWindowTest, FailedWriteIsNoSave)
             QDir(path(QStringLiteral("locked"))).removeRecursively();
         }
         services->fileAnswers.push_back(target);
-        services->expectMessage(KvsMessageKind::Warning, QStringLiteral("File Error."), KvsMessageButtons::Ok,
-                                KvsMessageAnswer::Ok);
+        services->expectMessage(KvsMessageKind::Warning,
+                                QStringLiteral("File Error.\n\n%1\n%2")
+                                    .arg(target, row.readOnlyFolder
+                                                     ? QStringLiteral("Permission denied")
+                                                     : QStringLiteral("No such file or directory")),
+                                KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
         EXPECT_FALSE(Form1->SaveAsClick());
         EXPECT_TRUE(ProjectModified);
         EXPECT_EQ(CurrentFileName, file);
