@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
 
@@ -41,6 +42,13 @@ QByteArray fileBytes(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Where the dialogs start with no project folder: the documents folder, else the home folder.
+QString documentsOrHome()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 } // namespace
 
 // ---- First show and the settings ----
@@ -53,7 +61,8 @@ TEST_F(MainWindowTest, FirstShowWritesProgramValuesAndStartsWithNoProject)
     // The counter starts at 0 and is never read back: every start writes 1.
     EXPECT_EQ(stored(QStringLiteral("REPORTNUM"), QStringLiteral("QN1")), QStringLiteral("1"));
     EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Korvane Velmora for VFDs"));
-    EXPECT_EQ(Form1->initialFolder(), ProgramPath);
+    EXPECT_EQ(Form1->initialFolder(), documentsOrHome());
+    EXPECT_NE(Form1->initialFolder(), ProgramPath);
     EXPECT_EQ(panelText("StatusPanel1"), QStringLiteral("Project Name: <No Name>"));
     EXPECT_EQ(panelText("StatusPanel2"), QStringLiteral("Project Type: <Not Defined>"));
     EXPECT_EQ(panelText("StatusPanel3"), QStringLiteral("Not Active"));
@@ -70,12 +79,15 @@ TEST_F(MainWindowTest, StoredProjectFolderIsUsedOnlyWhileItExists)
     {
         const char *name;
         bool exists;
+        bool programFolder; // the folder an earlier version started in
     };
-    for (const Row row : {Row{"Existing", true}, Row{"Removed", false}}) {
+    for (const Row row :
+         {Row{"Existing", true, false}, Row{"Removed", false, false}, Row{"ProgramFolder", true, true}}) {
         SCOPED_TRACE(row.name);
         TearDown();
         SetUp();
-        const QString folder = path(QStringLiteral("projects ") + QLatin1String(row.name));
+        const QString folder =
+            row.programFolder ? ProgramPath : path(QStringLiteral("projects ") + QLatin1String(row.name));
         if (row.exists) {
             ASSERT_TRUE(QDir().mkpath(folder));
         }
@@ -84,7 +96,8 @@ TEST_F(MainWindowTest, StoredProjectFolderIsUsedOnlyWhileItExists)
         services->fileAnswers.push_back(QString());
         Form1->OpenfilebuttonClick();
         ASSERT_EQ(services->fileQuestions.size(), 1);
-        EXPECT_EQ(services->fileQuestions.first().directory, row.exists ? folder : ProgramPath);
+        EXPECT_EQ(services->fileQuestions.first().directory,
+                  row.exists && !row.programFolder ? folder : documentsOrHome());
     }
 }
 
@@ -441,7 +454,8 @@ TEST_F(MainWindowTest, SaveOfANewProjectProposesEnergyProject)
     EXPECT_FALSE(Form1->btnSaveClick());
     ASSERT_EQ(services->fileQuestions.size(), 1);
     EXPECT_EQ(services->fileQuestions.first().fileName, QStringLiteral("Energy Project"));
-    EXPECT_EQ(services->fileQuestions.first().directory, ProgramPath);
+    // Not the program's folder, which an installed program cannot write.
+    EXPECT_EQ(services->fileQuestions.first().directory, documentsOrHome());
 }
 
 TEST_F(MainWindowTest, PlainSaveWritesTheFileAndKeepsTheRecentList)
