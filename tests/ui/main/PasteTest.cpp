@@ -244,13 +244,14 @@ protected:
     {
         std::vector<QWidget *> all;
         for (QWidget *window : QApplication::topLevelWidgets()) {
+            // A window owned by another is found below it and on its own: each field counts once.
             for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
-                if (!edit->isReadOnly()) {
+                if (!edit->isReadOnly() && std::find(all.cbegin(), all.cend(), edit) == all.cend()) {
                     all.push_back(edit);
                 }
             }
             for (QPlainTextEdit *memo : window->findChildren<QPlainTextEdit *>()) {
-                if (!memo->isReadOnly()) {
+                if (!memo->isReadOnly() && std::find(all.cbegin(), all.cend(), memo) == all.cend()) {
                     EXPECT_NE(qobject_cast<KvsPlainTextEdit *>(memo), nullptr)
                         << memo->objectName().toStdString() << " takes pasted text as plain text";
                     all.push_back(memo);
