@@ -383,7 +383,9 @@ void TFormulaCalculator::runExitHandler(QLineEdit *edit)
     if (it == m_edits.cend()) {
         return;
     }
-    switch (static_cast<FormulaInput>(it - m_edits.cbegin())) {
+    const auto input = static_cast<FormulaInput>(it - m_edits.cbegin());
+    refuseUnreadableText(input);
+    switch (input) {
     case F1:
     case FANPRESS:
         CalcFanPower();
@@ -485,9 +487,23 @@ double TFormulaCalculator::storedValue(FormulaInput input) const
     return m_stored.at(static_cast<std::size_t>(indexOf(input)));
 }
 
+void TFormulaCalculator::refuseUnreadableText(FormulaInput input)
+{
+    QLineEdit *edit = inputEdit(input);
+    if (edit != nullptr && CheckTypedNumber(edit->text()) == TypedNumber::Refused) {
+        edit->setText(storedText(input));
+    }
+}
+
+QString TFormulaCalculator::storedText(FormulaInput input) const
+{
+    return FloatToText(0, input == POLES ? 0 : kDecimals, kNumberLocale, storedValue(input));
+}
+
 double TFormulaCalculator::readInput(FormulaInput input)
 {
     double &stored = m_stored.at(static_cast<std::size_t>(indexOf(input)));
+    refuseUnreadableText(input);
     if (const QLineEdit *edit = inputEdit(input)) {
         stored = TextToDouble(edit->text(), kNumberLocale, 0.0);
     }
@@ -504,7 +520,7 @@ void TFormulaCalculator::Update_Fields()
     for (int i = 0; i < kFormulaInputCount; ++i) {
         const auto input = static_cast<FormulaInput>(i);
         if (QLineEdit *edit = inputEdit(input)) {
-            edit->setText(FloatToText(0, input == POLES ? 0 : kDecimals, kNumberLocale, storedValue(input)));
+            edit->setText(storedText(input));
         }
     }
 }

@@ -137,6 +137,11 @@ private:
     void clampSpeed(QLineEdit *edit);
 
     [[nodiscard]] QLineEdit *inputEdit(FormulaInput input) const;
+    // A text that reads as no number is refused: a beep, and the edit shows its stored value
+    // (the last one a calculation read) again.
+    void refuseUnreadableText(FormulaInput input);
+    // The stored value as the edit shows it: 2 decimals, POLES none.
+    [[nodiscard]] QString storedText(FormulaInput input) const;
     // Reads the edit into the stored value and returns it.
     double readInput(FormulaInput input);
     // A result: value with 2 decimals, a blank and the unit.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -503,11 +504,16 @@ bool SaveProjectFileBytes(const QString &FileName, const QByteArray &bytes)
     // the old project as it was. CommitSaveFile checks the flush on its own: a small project stays in the
     // device's buffer until the commit, and a commit alone does not report a failed flush.
     QSaveFile file(FileName);
+    QString reason;
+    errno = 0;
     bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    written = written && CommitSaveFile(file);
+    if (!written) {
+        reason = SaveFileErrorText(file, errno);
+    }
+    written = written && CommitSaveFile(file, &reason);
     if (!written) {
         file.cancelWriting();
-        (void)ShowFileError(1);
+        (void)ShowFileError(1, FileName, reason);
     }
     return written;
 }

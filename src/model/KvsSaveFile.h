@@ -8,3 +8,7 @@
 // On failure the writing is cancelled, the old file stays as it was, the result is false and,
 // when asked for, error gets the device's own description of what went wrong.
 [[nodiscard]] bool CommitSaveFile(QSaveFile &file, QString *error = nullptr);
+
+// The reason a save file failed, in the system's words: systemError (errno taken right after the
+// failing call) where Qt has no text of its own for it, else the device's description.
+[[nodiscard]] QString SaveFileErrorText(const QSaveFile &file, int systemError);

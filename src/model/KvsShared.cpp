@@ -222,10 +222,66 @@ std::optional<double> parseRealText(QStringView text, bool invariant)
     return value;
 }
 
+// The digits of a locale number text without its thousand separators, each of which must stand
+// where the locale writes one: in the integer part, after the first one to three digits or after
+// a group of three, and before a group of exactly three. Nothing when a separator stands anywhere
+// else: "12,5" in English is no number, not 125. Where both separators are one character, one that
+// groups nothing is left to be read as the decimal separator.
+std::optional<QString> ungroupedLocaleText(const QString &s)
+{
+    const QChar group = NumberThousandSeparator();
+    if (group.isNull() || !s.contains(group)) {
+        return s;
+    }
+    const QChar decimal = NumberDecimalSeparator();
+    const qsizetype n = s.size();
+    QString out;
+    out.reserve(n);
+    bool integerPart = true;
+    bool afterGroup = false; // the digits being counted follow a separator already taken
+    qsizetype run = 0;       // digits since the last separator or the start of the digits
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s.at(i);
+        if (c == group && integerPart) {
+            const bool leadOk = afterGroup ? run == 3 : run >= 1 && run <= 3;
+            const bool followOk = i + 3 < n && isDigit(s.at(i + 1)) && isDigit(s.at(i + 2)) &&
+                                  isDigit(s.at(i + 3)) && (i + 4 == n || !isDigit(s.at(i + 4)));
+            if (leadOk && followOk) {
+                afterGroup = true;
+                run = 0;
+                continue;
+            }
+            if (group != decimal) {
+                return std::nullopt;
+            }
+        }
+        if (isDigit(c)) {
+            ++run;
+        } else {
+            if (afterGroup && run != 3) {
+                return std::nullopt;
+            }
+            if (c == decimal || c == u'e' || c == u'E') {
+                integerPart = false;
+            }
+            afterGroup = false;
+            run = 0;
+        }
+        if (c == group && !integerPart && group != decimal) {
+            return std::nullopt;
+        }
+        out += c;
+    }
+    return out;
+}
+
 std::optional<double> parseReal(const QString &s, uint8_t flags)
 {
-    const bool invariant = (flags & kNumberInvariant) != 0;
-    return invariant ? parseRealText(s, true) : parseRealText(RemoveThousandSeparators(s), false);
+    if ((flags & kNumberInvariant) != 0) {
+        return parseRealText(s, true);
+    }
+    const std::optional<QString> digits = ungroupedLocaleText(s);
+    return digits ? parseRealText(*digits, false) : std::nullopt;
 }
 
 // Reads "[blanks] [sign] digits" or "[blanks] [sign] $hexdigits" as a whole; nothing on any other
@@ -282,7 +338,11 @@ std::optional<int64_t> parseInteger(QStringView s)
 
 std::optional<int64_t> readInteger(const QString &s, uint8_t flags)
 {
-    return parseInteger((flags & kNumberInvariant) != 0 ? s : RemoveThousandSeparators(s));
+    if ((flags & kNumberInvariant) != 0) {
+        return parseInteger(s);
+    }
+    const std::optional<QString> digits = ungroupedLocaleText(s);
+    return digits ? parseInteger(*digits) : std::nullopt;
 }
 
 bool isTrimmable(QChar c)

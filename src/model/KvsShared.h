@@ -53,8 +53,10 @@ void SetNumberSeparators(QChar decimalSeparator, QChar thousandSeparator);
 
 // --- Text to number --------------------------------------------------------------------------------
 // Text that does not parse yields the caller's default. Invariant form: the whole text, leading
-// blanks allowed, nothing after the number. Locale form: every thousand separator removed first,
-// then the locale decimal separator; blanks around the number allowed. "nan", "inf" and numbers a
+// blanks allowed, nothing after the number. Locale form: thousand separators only where the locale
+// writes them (after the first one to three integer digits and between groups of three: "12,345"
+// but not "12,5", which does not parse rather than read as 125), then the locale decimal
+// separator; blanks around the number allowed. The integer readers group alike. "nan", "inf" and numbers a
 // Double (for TextToSingle a Single) can hold only as infinity or zero yield the default.
 // Extended is a double here: the extra range and digits of an 80-bit real are not kept.
 [[nodiscard]] double TextToExtended(const QString &s, uint8_t flags, double defaultValue);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -312,6 +313,17 @@ bool ShowFileError(int32_t Code)
         return false;
     }
     ShowMessageBox(TKvsMessageKind::Warning, QStringLiteral("File Error."), TKvsMessageButtons::Ok);
+    return true;
+}
+
+bool ShowFileError(int32_t Code, const QString &FileName, const QString &Reason)
+{
+    if (Code == 0) {
+        return false;
+    }
+    ShowMessageBox(TKvsMessageKind::Warning,
+                   QStringLiteral("File Error.\n\n%1\n%2").arg(QDir::toNativeSeparators(FileName), Reason),
+                   TKvsMessageButtons::Ok);
     return true;
 }
 

@@ -208,3 +208,6 @@ void GetSaveProjectFilter(QString &Filter);
 
 // Code 0: False, nothing shown. Any other code: the warning "File Error." and True.
 [[nodiscard]] bool ShowFileError(int32_t Code);
+// The same warning for a file that could not be written or read, followed by the file's path and
+// the system's reason ("File Error.", a blank line, the path, then "No space left on device").
+[[nodiscard]] bool ShowFileError(int32_t Code, const QString &FileName, const QString &Reason);

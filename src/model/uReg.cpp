@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStringList>
 
+#include "KvsMessages.h"
 #include "KvsShared.h"
 
 namespace {
@@ -149,6 +150,21 @@ std::size_t batchSlot(TRoot root)
     return root == TRoot::rHKEY_LOCAL_MACHINE ? 1 : 0;
 }
 
+// Tells the user, once per session and settings file, that the settings cannot be stored: the
+// program goes on with the values in force, and changes are lost when it ends.
+void tellSettingsNotKept(const QString &fileName)
+{
+    static QStringList told;
+    if (told.contains(fileName)) {
+        return;
+    }
+    told.append(fileName);
+    ShowMessageBox(TKvsMessageKind::Warning,
+                   QStringLiteral("The settings cannot be saved.\n\n%1\n\nThe program goes on with the "
+                                  "settings in force; changes to them are lost when it ends.")
+                       .arg(QDir::toNativeSeparators(fileName)));
+}
+
 } // namespace
 
 TCustomRegistry::TCustomRegistry(QObject *owner) : QObject(owner) {}
@@ -196,6 +212,7 @@ bool TCustomRegistry::commitStore(QSettings &store) const
     // an access error means the value did not reach the file.
     if (store.status() == QSettings::AccessError) {
         qCWarning(lcSettings) << "the settings file could not be written:" << store.fileName();
+        tellSettingsNotKept(store.fileName());
         return false;
     }
     if (m_root == TRoot::rHKEY_CURRENT_USER) {

@@ -603,8 +603,11 @@ INSTANTIATE_TEST_SUITE_P(
         ClampCase{"SpeedZeroBecomesOne", "SPEED2", "0", "1.00", 1, "TRQ1CALC",
                   "525,200.00 ft-lbs"}, // 5252 x HP1 (100)
         ClampCase{"SpeedPositiveStays", "SPEED2", "5", "5.00", 0, "TRQ1CALC", "105,040.00 ft-lbs"},
-        ClampCase{"PlainExitRecalculates", "F1", "2000", "2,000.00", 0, "FANHP",
-                  "3.19 HP"}), // 100000 / 31350
+        ClampCase{"PlainExitRecalculates", "F1", "2000", "2,000.00", 0, "FANHP", "3.19 HP"}, // 100000 / 31350
+        // "," groups thousands in English: "20,00" is no number, not 2000. The edit shows its
+        // stored value again and the result stays that of the defaults (1000 x 50 / 31350).
+        ClampCase{"MisplacedThousandSeparatorRefused", "F1", "20,00", "1,000.00", 1, "FANHP", "1.59 HP"},
+        ClampCase{"TwoDecimalPointsRefused", "FANEFF1", "0.9.5", "0.95", 1, "FANHP", "1.59 HP"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Key filter and maximum lengths ----
@@ -650,6 +653,16 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"PowerFactorFour", "en_US", "PF5", QStringLiteral("0.855"), QStringLiteral("0.85")},
         KeyCase{"PolesTwo", "en_US", "POLES", QStringLiteral("123"), QStringLiteral("12")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(KeyFilter, BeepsAtADecimalSignTheLocaleDoesNotUse)
+{
+    ScopedNumberLocale locale{QLocale(QLocale::French, QLocale::France)};
+    FakeServices services;
+    TFm calculator(nullptr);
+    calculator.show();
+    typeInto(edit(calculator, "F1"), QStringLiteral("12.5"));
+    EXPECT_EQ(services.beeps, 1) << "the point is dropped, and the user hears it";
+}
 
 TEST(KeyFilter, RefusesPastedTextWithOtherCharacters)
 {

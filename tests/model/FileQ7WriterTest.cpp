@@ -265,10 +265,29 @@ TEST_F(ProjectWriter, ValuesTheDecimalsWouldChangeGetTheDecimalsTheyNeed)
 
 // ---- Failures ----------------------------------------------------------------------------------
 
-TEST_F(ProjectWriter, MissingFolderFailsWithFileError)
+// "File Error.", then the file's path and the system's reason.
+QString fileError(const QString &path, const char *reason)
 {
-    EXPECT_FALSE(SaveProjectFile(tempPath(QStringLiteral("no-such-folder/p.VLMProj"))));
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File Error.")});
+    return QStringLiteral("File Error.\n\n") + path + u'\n' + QLatin1String(reason);
+}
+
+TEST_F(ProjectWriter, MissingFolderFailsWithFileErrorPathAndReason)
+{
+    const QString path = tempPath(QStringLiteral("no-such-folder/p.VLMProj"));
+    EXPECT_FALSE(SaveProjectFile(path));
+    EXPECT_EQ(messages.texts, QStringList{fileError(path, "No such file or directory")});
+}
+
+TEST_F(ProjectWriter, AFileInPlaceOfTheFolderFailsWithNotAFolder)
+{
+    const QString file = tempPath(QStringLiteral("plain-file"));
+    {
+        QFile taken(file);
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    const QString path = file + QStringLiteral("/p.VLMProj");
+    EXPECT_FALSE(SaveProjectFile(path));
+    EXPECT_EQ(messages.texts, QStringList{fileError(path, "Not a directory")});
 }
 
 TEST_F(ProjectWriter, FailedSaveLeavesWhatWasThereAlone)
@@ -277,7 +296,7 @@ TEST_F(ProjectWriter, FailedSaveLeavesWhatWasThereAlone)
     ASSERT_TRUE(QDir().mkdir(folder));
     EXPECT_FALSE(SaveProjectFile(folder));
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("File Error.")});
+    EXPECT_EQ(messages.texts, QStringList{fileError(folder, "Filename refers to a directory")});
 }
 
 // A full disk or a quota, as a file size limit: it binds every user, root too. The save runs in a
@@ -314,10 +333,11 @@ TEST_P(SaveUnderSizeLimit, FailsWithFileErrorAndLeavesTheOldFileByteForByte)
 
     const int exitCode = filesizelimit::runUnderFileSizeLimit(c.maxBytes, [&] {
         const bool saved = SaveProjectFile(path);
-        const bool fileError = messages.texts == QStringList{QStringLiteral("File Error.")};
-        return (saved ? 1 : 0) | (fileError ? 2 : 0);
+        // EFBIG is what a size limit gives where a full disk gives ENOSPC.
+        const bool shown = messages.texts == QStringList{fileError(path, "File too large")};
+        return (saved ? 1 : 0) | (shown ? 2 : 0);
     });
-    EXPECT_EQ(exitCode, 2) << "1: reported success, 2: showed File Error., 99: no limit";
+    EXPECT_EQ(exitCode, 2) << "1: reported success, 2: showed File Error. with path and reason, 99: no limit";
     EXPECT_EQ(fileq7test::readBytes(path), old);
     // No half-written file is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("p.VLMProj")});

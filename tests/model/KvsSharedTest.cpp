@@ -22,9 +22,10 @@ namespace {
 
 using testsupport::PrintTo;
 
-// The locale forms the tables run in. CommaBoth has "," as both decimal and thousand separator:
-// no real locale does that, so it is set through the explicit separator characters.
-enum class Fmt { English, German, CommaBoth };
+// The locale forms the tables run in. French groups with U+202F (narrow no-break space), Swiss
+// German with U+2019 (right single quotation mark). CommaBoth has "," as both decimal and thousand
+// separator: no real locale does that, so it is set through the explicit separator characters.
+enum class Fmt { English, German, French, Swiss, CommaBoth };
 
 const char *fmtName(Fmt fmt)
 {
@@ -33,6 +34,10 @@ const char *fmtName(Fmt fmt)
         return "English";
     case Fmt::German:
         return "German";
+    case Fmt::French:
+        return "French";
+    case Fmt::Swiss:
+        return "Swiss";
     case Fmt::CommaBoth:
         return "CommaBoth";
     }
@@ -52,6 +57,12 @@ public:
             break;
         case Fmt::German:
             SetNumberLocale(QLocale(QLocale::German, QLocale::Germany));
+            break;
+        case Fmt::French:
+            SetNumberLocale(QLocale(QLocale::French, QLocale::France));
+            break;
+        case Fmt::Swiss:
+            SetNumberLocale(QLocale(QLocale::German, QLocale::Switzerland));
             break;
         case Fmt::CommaBoth:
             SetNumberLocale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -248,17 +259,40 @@ TEST_P(TextToRealTable, ReadsOrYieldsDefault)
 INSTANTIATE_TEST_SUITE_P(
     Shared, TextToRealTable,
     ::testing::Values(
-        // Locale form drops the thousand separators before reading; the invariant form refuses them.
+        // Locale form reads the thousand separators where the locale writes them (after one to
+        // three digits, then between groups of three); the invariant form refuses them.
         RealReadCase{"EnglishGrouped", Fmt::English, kLoc, "1,234.5", 1234.5},
+        RealReadCase{"EnglishTwoGroups", Fmt::English, kLoc, "12,345,678.25", 12345678.25},
         RealReadCase{"InvariantRefusesGrouping", Fmt::English, kInv, "1,234.5", kDefault},
         RealReadCase{"GermanGrouped", Fmt::German, kLoc, "1.234,5", 1234.5},
-        // In German "." is the thousand separator: it is removed, leaving "05".
-        RealReadCase{"GermanDropsPoint", Fmt::German, kLoc, "0.5", 5.0},
+        RealReadCase{"FrenchGrouped", Fmt::French, kLoc,
+                     "12\xE2\x80\xAF"
+                     "345,5",
+                     12345.5},
+        RealReadCase{"SwissGrouped", Fmt::Swiss, kLoc,
+                     "12\xE2\x80\x99"
+                     "345.5",
+                     12345.5},
+        // A separator that groups no three digits makes the text no number: read as if it were
+        // not there it would give a value ten or a hundred times too large ("12,5" as 125).
+        RealReadCase{"EnglishCommaBeforeTwoDigits", Fmt::English, kLoc, "12,5", kDefault},
+        RealReadCase{"EnglishCommaBeforeFourDigits", Fmt::English, kLoc, "1,2345", kDefault},
+        RealReadCase{"EnglishFourDigitsBeforeGroup", Fmt::English, kLoc, "1234,567", kDefault},
+        RealReadCase{"EnglishShortInnerGroup", Fmt::English, kLoc, "1,23,456", kDefault},
+        RealReadCase{"EnglishLeadingSeparator", Fmt::English, kLoc, ",123", kDefault},
+        RealReadCase{"EnglishTrailingSeparator", Fmt::English, kLoc, "123,", kDefault},
+        RealReadCase{"EnglishSeparatorInFraction", Fmt::English, kLoc, "0.123,456", kDefault},
+        RealReadCase{"EnglishSeparatorInExponent", Fmt::English, kLoc, "1e1,000", kDefault},
+        RealReadCase{"GroupPositionsChecked", Fmt::English, kLoc, "1,2,3", kDefault},
+        // In German "." groups: "0.5" and "12.5" group no three digits.
+        RealReadCase{"GermanPointBeforeOneDigit", Fmt::German, kLoc, "0.5", kDefault},
+        RealReadCase{"GermanPointBeforeTwoDigits", Fmt::German, kLoc, "12.50", kDefault},
+        // French has no "." at all, Swiss German no ",".
+        RealReadCase{"FrenchPoint", Fmt::French, kLoc, "12.5", kDefault},
+        RealReadCase{"SwissComma", Fmt::Swiss, kLoc, "12,5", kDefault},
         RealReadCase{"InvariantIgnoresLocale", Fmt::German, kInv, "0.5", 0.5},
-        // Group positions are not checked: "1,2,3" is 123.
-        RealReadCase{"GroupPositionsFree", Fmt::English, kLoc, "1,2,3", 123.0},
-        // With "," as both separators the decimal separator is removed with the thousand ones.
-        RealReadCase{"CoincidingReadsAllDigits", Fmt::CommaBoth, kLoc, "1,5", 15.0},
+        // With "," as both separators a "," that groups no three digits is the decimal separator.
+        RealReadCase{"CoincidingReadsDecimal", Fmt::CommaBoth, kLoc, "1,5", 1.5},
         RealReadCase{"CoincidingRefusesPoint", Fmt::CommaBoth, kLoc, "1.5", kDefault},
         RealReadCase{"LeadingBlanksAndExponent", Fmt::English, kInv, "  -1.5e3", -1500.0},
         RealReadCase{"CapitalExponentSigned", Fmt::English, kInv, "25E-1", 2.5},
@@ -375,6 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntReadCase{"InvariantRefusesGrouping", IntReader::Integer, Fmt::English, kInv, "1,000", kIntDefault},
         IntReadCase{"EnglishGrouping", IntReader::Integer, Fmt::English, kLoc, "1,000", 1000},
         IntReadCase{"GermanGrouping", IntReader::Integer, Fmt::German, kLoc, "1.000", 1000},
+        IntReadCase{"GroupOfFourRefused", IntReader::Integer, Fmt::English, kLoc, "1,0000", kIntDefault},
+        IntReadCase{"GroupOfTwoRefused", IntReader::Integer, Fmt::English, kLoc, "10,00", kIntDefault},
         IntReadCase{"DecimalRefused", IntReader::Integer, Fmt::English, kInv, "1.5", kIntDefault},
         IntReadCase{"Empty", IntReader::Integer, Fmt::English, kLoc, "", kIntDefault},
         IntReadCase{"SignOnly", IntReader::Integer, Fmt::English, kInv, "-", kIntDefault},

@@ -17,6 +17,7 @@
 
 #include "NamedCase.h"
 
+#include "FakeMessageService.h"
 #include "KvsShared.h"
 
 namespace {
@@ -460,12 +461,24 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadableByOthers,
                                                         "[PROGRAM]\nL2=1\nno equals sign here\n"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(RegistryStore, WriteThatCannotReachTheFileFailsSilently)
+TEST_F(RegistryStore, WriteThatCannotReachTheFileIsToldOncePerSession)
 {
     // A folder where the file should be: nothing can be written there, whoever runs the test.
     ASSERT_TRUE(QDir().mkpath(m_reg.FileName()));
+    FakeMessageService messages;
+    messages.expectMessage(TKvsMessageKind::Warning,
+                           QStringLiteral("The settings cannot be saved.\n\n") + m_reg.FileName() +
+                               QStringLiteral("\n\nThe program goes on with the settings in force; changes "
+                                              "to them are lost when it ends."),
+                           TKvsMessageButtons::Ok, TKvsMessageAnswer::Ok);
     m_reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("CC"), QStringLiteral("CHF"));
     EXPECT_EQ(m_reg.ReadString(QStringLiteral("PROGRAM"), QStringLiteral("CC"), kDefaultText), kDefaultText);
+    // Every later write fails the same way, without a second message.
+    m_reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("CS"), QStringLiteral("2"));
+    TReg other;
+    other.SetPath(kSetupPath);
+    other.WriteBoolean(QStringLiteral("PROGRAM"), QStringLiteral("L1"), true);
+    EXPECT_EQ(messages.shown().size(), 1U);
 }
 
 } // namespace

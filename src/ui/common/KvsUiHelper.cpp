@@ -338,6 +338,19 @@ double ClampWithBeep(double Value, double Minimum, double Maximum)
     return clampWithBeep(Value, Minimum, Maximum);
 }
 
+TypedNumber CheckTypedNumber(const QString &Text)
+{
+    if (Text.trimmed().isEmpty()) {
+        return TypedNumber::Empty;
+    }
+    // Two different defaults tell a text that does not read from one holding a default itself.
+    if (TextToDouble(Text, kNumberLocale, 0.0) == TextToDouble(Text, kNumberLocale, 1.0)) {
+        return TypedNumber::Number;
+    }
+    Services().beep();
+    return TypedNumber::Refused;
+}
+
 // ---- Tab pages ----
 
 void SelectNextVisiblePage(QTabWidget *PageControl)
@@ -437,20 +450,75 @@ qsizetype KvsKeyFilterValidator::filteredCount(const QString &text) const
 {
     const bool wantInSet = m_mode == KeyFilterMode::AllowOnly;
     const bool textFilter = m_mode == KeyFilterMode::Reject;
-    return std::count_if(text.cbegin(), text.cend(), [&](QChar c) {
-        return isMember(c) != wantInSet || (textFilter && !isWindows1252Char(c));
-    });
+    return std::count_if(text.cbegin(), text.cend(),
+                         [&](QChar c) { return isFiltered(c, wantInSet, textFilter); });
+}
+
+bool KvsKeyFilterValidator::isFiltered(QChar c, bool wantInSet, bool textFilter) const
+{
+    // No key types a control character; a text filter keeps them out of pasted text as well.
+    const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F;
+    return isMember(c) != wantInSet || (textFilter && (control || !isWindows1252Char(c)));
 }
 
 void KvsKeyFilterValidator::remember(const QString &text)
 {
-    m_previousLength = text.size();
+    if (m_keptPartOfInsertion && m_edit != nullptr) {
+        // Putting the kept part in place made the edit look untouched: it is still the user's.
+        m_keptPartOfInsertion = false;
+        m_edit->setModified(true);
+    }
+    m_previousText = text;
     m_previousFiltered = filteredCount(text);
+}
+
+bool KvsKeyFilterValidator::keepAllowedPartOfInsertion(QString &input, int &pos) const
+{
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(input.size(), m_previousText.size());
+    while (prefix < shorter && input.at(prefix) == m_previousText.at(prefix)) {
+        ++prefix;
+    }
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           input.at(input.size() - 1 - suffix) == m_previousText.at(m_previousText.size() - 1 - suffix)) {
+        ++suffix;
+    }
+    const QString inserted = input.mid(prefix, input.size() - prefix - suffix);
+    if (inserted.size() <= 1) {
+        // A typed key is dropped without a sound, except a decimal point or comma that a number
+        // edit does not take: "12.5" typed where "," is the decimal separator would otherwise
+        // become 125 unnoticed.
+        if (m_mode == KeyFilterMode::AllowOnly && (inserted == u"." || inserted == u",")) {
+            Services().beep();
+        }
+        return false;
+    }
+    QString kept;
+    if (m_mode == KeyFilterMode::Reject) {
+        for (const QChar c : inserted) {
+            if (!isFiltered(c, false, true)) {
+                kept += c;
+            }
+        }
+    }
+    // A number is never rebuilt from what is left of a pasted text: "1e5" is not 15. Nor is a
+    // text cut to the length: what fits is not what was copied.
+    const qsizetype around = input.size() - inserted.size();
+    const bool fits =
+        m_maxLength < 0 || around + kept.size() <= std::max<qsizetype>(m_maxLength, m_previousText.size());
+    if (kept.isEmpty() || !fits) {
+        Services().beep();
+        return false;
+    }
+    input = input.left(prefix) + kept + input.right(suffix);
+    pos = static_cast<int>(prefix + kept.size());
+    m_keptPartOfInsertion = true;
+    return true;
 }
 
 QValidator::State KvsKeyFilterValidator::validate(QString &input, int &pos) const
 {
-    Q_UNUSED(pos)
     const qsizetype filtered = filteredCount(input);
     const bool tooLong = m_maxLength >= 0 && input.size() > m_maxLength;
     if (filtered == 0 && !tooLong) {
@@ -465,8 +533,17 @@ QValidator::State KvsKeyFilterValidator::validate(QString &input, int &pos) cons
         return Intermediate;
     }
     const bool addsFiltered = filtered > m_previousFiltered;
-    const bool grows = tooLong && input.size() > m_previousLength;
-    return addsFiltered || grows ? Invalid : Intermediate;
+    const bool grows = tooLong && input.size() > m_previousText.size();
+    if (!addsFiltered && !grows) {
+        return Intermediate;
+    }
+    // A pasted or dropped text keeps what the filter and the length allow; with nothing left, or
+    // in a number, it is refused with a beep.
+    if (keepAllowedPartOfInsertion(input, pos)) {
+        return filteredCount(input) == 0 && (m_maxLength < 0 || input.size() <= m_maxLength) ? Acceptable
+                                                                                             : Intermediate;
+    }
+    return Invalid;
 }
 
 KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, const TKvsByteSet &keys,

@@ -71,6 +71,14 @@ inline bool CxComboSelectIndex(QComboBox *Combo, int Index)
 [[nodiscard]] float ClampWithBeep(float Value, float Minimum, float Maximum);
 [[nodiscard]] double ClampWithBeep(double Value, double Minimum, double Maximum);
 
+enum class TypedNumber { Number, Empty, Refused };
+
+// What a user left in a numeric edit, read in the locale form: a number, nothing (blanks only),
+// or a text that reads as no number ("12,5" where "," groups thousands, "1.2.3", "-"). Refused
+// beeps: the caller then shows the edit's last valid value again, as it does for any other
+// invalid input, rather than reading some other number out of the text.
+[[nodiscard]] TypedNumber CheckTypedNumber(const QString &Text);
+
 // ---- Tab pages: a page counts only while its tab is visible ----
 
 void SelectNextVisiblePage(QTabWidget *PageControl);
@@ -93,7 +101,9 @@ enum class KeyFilterMode { AllowOnly, Reject };
 //
 // Bound to its edit, it refuses only what the user adds: text the program sets is kept whole
 // even when it breaks the filter or the length (an old project file), and the user may still
-// delete from it, but not add a filtered character or grow it further.
+// delete from it, but not add a filtered character or grow it further. A typed key the filter
+// refuses is dropped; a pasted or dropped text keeps what a text filter allows ("a=b" gives "ab"),
+// while a number filter, or a length the text does not fit, refuses it whole, with a beep.
 class KvsKeyFilterValidator final : public QValidator
 {
     Q_OBJECT
@@ -106,6 +116,11 @@ public:
 
     [[nodiscard]] KeyFilterMode mode() const { return m_mode; }
     [[nodiscard]] int maxLength() const { return m_maxLength; }
+    // Whether a user may add the character to the edit.
+    [[nodiscard]] bool admits(QChar c) const
+    {
+        return !isFiltered(c, m_mode == KeyFilterMode::AllowOnly, m_mode == KeyFilterMode::Reject);
+    }
     // Characters above 255 that count as members of the set (a locale's separators such as
     // U+202F or U+2019, which a byte set cannot hold).
     void setExtraKeys(const QString &keys);
@@ -113,7 +128,12 @@ public:
 
 private:
     [[nodiscard]] qsizetype filteredCount(const QString &text) const;
+    [[nodiscard]] bool isFiltered(QChar c, bool wantInSet, bool textFilter) const;
     void remember(const QString &text);
+    // For a change that inserts more than one character (a paste, a drop): a text filter keeps
+    // the inserted characters it allows, cut to the room the length leaves, and puts them in
+    // place in input. False, with a beep, when nothing is left or the filter guards a number.
+    [[nodiscard]] bool keepAllowedPartOfInsertion(QString &input, int &pos) const;
 
     [[nodiscard]] bool isMember(QChar c) const;
 
@@ -123,8 +143,10 @@ private:
     int m_maxLength;
     QLineEdit *m_edit;
     // The edit's text before the change being validated.
-    qsizetype m_previousLength = 0;
+    QString m_previousText;
     qsizetype m_previousFiltered = 0;
+    // validate() put the kept part of an insertion in place, which Qt does as a new text.
+    mutable bool m_keptPartOfInsertion = false;
 };
 
 // Installs a key-filter validator (owned by the edit) in place of any earlier validator;

@@ -67,7 +67,16 @@ void TFanForm::ReadEditInRange(bool &Success, QObject *Sender, float &Value)
             maximum = kRebatePerPowerUnitMaximum;
         }
     }
-    const float value = ClampWithBeep(TextToSingle(edit->text(), 0, 0.0F), minimum, maximum);
+    float typed = 0.0F;
+    if (CheckTypedNumber(edit->text()) == TypedNumber::Refused) {
+        // The value the edit held when it was entered (or last left), not a number made up
+        // from what the text happens to contain.
+        const QVariant last = edit->property(kValueOnEnter);
+        typed = last.isValid() ? last.toFloat() : 0.0F;
+    } else {
+        typed = TextToSingle(edit->text(), 0, 0.0F);
+    }
+    const float value = ClampWithBeep(typed, minimum, maximum);
     const QString text = FormatPrmValue(n, 0, value);
     if (edit->text() != text) {
         edit->setText(text);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -40,6 +41,15 @@
 #include "uReg.h"
 
 namespace {
+
+// Where the project dialogs start while no project folder is known: the user's documents folder,
+// else the home folder. Never the program's own folder: an installed program's folder is a system
+// folder that the user cannot write, and a save there could only fail.
+QString defaultProjectFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 const QString kProgramSection = QStringLiteral("PROGRAM");
 const QString kProgramPathKey = QStringLiteral("PROGRAMPATH");
@@ -134,7 +144,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<Ui:
     REGIST->SetPath(kSetupRegistryPath);
     hlpHelp = new THelp(this);
     hlpHelp->SetChmFile(kHelpFileName);
-    m_initialFolder = ProgramPath;
+    m_initialFolder = defaultProjectFolder();
 
     SplashTimer = new QTimer(this);
     SplashTimer->setObjectName(QStringLiteral("SplashTimer"));
@@ -307,9 +317,11 @@ void TForm1::FormShow()
 
     REGIST->WriteString(kProgramSection, kProgramPathKey, ProgramPath);
     REGIST->WriteString(kProgramSection, kProgramVersionKey, kProgramVersion);
-    QString projectPath = REGIST->ReadString(kProgramSection, kProjectPathKey, ProgramPath);
-    if (projectPath.isEmpty() || !QFileInfo(projectPath).isDir()) {
-        projectPath = ProgramPath;
+    // A program folder stored by an earlier version, which started there, counts as none.
+    QString projectPath = REGIST->ReadString(kProgramSection, kProjectPathKey, QString());
+    if (projectPath.isEmpty() || !QFileInfo(projectPath).isDir() ||
+        QDir::cleanPath(projectPath) == QDir::cleanPath(ProgramPath)) {
+        projectPath = defaultProjectFolder();
     }
     m_initialFolder = projectPath;
     for (int n = 1; n <= kFileHistoryCount; ++n) {

@@ -46,11 +46,22 @@ namespace {
 std::function<void(const QString &)> mailSender;
 std::function<QString()> logoSource;
 
-// An output that failed: the dispatcher shows its error message.
+// An output that failed: the dispatcher shows its error message, followed by the file's path and
+// the reason when a file could not be written.
 class ReportOutputFailed final : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+    ReportOutputFailed(const QString &path, const QString &reason)
+        : std::runtime_error("a report file could not be written"), m_path(path), m_reason(reason)
+    {
+    }
+    [[nodiscard]] QString path() const { return m_path; }
+    [[nodiscard]] QString reason() const { return m_reason; }
+
+private:
+    QString m_path;
+    QString m_reason;
 };
 
 QWidget *child(QWidget *root, const QString &name)
@@ -485,21 +496,29 @@ void writeOrFail(const QString &path, const QByteArray &data)
 {
     QString error;
     if (!writeReportFile(path, data, &error)) {
-        throw ReportOutputFailed(error.toStdString());
+        throw ReportOutputFailed(path, error);
     }
 }
 
-bool writePdfFile(const ReportPreparedReport &report, const QString &path)
+// error (when given) gets the reason of a failure.
+bool writePdfFile(const ReportPreparedReport &report, const QString &path, QString *error = nullptr)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
+        if (error != nullptr) {
+            *error = file.errorString();
+        }
         return false;
     }
     if (!writeReportPdf(report, file)) {
+        if (error != nullptr) {
+            *error = file.error() != QFileDevice::NoError ? file.errorString()
+                                                          : QStringLiteral("The PDF could not be made.");
+        }
         file.cancelWriting();
         return false;
     }
-    return CommitSaveFile(file);
+    return CommitSaveFile(file, error);
 }
 
 class RtfRunning
@@ -869,7 +888,8 @@ namespace {
 
 enum class PdfResult { Written, NoPages, Failed };
 
-PdfResult createReportPdfFile(IEnergyReportEditor &editor)
+// error gets the reason of a failure.
+PdfResult createReportPdfFile(IEnergyReportEditor &editor, QString &error)
 {
     QString base;
     GetReportFileBaseName(base);
@@ -879,14 +899,15 @@ PdfResult createReportPdfFile(IEnergyReportEditor &editor)
     if (report.pages.empty()) {
         return PdfResult::NoPages;
     }
-    return writePdfFile(report, path) ? PdfResult::Written : PdfResult::Failed;
+    return writePdfFile(report, path, &error) ? PdfResult::Written : PdfResult::Failed;
 }
 
 } // namespace
 
 bool CreateReportPdf(IEnergyReportEditor &editor)
 {
-    const PdfResult result = createReportPdfFile(editor);
+    QString error;
+    const PdfResult result = createReportPdfFile(editor, error);
     if (result == PdfResult::NoPages) {
         sayNoSection();
     }
@@ -895,12 +916,13 @@ bool CreateReportPdf(IEnergyReportEditor &editor)
 
 void EmailReport(IEnergyReportEditor &editor)
 {
-    switch (createReportPdfFile(editor)) {
+    QString error;
+    switch (createReportPdfFile(editor, error)) {
     case PdfResult::NoPages:
         sayNoSection();
         return;
     case PdfResult::Failed:
-        throw ReportOutputFailed("the PDF could not be written");
+        throw ReportOutputFailed(MailAttachmentPath, error);
     case PdfResult::Written:
         if (mailSender) {
             mailSender(MailAttachmentPath);
@@ -950,8 +972,8 @@ void ExportReport(IEnergyReportEditor &editor)
     QString error;
     switch (index) {
     case 0:
-        if (!writePdfFile(report, path)) {
-            throw ReportOutputFailed("the PDF could not be written");
+        if (!writePdfFile(report, path, &error)) {
+            throw ReportOutputFailed(path, error);
         }
         break;
     case 1:
@@ -966,7 +988,7 @@ void ExportReport(IEnergyReportEditor &editor)
                                                           ReportImageFormat::Jpeg, ReportImageFormat::Tiff};
         if (!writeReportImages(report, path, images[static_cast<std::size_t>(index - 3)], 150, nullptr,
                                &error)) {
-            throw ReportOutputFailed(error.toStdString());
+            throw ReportOutputFailed(path, error);
         }
         break;
     }
@@ -1063,6 +1085,12 @@ void RunReportAction(IEnergyReportEditor &editor, uint8_t Mode)
         default:
             break;
         }
+    } catch (const ReportOutputFailed &failed) {
+        showMessageBox(KvsMessageKind::Plain,
+                       failed.path().isEmpty()
+                           ? message
+                           : QStringLiteral("%1\n\n%2\n%3")
+                                 .arg(message, QDir::toNativeSeparators(failed.path()), failed.reason()));
     } catch (...) {
         showMessageBox(KvsMessageKind::Plain, message);
     }

@@ -7,13 +7,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTextCursor>
 
 #include "Fan.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"
+#include "KvsPlainTextEdit.h"
 #include "KvsForms.h"
 #include "KvsPrmEdit.h"
 #include "KvsServices.h"
@@ -27,6 +26,9 @@
 using namespace multip;
 
 namespace {
+
+// The value a checked edit held when the user entered it.
+constexpr const char *kValueOnEntry = "vlmValueOnEntry";
 
 // The parameter behind each named edit of this dialog.
 struct PrmEditName
@@ -205,26 +207,8 @@ void TMultip::setupKeyFilters()
     installKeyFilter(m_ui->CfpDes, KeyFilterMode::Reject, TKvsByteSet(), kCarbonTitleLength);
 
     // The memos refuse what the user adds beyond their length; text the program sets stays whole.
-    for (QPlainTextEdit *memo : {m_ui->CompanyInfo, m_ui->PrBy}) {
-        memo->setProperty("limitText", memo->toPlainText());
-        connect(memo, &QPlainTextEdit::textChanged, this, [memo] {
-            const QString text = memo->toPlainText();
-            const QString before = memo->property("limitText").toString();
-            if (text.size() > kReportTextLength && text.size() > before.size() &&
-                memo->document()->isModified()) {
-                const QSignalBlocker blocker(memo);
-                QTextCursor cursor = memo->textCursor();
-                const int position = cursor.position() - static_cast<int>(text.size() - before.size());
-                memo->setPlainText(before);
-                memo->document()->setModified(true);
-                cursor = memo->textCursor();
-                cursor.setPosition(qBound(0, position, static_cast<int>(before.size())));
-                memo->setTextCursor(cursor);
-                Services().beep();
-                return;
-            }
-            memo->setProperty("limitText", text);
-        });
+    for (KvsPlainTextEdit *memo : {m_ui->CompanyInfo, m_ui->PrBy}) {
+        memo->setMaxLength(kReportTextLength);
     }
 }
 
@@ -360,6 +344,17 @@ void TMultip::UrlClick()
 
 bool TMultip::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        // The last valid value, shown again when the user leaves a text that reads as no number.
+        // Focus coming back from another window or a popup is no entering.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if (edit != nullptr && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            const auto n = static_cast<uint8_t>(controlTag(edit) & 0xFF);
+            edit->setProperty(kValueOnEntry,
+                              TextToSingle(edit->text(), kNumberLocale, GetPrmDefaultValue(n)));
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Focus lost to another window or a popup is not leaving the edit.
@@ -383,8 +378,15 @@ void TMultip::MultipExit(QObject *Sender)
     const auto n = static_cast<uint8_t>(controlTag(edit) & 0xFF);
     const float maximum = GetPrmMaximum(n);
     const float minimum = GetPrmMinimum(n);
-    const float value =
-        ClampWithBeep(TextToSingle(edit->text(), kNumberLocale, GetPrmDefaultValue(n)), minimum, maximum);
+    float typed = GetPrmDefaultValue(n);
+    if (CheckTypedNumber(edit->text()) == TypedNumber::Refused) {
+        const QVariant last = edit->property(kValueOnEntry);
+        typed = last.isValid() ? last.toFloat() : typed;
+    } else {
+        typed = TextToSingle(edit->text(), kNumberLocale, typed);
+    }
+    const float value = ClampWithBeep(typed, minimum, maximum);
+    edit->setProperty(kValueOnEntry, value);
     edit->setText(FormatPrmValue(n, kNumberLocale, value));
     edit->update();
     ProjectModified = true;

@@ -51,12 +51,14 @@ TEST(KeyFilterCharset, PastedTextIsFilteredToo)
 {
     QLineEdit edit;
     installKeyFilter(&edit, KeyFilterMode::Reject, QStringLiteral("=[]"));
+    // A pasted text keeps what the filter allows, as typing it would: U+4E2D has no place in
+    // Windows-1252.
     QApplication::clipboard()->setText(QStringLiteral("Ok\u4E2D"));
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(edit.text().isEmpty()) << edit.text().toStdString();
+    EXPECT_EQ(edit.text().toStdString(), "Ok");
     QApplication::clipboard()->setText(QStringLiteral("Caf\u00E9"));
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit.text(), QStringLiteral("Caf\u00E9"));
+    EXPECT_EQ(edit.text(), QStringLiteral("OkCaf\u00E9"));
 }
 
 } // namespace

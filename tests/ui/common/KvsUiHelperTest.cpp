@@ -461,8 +461,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FilteredEdit,
     ::testing::Values(FilteredEditCase{"NameTypedDropsSyntax", KeyFilterMode::Reject, "=[]", -1, "",
                                        "Plant=A[1]", "", "PlantA1"},
-                      FilteredEditCase{"NamePasteWithSyntaxRefused", KeyFilterMode::Reject, "=[]", -1,
-                                       "Plant", "", "[x]=y", "Plant"},
+                      // A paste keeps what typing it would have kept.
+                      FilteredEditCase{"NamePasteDropsSyntax", KeyFilterMode::Reject, "=[]", -1, "Plant", "",
+                                       "[x]=y", "Plantxy"},
                       FilteredEditCase{"NamePasteCleanAccepted", KeyFilterMode::Reject, "=[]", -1, "Plant",
                                        "", " North", "Plant North"},
                       FilteredEditCase{"NumberTypedDropsLetters", KeyFilterMode::AllowOnly, "-0123456789.,",

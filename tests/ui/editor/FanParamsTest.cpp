@@ -294,6 +294,48 @@ TEST_F(EditorParams, StoringKeepsWhatTheUserDidNotTouchAndChecksWhatTheyTyped)
     EXPECT_EQ(services().beeps, 1);
 }
 
+TEST_F(EditorParams, TextThatReadsAsNoNumberIsRefusedAndTheLastValueShown)
+{
+    // Each locale's thousand separator where it groups no three digits, or two decimal signs:
+    // read without it the text would give ten times the value typed.
+    struct Case
+    {
+        const char *name;
+        QLocale locale;
+        QString valid;
+        QString refused;
+    };
+    const Case cases[] = {
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("75.5"),
+         QStringLiteral("12,5")},
+        {"German", QLocale(QLocale::German, QLocale::Germany), QStringLiteral("75,5"),
+         QStringLiteral("12.5")},
+        {"French", QLocale(QLocale::French, QLocale::France), QStringLiteral("75,5"),
+         QStringLiteral("1,2,5")},
+        {"SwissGerman", QLocale(QLocale::German, QLocale::Switzerland), QStringLiteral("75.5"),
+         QStringLiteral("12\u20195")},
+        {"EnglishLoneMinus", QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("75.5"),
+         QStringLiteral("-")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c.locale);
+        openSystemPage();
+        QLineEdit *power = edit("A108"); // parameter 8: 0.1 .. 5000 hp, one decimal
+        typeInto(power, c.valid);
+        leave(power);
+        const QString shown = power->text();
+        EXPECT_EQ(TextToSingle(shown, 0, 0), 75.5F);
+        const int beepsBefore = services().beeps;
+        typeInto(power, c.refused);
+        EXPECT_EQ(power->text(), c.refused);
+        leave(power);
+        EXPECT_EQ(power->text(), shown);
+        EXPECT_EQ(services().beeps - beepsBefore, 1);
+        form().hide();
+    }
+}
+
 TEST_F(EditorParams, NumberEditsWorkInEveryLocale)
 {
     struct Case

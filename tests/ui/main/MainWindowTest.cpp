@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
 
@@ -45,6 +46,13 @@ QByteArray fileBytes(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Where the dialogs start with no project folder: the documents folder, else the home folder.
+QString documentsOrHome()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 } // namespace
 
 // ---- First show and the settings ----
@@ -57,7 +65,8 @@ TEST_F(MainWindowTest, FirstShowWritesProgramValuesAndStartsWithNoProject)
     // The counter starts at 0 and is never read back: every start writes 1.
     EXPECT_EQ(stored(QStringLiteral("REPORTNUM"), QStringLiteral("QN1")), QStringLiteral("1"));
     EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Korvane Velmora for VFDs"));
-    EXPECT_EQ(Form1->initialFolder(), ProgramPath);
+    EXPECT_EQ(Form1->initialFolder(), documentsOrHome());
+    EXPECT_NE(Form1->initialFolder(), ProgramPath);
     EXPECT_EQ(panelText("StatusPanel1"), QStringLiteral("Project Name: <No Name>"));
     EXPECT_EQ(panelText("StatusPanel2"), QStringLiteral("Project Type: <Not Defined>"));
     EXPECT_EQ(panelText("StatusPanel3"), QStringLiteral("Not Active"));
@@ -74,12 +83,15 @@ TEST_F(MainWindowTest, StoredProjectFolderIsUsedOnlyWhileItExists)
     {
         const char *name;
         bool exists;
+        bool programFolder; // the folder an earlier version started in
     };
-    for (const Row row : {Row{"Existing", true}, Row{"Removed", false}}) {
+    for (const Row row :
+         {Row{"Existing", true, false}, Row{"Removed", false, false}, Row{"ProgramFolder", true, true}}) {
         SCOPED_TRACE(row.name);
         TearDown();
         SetUp();
-        const QString folder = path(QStringLiteral("projects ") + QLatin1String(row.name));
+        const QString folder =
+            row.programFolder ? ProgramPath : path(QStringLiteral("projects ") + QLatin1String(row.name));
         if (row.exists) {
             ASSERT_TRUE(QDir().mkpath(folder));
         }
@@ -88,7 +100,8 @@ TEST_F(MainWindowTest, StoredProjectFolderIsUsedOnlyWhileItExists)
         services->fileAnswers.push_back(QString());
         Form1->OpenfilebuttonClick();
         ASSERT_EQ(services->fileQuestions.size(), 1);
-        EXPECT_EQ(services->fileQuestions.first().directory, row.exists ? folder : ProgramPath);
+        EXPECT_EQ(services->fileQuestions.first().directory,
+                  row.exists && !row.programFolder ? folder : documentsOrHome());
     }
 }
 
@@ -459,7 +472,8 @@ TEST_F(MainWindowTest, SaveOfANewProjectProposesEnergyProject)
     EXPECT_FALSE(Form1->btnSaveClick());
     ASSERT_EQ(services->fileQuestions.size(), 1);
     EXPECT_EQ(services->fileQuestions.first().fileName, QStringLiteral("Energy Project"));
-    EXPECT_EQ(services->fileQuestions.first().directory, ProgramPath);
+    // Not the program's folder, which an installed program cannot write.
+    EXPECT_EQ(services->fileQuestions.first().directory, documentsOrHome());
 }
 
 TEST_F(MainWindowTest, PlainSaveWritesTheFileAndKeepsTheRecentList)
@@ -536,8 +550,12 @@ TEST_F(MainWindowTest, FailedWriteIsNoSave)
             QDir(path(QStringLiteral("locked"))).removeRecursively();
         }
         services->fileAnswers.push_back(target);
-        services->expectMessage(KvsMessageKind::Warning, QStringLiteral("File Error."), KvsMessageButtons::Ok,
-                                KvsMessageAnswer::Ok);
+        services->expectMessage(KvsMessageKind::Warning,
+                                QStringLiteral("File Error.\n\n%1\n%2")
+                                    .arg(target, row.readOnlyFolder
+                                                     ? QStringLiteral("Permission denied")
+                                                     : QStringLiteral("No such file or directory")),
+                                KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
         EXPECT_FALSE(Form1->SaveAsClick());
         EXPECT_TRUE(ProjectModified);
         EXPECT_EQ(CurrentFileName, file);

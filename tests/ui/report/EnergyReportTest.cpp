@@ -741,7 +741,10 @@ TEST_F(EnergyReportFixture, EmailMakesThePdfInTheTemporaryFolderAndHandsItToTheS
     EXPECT_TRUE(QFile::exists(expected));
 
     TempFolder = temp(QStringLiteral("no/such"));
-    m_services.expectMessage(KvsMessageKind::Plain, QStringLiteral("An error has occurred while e-mailing."),
+    m_services.expectMessage(KvsMessageKind::Plain,
+                             QStringLiteral("An error has occurred while e-mailing.\n\n") +
+                                 QDir(TempFolder).filePath(QStringLiteral("Energy Project.pdf")) +
+                                 QStringLiteral("\nNo such file or directory"),
                              KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
     RunReportAction(m_editor, kReportEmail);
     EXPECT_EQ(sent.size(), 1);
@@ -794,10 +797,14 @@ TEST_F(EnergyReportFixture, CancelledOrFailedExportsWriteNothing)
     for (const int index : {0, 1, 2, 3}) {
         SCOPED_TRACE(index);
         selection->setCurrentIndex(index);
-        m_services.fileAnswers.push_back(temp(QStringLiteral("no/such/folder/out.x")));
-        m_services.expectMessage(KvsMessageKind::Plain,
-                                 QStringLiteral("An error has occurred while exporting the active report."),
-                                 KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+        const QString target = temp(QStringLiteral("no/such/folder/out.x"));
+        m_services.fileAnswers.push_back(target);
+        // The message names the file and the system's reason.
+        m_services.expectMessage(
+            KvsMessageKind::Plain,
+            QStringLiteral("An error has occurred while exporting the active report.\n\n") + target +
+                QStringLiteral("\nNo such file or directory"),
+            KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
         RunReportAction(m_editor, kReportExport);
         EXPECT_FALSE(RtfExportRunning);
     }

@@ -283,10 +283,40 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{"DriveAboveItsMaximum", "VfdE100", "120", "100.0", 1},
                       TypingCase{"DriveBelowItsMinimum", "VfdE100", "20", "50.0", 1},
                       TypingCase{"NoMinusSign", "VaE20", "-0.5", "0.5000", 0},
-                      TypingCase{"CoalFactorHasNoKeyFilter", "CfpLbs1", "abc", "0.705", 0},
+                      // Without a key filter letters reach the edit; leaving it refuses them with
+                      // a beep and shows the value it had before.
+                      TypingCase{"CoalFactorHasNoKeyFilter", "CfpLbs1", "abc", "0.705", 1},
                       TypingCase{"FactorAboveItsMaximum", "CfpLbs1", "3", "2.000", 1},
                       TypingCase{"FilteredFactor", "CfpLbs2", "x1.5", "1.500", 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SetupWindow, TextThatReadsAsNoNumberIsRefusedAndTheLastValueShown)
+{
+    // The drive curve: 50 .. 100 % with one decimal; the coal factor 0 .. 2 with three.
+    struct Case
+    {
+        const char *edit;
+        const char *valid;
+        const char *validShown;
+        const char *refused;
+    };
+    const Case cases[] = {{"VfdE100", "97", "97.0", "9,75"}, {"CfpLbs1", "0.5", "0.500", "0.5.1"}};
+    showDialog();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edit);
+        QLineEdit *e = edit(c.edit);
+        focusEdit(e);
+        QTest::keyClicks(e, QLatin1String(c.valid));
+        QTest::keyClick(e, Qt::Key_Tab);
+        ASSERT_EQ(e->text(), QLatin1String(c.validShown));
+        const int beepsBefore = services->beeps;
+        focusEdit(e);
+        QTest::keyClicks(e, QLatin1String(c.refused));
+        QTest::keyClick(e, Qt::Key_Tab);
+        EXPECT_EQ(e->text(), QLatin1String(c.validShown));
+        EXPECT_EQ(services->beeps - beepsBefore, 1);
+    }
+}
 
 TEST_F(SetupWindow, PastingIntoACurveEditTakesOnlyWhatTheFilterAllows)
 {
