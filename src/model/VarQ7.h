@@ -25,6 +25,36 @@ constexpr int kFlowPointCount = 10;      // duty points
 constexpr int kFileHistoryCount = 4;     // recent project files
 constexpr int kMotorFlaRowCount = 27;    // rows of the full-load current table
 
+// The numbers of the parameters that carry a system's inputs.
+namespace prmnumber {
+enum Prm : uint8_t {
+    kHoursPerDay = 1,
+    kDaysPerWeek = 2,
+    kWeeksPerYear = 3,
+    kUtilityRate = 4,
+    kAlternateRate = 5,
+    kDemandCharge = 6,
+    kUtilityRebate = 7,
+    kMotorPower = 8,
+    kMotorFla = 9,
+    kMotorEfficiency = 10,
+    kDrivePrice = 12,
+    kDemandRebate = 13,
+    kInstallationCost = 14,
+    kSystems = 15,
+    kFirstFlowTime = 16,    // 16..25
+    kFirstFlowPercent = 26, // 26..35
+    kMinimumHead = 36,
+    kHoursPerYear = 37,
+    kMotorPowerRebate = 92,
+    kDriveMotorEfficiency = 93,
+    kTimesRewound = 94,
+    kMotorPrice = 95,
+    kMotorRpm = 96,
+    kLostPerRewind = 97,
+};
+} // namespace prmnumber
+
 // The flow-control methods, in their stored order.
 enum class TVarq7EfficiencyType {
     vetCustom1 = 0,

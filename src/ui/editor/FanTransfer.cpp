@@ -44,33 +44,7 @@ constexpr uint8_t kAddressCityStateFeature = 38;
 
 constexpr int32_t kAcrossTheLine = 4;
 
-// Parameter numbers.
-enum Prm : uint8_t {
-    kHoursPerDay = 1,
-    kDaysPerWeek = 2,
-    kWeeksPerYear = 3,
-    kUtilityRate = 4,
-    kAlternateRate = 5,
-    kDemandCharge = 6,
-    kUtilityRebate = 7,
-    kMotorPower = 8,
-    kMotorFla = 9,
-    kMotorEfficiency = 10,
-    kDrivePrice = 12,
-    kDemandRebate = 13,
-    kInstallationCost = 14,
-    kSystems = 15,
-    kFirstFlowTime = 16,    // 16..25
-    kFirstFlowPercent = 26, // 26..35
-    kMinimumHead = 36,
-    kHoursPerYear = 37,
-    kMotorPowerRebate = 92,
-    kDriveMotorEfficiency = 93,
-    kTimesRewound = 94,
-    kMotorPrice = 95,
-    kMotorRpm = 96,
-    kLostPerRewind = 97,
-};
+using namespace prmnumber;
 
 float prm(uint8_t n)
 {

@@ -21,31 +21,7 @@
 
 namespace generatedproject {
 
-// Parameter numbers of the inputs a file carries.
-enum Prm : uint8_t {
-    kHoursPerDay = 1,
-    kDaysPerWeek = 2,
-    kWeeksPerYear = 3,
-    kUtilityRate = 4,
-    kAlternateRate = 5,
-    kDemandCharge = 6,
-    kUtilityRebate = 7,
-    kMotorPower = 8,
-    kMotorFla = 9,
-    kMotorEfficiency = 10,
-    kDrivePrice = 12,
-    kDemandRebate = 13,
-    kInstallationCost = 14,
-    kSystems = 15,
-    kMinimumHead = 36,
-    kHoursPerYear = 37,
-    kMotorPowerRebate = 92,
-    kDriveMotorEfficiency = 93,
-    kTimesRewound = 94,
-    kMotorPrice = 95,
-    kMotorRpm = 96,
-    kLostPerRewind = 97,
-};
+using namespace prmnumber;
 
 // Pieces of the names a user may type: the characters the report and the file must keep.
 inline const std::array<QString, 8> kNamePieces{
