@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace prmnumber;
 using generatedproject::Generator;
 using pathstest::kSaveActive;
 using pathstest::kSaved;
@@ -256,21 +257,21 @@ protected:
                 controls << t.controls.back();
             }
         };
-        parameter("MHP", 8, 5, 300);
-        parameter("MFL", 9, 5, 300);
-        parameter("MEF", 10, 85, 97);
-        parameter("DME", 93, 85, 97);
-        parameter("MNR", 94, 0, 4);
-        parameter("MRM", 96, 900, 3600);
-        parameter("MEL", 97, 0, 2);
-        parameter("MPR", 95, 100, 9000);
-        parameter("SPR", 12, 1000, 40000);
-        parameter("INC", 14, 0, 5000);
-        parameter("DMR", 13, 0, 20);
-        parameter("UMR", 92, 0, 100);
-        parameter("NSY", 15, 1, 5);
+        parameter("MHP", kMotorPower, 5, 300);
+        parameter("MFL", kMotorFla, 5, 300);
+        parameter("MEF", kMotorEfficiency, 85, 97);
+        parameter("DME", kDriveMotorEfficiency, 85, 97);
+        parameter("MNR", kTimesRewound, 0, 4);
+        parameter("MRM", kMotorRpm, 900, 3600);
+        parameter("MEL", kLostPerRewind, 0, 2);
+        parameter("MPR", kMotorPrice, 100, 9000);
+        parameter("SPR", kDrivePrice, 1000, 40000);
+        parameter("INC", kInstallationCost, 0, 5000);
+        parameter("DMR", kDemandRebate, 0, 20);
+        parameter("UMR", kMotorPowerRebate, 0, 100);
+        parameter("NSY", kSystems, 1, 5);
         if (type == 1) {
-            parameter("MHR", 36, 0, 40);
+            parameter("MHR", kMinimumHead, 0, 40);
         }
 
         // Hours: the other way of giving them, then its edits.
@@ -280,11 +281,11 @@ protected:
         keys[QStringLiteral("HSL")] = perYear->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         note(perDay);
         if (perYear->isChecked()) {
-            parameter("HPY", 37, 500, 8760);
+            parameter("HPY", kHoursPerYear, 500, 8760);
         } else {
-            parameter("HPD", 1, 1, 24);
-            parameter("DPW", 2, 1, 7);
-            parameter("WPY", 3, 1, 52);
+            parameter("HPD", kHoursPerDay, 1, 24);
+            parameter("DPW", kDaysPerWeek, 1, 7);
+            parameter("WPY", kWeeksPerYear, 1, 52);
         }
 
         // The duty cycle: new flows and times, two labels, two peak marks.
