@@ -1,5 +1,4 @@
-#include <QDialog>
-#include <QStyleFactory>
+#include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
@@ -8,30 +7,15 @@
 
 #include "About.h"
 #include "KvsApplication.h"
-#include "KvsEnergyFeatures.h"
 #include "KvsForms.h"
 #include "KvsServices.h"
 #include "KvsUnattendedServices.h"
-#include "LoadScr.h"
 #include "Main.h"
+#include "ProgramStart.h"
 #include "VLM32MD_US.h"
 #include "VarQ7.h"
 
-#if __has_include("Formulas.h") && __has_include("Formulas2.h")
-#include "Formulas.h"
-#include "Formulas2.h"
-#define VLM_HAVE_CALCULATORS 1
-#endif
-
 namespace {
-
-void createCalculators([[maybe_unused]] QWidget *owner)
-{
-#ifdef VLM_HAVE_CALCULATORS
-    FM = new TFm(owner);
-    FM2 = new TFm2(owner);
-#endif
-}
 
 // The desktop services with every message box written to the error output instead of shown,
 // answered with its default button (halt then ends the program): for scripted runs, where nobody
@@ -82,20 +66,7 @@ int main(int argc, char *argv[])
 {
     installTerminateHandler();
     TKvsApplication app(argc, argv);
-    SetApplicationIdentity();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-
-    // The model: the one project analysis, the work systems and every default; then the product
-    // feature set is adjusted once, before any window asks it anything.
-    InitializeGlobals();
-    applyStartupFeatureAdjustments();
-    connectModelMessages();
-
-    LOADING = new TLoading(QApplication::arguments());
-    LOADING->FormShow();
-
-    CreateForms(&createCalculators);
-    Form1->show();
+    startProgram();
     armTestException();
     const int result = QApplication::exec();
     DestroyForms();
