@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "KvsNamedChild.h"
 #include "KvsServices.h"
 #include "KvsShared.h"
 #include "KvsUiHelper.h"
@@ -211,9 +212,9 @@ TFormulaCalculator::TFormulaCalculator(QWidget *parent, const FormulaUnitSet &un
     for (int i = 0; i < kFormulaInputCount; ++i) {
         const auto input = static_cast<FormulaInput>(i);
         const auto slot = static_cast<std::size_t>(i);
-        m_edits.at(slot) = findChild<QLineEdit *>(formulaInputName(input));
+        m_edits.at(slot) = findNamedChild<QLineEdit>(this, formulaInputName(input));
         if (auto *unitLabel =
-                findChild<QLabel *>(QStringLiteral("lbl%1_Unit").arg(formulaInputName(input)))) {
+                findNamedChild<QLabel>(this, QStringLiteral("lbl%1_Unit").arg(formulaInputName(input)))) {
             unitLabel->setText(m_units.unitCaptions.at(slot));
         }
         m_stored.at(slot) = m_units.defaults.at(slot);

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "KvsNamedChild.h"
 #include "KvsUiHelper.h"
 
 namespace {
@@ -117,7 +118,7 @@ IKvsPrmEdit *KvsWidgetPrmEditOwner::findEdit(const QString &name)
     if (found != m_edits.end() && found->second->edit() != nullptr) {
         return found->second.get();
     }
-    auto *edit = m_root->findChild<QLineEdit *>(name);
+    auto *edit = findNamedChild<QLineEdit>(m_root, name);
     if (edit == nullptr) {
         return nullptr;
     }

@@ -13,6 +13,7 @@
 #include <QShowEvent>
 
 #include "KvsEnergy.h"
+#include "KvsNamedChild.h"
 #include "KvsPrinting.h"
 #include "KvsShared.h"
 #include "KvsUnitConversion.h"
@@ -178,7 +179,7 @@ void TDriveInformation::showDimension(QWidget *Panel, const char *ValueName, flo
                                       const QString &Unit)
 {
     Panel->setVisible(Value > 0.0F);
-    if (auto *label = Panel->findChild<QLabel *>(QString::fromLatin1(ValueName))) {
+    if (auto *label = findNamedChild<QLabel>(Panel, QString::fromLatin1(ValueName))) {
         label->setText(numberText(Value, Decimals) + u' ' + Unit);
     }
 }

@@ -9,6 +9,7 @@
 
 #include "Fan.h"
 #include "KvsForms.h"
+#include "KvsNamedChild.h"
 #include "KvsPrinting.h"
 #include "KvsServices.h"
 #include "PrintSetup2.h"
@@ -73,7 +74,7 @@ std::optional<QString> TProjectInfo::editorText(const QString &name) const
     if (editor == nullptr) {
         return std::nullopt;
     }
-    const QWidget *control = editor->findChild<QWidget *>(name);
+    const QWidget *control = findNamedChild<QWidget>(editor, name);
     if (control == nullptr) {
         return std::nullopt;
     }

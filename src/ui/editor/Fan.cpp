@@ -23,6 +23,7 @@
 #include "KvsEnergyProject.h"
 #include "KvsEnergyUiHelper.h"
 #include "KvsForms.h"
+#include "KvsNamedChild.h"
 #include "KvsPrmEdit.h"
 #include "KvsServices.h"
 #include "KvsUiHelper.h"
@@ -258,7 +259,7 @@ bool TFanForm::InitializeControlArray(uint8_t Family, const QString &Pattern, in
     for (int i = 1; i <= count; ++i) {
         const QString name =
             QString(Pattern).replace(QStringLiteral("%d"), QString::number(Start + (i - 1) * Step));
-        QObject *found = findChild<QObject *>(name);
+        QObject *found = findNamedChild<QObject>(this, name);
         if (found == nullptr) {
             return false;
         }
@@ -408,7 +409,7 @@ void TFanForm::SetLabelCaptions(const QString &Text, const QStringList &Labels, 
 {
     const QString text = AddColon && !Text.isEmpty() ? Text + QStringLiteral(":") : Text;
     for (const QString &name : Labels) {
-        if (auto *label = findChild<QLabel *>(name)) {
+        if (auto *label = findNamedChild<QLabel>(this, name)) {
             label->setText(text);
         }
     }
@@ -422,7 +423,7 @@ void TFanForm::SetParameterCaptions(uint8_t Parameter, const QStringList &Labels
 void TFanForm::hideNamed(const QStringList &names)
 {
     for (const QString &name : names) {
-        if (auto *w = findChild<QWidget *>(name)) {
+        if (auto *w = findNamedChild<QWidget>(this, name)) {
             w->setVisible(false);
         }
     }
@@ -1112,7 +1113,7 @@ void TFanForm::showSetupPage(const QString &tabName)
     if (Multip == nullptr) {
         return;
     }
-    QWidget *page = Multip->findChild<QWidget *>(tabName);
+    QWidget *page = findNamedChild<QWidget>(Multip, tabName);
     for (QTabWidget *tabs : Multip->findChildren<QTabWidget *>()) {
         const int index = tabs->indexOf(page);
         if (index >= 0 && tabs->isTabVisible(index)) {

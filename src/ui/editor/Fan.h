@@ -21,6 +21,7 @@
 
 #include "Default.h"
 #include "FileQ7.h"
+#include "KvsNamedChild.h"
 #include "KvsTreeView.h"
 #include "KvsTreeViewHelper.h"
 
@@ -240,7 +241,7 @@ public:
     [[nodiscard]] TKvsEnergyUiHelper &UiHelper() const { return *m_uiHelper; }
 
     // A control of the form by objectName; nullptr when none of that type has it.
-    template <class T> [[nodiscard]] T *control(const QString &name) const { return findChild<T *>(name); }
+    template <class T> [[nodiscard]] T *control(const QString &name) const { return findNamedChild<T>(this, name); }
 
     // The printer behind the page set-up and print dialogs that the report and the small
     // dialogs use; made when first asked for (it loads the print support).

@@ -7,6 +7,7 @@
 #include <QComboBox>
 
 #include "KvsChart.h"
+#include "KvsNamedChild.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void paybackChart(TKvsChart *chart, const char *lineName, const char *nullName, 
 
 void TFanForm::buildCharts()
 {
-    const auto chart = [this](const char *name) { return findChild<TKvsChart *>(QString::fromLatin1(name)); };
+    const auto chart = [this](const char *name) { return findNamedChild<TKvsChart>(this, QString::fromLatin1(name)); };
 
     if (TKvsChart *duty = chart("DutyChart3")) {
         TKvsChartSeries *series = bars(duty, "DutySeries2", kDriveColour);
@@ -109,12 +110,12 @@ void TFanForm::buildCharts()
 
 TKvsChartSeries *TFanForm::Series(const QString &name) const
 {
-    return name.isEmpty() ? nullptr : findChild<TKvsChartSeries *>(name);
+    return name.isEmpty() ? nullptr : findNamedChild<TKvsChartSeries>(this, name);
 }
 
 TKvsChart *TFanForm::Chart(const QString &name) const
 {
-    return name.isEmpty() ? nullptr : findChild<TKvsChart *>(name);
+    return name.isEmpty() ? nullptr : findNamedChild<TKvsChart>(this, name);
 }
 
 void TFanForm::ToggleSeriesMarks(QObject *Combo, TKvsChartSeries *Series)

@@ -12,6 +12,7 @@
 #include "KvsChart.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyUiHelper.h"
+#include "KvsNamedChild.h"
 #include "KvsServices.h"
 #include "KvsShared.h"
 #include "KvsUiHelper.h"
@@ -49,8 +50,8 @@ void TFanForm::orderDutyCycleTabs()
     }
     QWidget *previous = nullptr;
     for (int i = 1; i <= 10; ++i) {
-        QWidget *const row[] = {findChild<QLineEdit *>(QStringLiteral("A%1").arg(125 + i)),
-                                findChild<QLineEdit *>(QStringLiteral("A%1").arg(115 + i)),
+        QWidget *const row[] = {findNamedChild<QLineEdit>(this, QStringLiteral("A%1").arg(125 + i)),
+                                findNamedChild<QLineEdit>(this, QStringLiteral("A%1").arg(115 + i)),
                                 m_ccbStp3_EditSyst_FlowPercLabl[i], m_chkPeakSelect[i]};
         for (QWidget *w : row) {
             if (previous != nullptr && w != nullptr) {

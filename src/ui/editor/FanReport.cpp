@@ -21,6 +21,7 @@
 #include "FanReport.h"
 #include "KvsChart.h"
 #include "KvsForms.h"
+#include "KvsNamedChild.h"
 #include "KvsServices.h"
 #include "Multip.h"
 #include "ReportOutputUi.h"
@@ -94,7 +95,7 @@ public:
     {
         if (running) {
             for (const char *name : kLockedControls) {
-                QWidget *widget = m_form.findChild<QWidget *>(QString::fromLatin1(name));
+                QWidget *widget = findNamedChild<QWidget>(&m_form, QString::fromLatin1(name));
                 if (widget != nullptr && widget->isEnabled()) {
                     widget->setEnabled(false);
                     m_locked.append(widget);
@@ -113,7 +114,7 @@ public:
 private:
     static QString setupMemo(const QString &name)
     {
-        const auto *memo = Multip == nullptr ? nullptr : Multip->findChild<QPlainTextEdit *>(name);
+        const auto *memo = Multip == nullptr ? nullptr : findNamedChild<QPlainTextEdit>(Multip, name);
         return memo == nullptr ? QString() : memo->toPlainText();
     }
 

@@ -26,6 +26,7 @@
 #include "KvsEnergyHelper.h"
 #include "KvsEnergyProject.h"
 #include "KvsEnergyUiHelper.h"
+#include "KvsNamedChild.h"
 #include "KvsTreeViewHelper.h"
 #include "KvsUiHelper.h"
 #include "VarQ7.h"
@@ -281,15 +282,15 @@ void TFanForm::connectSystemsControls()
     connect(tree, &QTreeWidget::itemSelectionChanged, context, [this] { tvwSystemsClick(); });
     connect(tree, &QTreeWidget::itemDoubleClicked, context, [this] { tvwSystemsDblClick(); });
     connect(tree, &QWidget::customContextMenuRequested, context, [tree](const QPoint &pos) {
-        if (QMenu *menu = tree->findChild<QMenu *>(QStringLiteral("ppmSystems"))) {
+        if (QMenu *menu = findNamedChild<QMenu>(tree, QStringLiteral("ppmSystems"))) {
             menu->popup(tree->viewport()->mapToGlobal(pos));
         }
     });
     tree->installEventFilter(context);
     m_step1->ProjectName->installEventFilter(context);
-    if (QMenu *menu = tree->findChild<QMenu *>(QStringLiteral("ppmSystems"))) {
+    if (QMenu *menu = findNamedChild<QMenu>(tree, QStringLiteral("ppmSystems"))) {
         const auto action = [menu](const char *name) {
-            return menu->findChild<QAction *>(QString::fromLatin1(name));
+            return findNamedChild<QAction>(menu, QString::fromLatin1(name));
         };
         connect(action("mnuAddSystem"), &QAction::triggered, context, [this] { mnuAddSystemClick(); });
         connect(action("mnuEditSystem"), &QAction::triggered, context, [this] { mnuEditSystemClick(); });
@@ -317,7 +318,7 @@ bool TFanForm::systemsEventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
-        QMenu *menu = tree->findChild<QMenu *>(QStringLiteral("ppmSystems"));
+        QMenu *menu = findNamedChild<QMenu>(tree, QStringLiteral("ppmSystems"));
         if (menu == nullptr) {
             return false;
         }

@@ -23,6 +23,7 @@
 #include "KvsEnergyUiHelper.h"
 #include "KvsForms.h"
 #include "KvsMotorEstimate.h"
+#include "KvsNamedChild.h"
 #include "KvsPrmEdit.h"
 #include "KvsServices.h"
 #include "KvsShared.h"
@@ -542,8 +543,8 @@ QString TFanForm::GetPowerUnits() const
     QWidget *setup = Multip;
     if (setup != searched) {
         searched = setup;
-        hp = setup != nullptr ? setup->findChild<QAbstractButton *>(QStringLiteral("Hp")) : nullptr;
-        kwRadio = setup != nullptr ? setup->findChild<QAbstractButton *>(QStringLiteral("Kw")) : nullptr;
+        hp = setup != nullptr ? findNamedChild<QAbstractButton>(setup, QStringLiteral("Hp")) : nullptr;
+        kwRadio = setup != nullptr ? findNamedChild<QAbstractButton>(setup, QStringLiteral("Kw")) : nullptr;
     }
     const QAbstractButton *radio = kw ? kwRadio.data() : hp.data();
     if (radio == nullptr) {

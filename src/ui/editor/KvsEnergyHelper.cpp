@@ -16,6 +16,7 @@
 
 #include "KvsChart.h"
 #include "KvsEnergyFeatures.h"
+#include "KvsNamedChild.h"
 #include "KvsServices.h"
 #include "KvsShared.h"
 #include "VarQ7.h"
@@ -195,7 +196,7 @@ QObject *boundChild(bool setup, const QString &name)
     if (it != b.found.constEnd()) {
         return it.value();
     }
-    QObject *child = root->findChild<QObject *>(name);
+    QObject *child = findNamedChild<QObject>(root, name);
     b.found.insert(key, child);
     return child;
 }
@@ -322,7 +323,7 @@ bool BindReportLabels(QWidget *editor, QWidget *setup, const IKvsResultTexts *te
     found.texts = texts;
     QStringList missing;
     const auto findLabel = [&](const QString &name) -> QLabel * {
-        auto *label = editor->findChild<QLabel *>(name);
+        auto *label = findNamedChild<QLabel>(editor, name);
         if (label == nullptr) {
             missing.append(name);
         } else {
@@ -753,7 +754,7 @@ TKvsChart *chartNamed(QWidget *root, const char *name)
     if (root != nullptr && root == binding().editor) {
         return editorChild<TKvsChart>(QString::fromLatin1(name));
     }
-    return root != nullptr ? root->findChild<TKvsChart *>(QString::fromLatin1(name)) : nullptr;
+    return root != nullptr ? findNamedChild<TKvsChart>(root, QString::fromLatin1(name)) : nullptr;
 }
 
 // A bar chart over the flow: 0..100 with room for the outer bars, the value axis from 0.
@@ -839,7 +840,7 @@ void designPaybackSeries(QWidget *root, const char *chartName, const char *line,
 // A years combo ("1 Year" .. "5 Years") sets the last year its payback chart shows.
 void followYearsCombo(QWidget *root, const char *comboName, const char *chartName)
 {
-    auto *combo = root->findChild<QComboBox *>(QString::fromLatin1(comboName));
+    auto *combo = findNamedChild<QComboBox>(root, QString::fromLatin1(comboName));
     TKvsChart *chart = chartNamed(root, chartName);
     if (combo == nullptr || chart == nullptr) {
         return;

@@ -9,6 +9,7 @@
 
 #include "Fan.h"
 #include "KvsEnergyFeatures.h"
+#include "KvsNamedChild.h"
 #include "VarQ7.h"
 
 // ---- KvsFlowLayout ----
@@ -126,7 +127,7 @@ TKvsEnergyUiHelper::TKvsEnergyUiHelper(TFanForm &form) : m_form(form) {}
 
 QWidget *TKvsEnergyUiHelper::widget(const QString &name) const
 {
-    return m_form.findChild<QWidget *>(name);
+    return findNamedChild<QWidget>(&m_form, name);
 }
 
 QList<QWidget *> TKvsEnergyUiHelper::widgets(const QStringList &names) const

@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "KvsNamedChild.h"
 #include "ui_Main.h"
 
 #include <algorithm>
@@ -693,7 +694,7 @@ void TForm1::SetProjectFolder(const QString &FileName)
 QString TForm1::editorProjectName() const
 {
     if (FanForm != nullptr) {
-        if (const auto *edit = FanForm->findChild<QLineEdit *>(QStringLiteral("ProjectName"))) {
+        if (const auto *edit = findNamedChild<QLineEdit>(FanForm, QStringLiteral("ProjectName"))) {
             return edit->text();
         }
     }
@@ -794,7 +795,7 @@ void TForm1::ProgramSetupClick()
     if (Multip == nullptr) {
         return;
     }
-    if (auto *preferences = Multip->findChild<QWidget *>(QStringLiteral("ctsPreferences"))) {
+    if (auto *preferences = findNamedChild<QWidget>(Multip, QStringLiteral("ctsPreferences"))) {
         for (QWidget *w = preferences->parentWidget(); w != nullptr; w = w->parentWidget()) {
             if (auto *pages = qobject_cast<QTabWidget *>(w)) {
                 pages->setCurrentWidget(preferences);
@@ -814,7 +815,7 @@ void showCalculator(QDialog *calculator, const std::function<int(QDialog &)> &ru
     if (calculator == nullptr) {
         return;
     }
-    if (auto *pages = calculator->findChild<QTabWidget *>(QStringLiteral("FMBOOK"))) {
+    if (auto *pages = findNamedChild<QTabWidget>(calculator, QStringLiteral("FMBOOK"))) {
         pages->setCurrentIndex(0);
     }
     (void)run(*calculator);

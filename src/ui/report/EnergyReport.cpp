@@ -27,6 +27,7 @@
 #include "KvsEnergy.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"
+#include "KvsNamedChild.h"
 #include "KvsSaveFile.h"
 #include "KvsServices.h"
 #include "KvsShared.h"
@@ -66,7 +67,7 @@ private:
 
 QWidget *child(QWidget *root, const QString &name)
 {
-    return root == nullptr ? nullptr : root->findChild<QWidget *>(name);
+    return root == nullptr ? nullptr : findNamedChild<QWidget>(root, name);
 }
 
 // The text or caption of a control, whatever its kind; empty when it is missing.

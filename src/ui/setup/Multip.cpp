@@ -12,6 +12,7 @@
 #include "Fan.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"
+#include "KvsNamedChild.h"
 #include "KvsPlainTextEdit.h"
 #include "KvsForms.h"
 #include "KvsPrmEdit.h"
@@ -82,7 +83,7 @@ void checkOnly(const QList<QRadioButton *> &group, QRadioButton *button)
 // The system editor's control of that name, or null when the editor does not exist (yet).
 QObject *editorControl(const char *name)
 {
-    return FanForm != nullptr ? FanForm->findChild<QObject *>(QLatin1String(name)) : nullptr;
+    return FanForm != nullptr ? findNamedChild<QObject>(FanForm, QLatin1String(name)) : nullptr;
 }
 
 void setEditorText(const char *name, const QString &text)
@@ -171,7 +172,7 @@ void TMultip::FormCreate()
     // Every bound edit carries its parameter number, as the system editor tags them too: the
     // range check reads the number from the tag.
     for (const PrmEditName &entry : parameterEditNames()) {
-        if (auto *edit = findChild<QLineEdit *>(entry.name)) {
+        if (auto *edit = findNamedChild<QLineEdit>(this, entry.name)) {
             setControlTag(edit, entry.parameter);
         }
     }
@@ -257,7 +258,7 @@ IKvsPrmEdit *TMultip::findEdit(const QString &name)
     if (found != m_prmEdits.end()) {
         return found->second.get();
     }
-    auto *edit = findChild<QLineEdit *>(name);
+    auto *edit = findNamedChild<QLineEdit>(this, name);
     if (edit == nullptr || name.isEmpty()) {
         return nullptr;
     }

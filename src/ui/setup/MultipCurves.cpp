@@ -17,6 +17,7 @@
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"
 #include "KvsForms.h"
+#include "KvsNamedChild.h"
 #include "KvsPrmEdit.h"
 #include "KvsServices.h"
 #include "KvsShared.h"
@@ -347,7 +348,7 @@ void TMultip::SaveEfficiencyOptions()
     const QString name2 = GetEfficiencyName(TVarq7EfficiencyType::vetCustom2, 1);
     if (FanForm != nullptr) {
         for (const char *list : {"FanFlowControl", "PumpFlowControl"}) {
-            auto *combo = FanForm->findChild<QComboBox *>(QLatin1String(list));
+            auto *combo = findNamedChild<QComboBox>(FanForm, QLatin1String(list));
             ComboSetTextOfObject(combo, 2, name1);
             ComboSetTextOfObject(combo, 3, name2);
         }
