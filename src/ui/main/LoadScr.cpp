@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
-#include <QSvgRenderer>
 
 #include "KvsPictureBox.h"
 #include "VarQ7.h"
@@ -19,16 +17,13 @@ constexpr int kSplashHeight = 340;
 
 QPixmap splashPicture()
 {
-    initMainPictures();
     const QScreen *screen = QGuiApplication::primaryScreen();
     const qreal ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
-    QPixmap pixmap(QSize(kSplashWidth, kSplashHeight) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::white);
-    QSvgRenderer renderer(QStringLiteral(":/main/pictures/splash.svg"));
-    if (renderer.isValid()) {
-        QPainter painter(&pixmap);
-        renderer.render(&painter, QRectF(0, 0, kSplashWidth, kSplashHeight));
+    QPixmap pixmap = pictureAt(QStringLiteral(":/main/pictures/splash.svg"), QSizeF(kSplashWidth, kSplashHeight), ratio);
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(QSize(kSplashWidth, kSplashHeight) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::white);
     }
     return pixmap;
 }
