@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResource>
 #include <QSvgRenderer>
 
 void initMainPictures()
@@ -29,11 +28,43 @@ QString bakedPath(const QString &svgPath, int scale)
     return QStringLiteral(":/main/baked/%1@%2x.ppm").arg(QFileInfo(svgPath).completeBaseName()).arg(scale);
 }
 
-// Only the PPM reader: a baked copy is always PPM, so no image plugin needs to be asked.
-void readAsPng(QImageReader &reader)
+// A baked copy as the build writes it: a binary PPM ("P6", width, height, 255, then the RGB bytes)
+// kept uncompressed in the resources, so that the picture is used where it lies, not decoded.
+// A null image for anything else (the picture is then drawn from its SVG).
+QImage bakedImage(const QString &path)
 {
-    reader.setFormat("ppm");
-    reader.setAutoDetectImageFormat(false);
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression) {
+        return {};
+    }
+    const auto *data = reinterpret_cast<const char *>(resource.data());
+    const qint64 size = resource.size();
+    qint64 at = 0;
+    const auto isBlank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    // The next blank-separated token of the header.
+    const auto token = [&]() -> QByteArrayView {
+        while (at < size && isBlank(data[at])) {
+            ++at;
+        }
+        const qint64 begin = at;
+        while (at < size && !isBlank(data[at])) {
+            ++at;
+        }
+        return QByteArrayView(data + begin, at - begin);
+    };
+    const QByteArrayView magic = token();
+    bool widthOk = false;
+    bool heightOk = false;
+    const int width = token().toInt(&widthOk);
+    const int height = token().toInt(&heightOk);
+    const QByteArrayView maximum = token();
+    ++at; // the one blank before the pixels
+    if (magic != "P6" || !widthOk || !heightOk || width <= 0 || height <= 0 || maximum != "255" ||
+        size - at < qint64(width) * height * 3) {
+        return {};
+    }
+    return QImage(reinterpret_cast<const uchar *>(data + at), width, height, qsizetype(width) * 3,
+                  QImage::Format_RGB888);
 }
 
 QImage bakedCopyFor(const QString &svgPath, const QSize &pixels)
@@ -43,24 +74,11 @@ QImage bakedCopyFor(const QString &svgPath, const QSize &pixels)
         return {};
     }
     for (const int scale : kBakedScales) {
-        const QString path = bakedPath(svgPath, scale);
-        if (!QFile::exists(path)) {
+        const QImage image = bakedImage(bakedPath(svgPath, scale));
+        if (image.isNull() || image.width() < pixels.width() || image.height() < pixels.height()) {
             continue;
         }
-        QImageReader reader(path);
-        readAsPng(reader);
-        const QSize size = reader.size();
-        if (!size.isValid() || size.width() < pixels.width() || size.height() < pixels.height()) {
-            continue;
-        }
-        QImage image = reader.read();
-        if (image.isNull()) {
-            return {};
-        }
-        if (size != pixels) {
-            image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-        return image;
+        return image.size() == pixels ? image : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return {};
 }
@@ -70,13 +88,10 @@ QImage bakedCopyFor(const QString &svgPath, const QSize &pixels)
 QSizeF pictureSize(const QString &svgPath)
 {
     initMainPictures();
-    if (const QString path = bakedPath(svgPath, 1);
-        svgPath.startsWith(QLatin1String(":/main/pictures/")) && QFile::exists(path)) {
-        QImageReader reader(path);
-        readAsPng(reader);
-        const QSize baked = reader.size();
-        if (baked.isValid()) {
-            return QSizeF(baked);
+    if (svgPath.startsWith(QLatin1String(":/main/pictures/"))) {
+        const QImage baked = bakedImage(bakedPath(svgPath, 1));
+        if (!baked.isNull()) {
+            return QSizeF(baked.size());
         }
     }
     QSvgRenderer renderer(svgPath);
