@@ -132,27 +132,36 @@ KvsPictureBox::~KvsPictureBox() = default;
 void KvsPictureBox::setPicture(const QString &path)
 {
     m_path = path;
-    m_natural = pictureSize(path);
+    m_natural.reset(); // read when first needed: windows made at the start may never be shown
     m_drawn = QPixmap();
     update();
 }
 
+QSizeF KvsPictureBox::naturalSize() const
+{
+    if (!m_natural) {
+        m_natural = m_path.isEmpty() ? QSizeF() : pictureSize(m_path);
+    }
+    return *m_natural;
+}
+
 bool KvsPictureBox::hasPicture() const
 {
-    return !m_natural.isEmpty();
+    return !naturalSize().isEmpty();
 }
 
 void KvsPictureBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    if (m_natural.isEmpty()) {
+    const QSizeF natural = naturalSize();
+    if (natural.isEmpty()) {
         return;
     }
     // Cover the whole box, keeping the picture's proportions: what does not fit is cut off evenly
     // on both sides.
-    const double scale = std::max(width() / m_natural.width(), height() / m_natural.height());
-    const QSizeF drawn = m_natural * scale;
+    const double scale = std::max(width() / natural.width(), height() / natural.height());
+    const QSizeF drawn = natural * scale;
     const qreal ratio = devicePixelRatioF();
     if (m_drawn.isNull() || m_drawn.devicePixelRatio() != ratio ||
         m_drawn.deviceIndependentSize().toSize() != drawn.toSize()) {

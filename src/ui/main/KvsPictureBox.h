@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -41,7 +43,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    [[nodiscard]] QSizeF naturalSize() const;
+
     QString m_path;
-    QSizeF m_natural; // empty: no picture
+    mutable std::optional<QSizeF> m_natural; // empty size: no picture
     QPixmap m_drawn;  // the picture as last drawn, for the size it was drawn at
 };
