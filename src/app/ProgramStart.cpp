@@ -1,12 +1,12 @@
 #include "ProgramStart.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 #include "KvsApplication.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsForms.h"
 #include "KvsServices.h"
+#include "KvsStyle.h"
 #include "LoadScr.h"
 #include "Main.h"
 #include "VLM32MD_US.h"
@@ -33,7 +33,7 @@ void createCalculators([[maybe_unused]] QWidget *owner)
 void startProgram()
 {
     SetApplicationIdentity();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(createProgramStyle());
 
     // The model: the one project analysis, the work systems and every default; then the product
     // feature set is adjusted once, before any window asks it anything.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -611,6 +612,46 @@ void SetAllEditTexts(QWidget *Container, const QString &Text)
             edit->setText(Text);
         }
     }
+}
+
+namespace {
+
+class FirstShowWork final : public QObject
+{
+public:
+    FirstShowWork(QWidget *widget, std::function<void()> work) : QObject(widget), m_work(std::move(work))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            const std::function<void()> work = std::move(m_work);
+            deleteLater();
+            work();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace
+
+void RunWhenFirstShown(QWidget *Widget, std::function<void()> Work)
+{
+    if (Widget == nullptr || !Work) {
+        return;
+    }
+    if (Widget->isVisible()) {
+        Work();
+        return;
+    }
+    new FirstShowWork(Widget, std::move(Work));
 }
 
 void LoadImageFromImageList(QLabel *Image, const QList<QPixmap> &Images, int Index)

@@ -9,6 +9,7 @@
 // sizes, visibility and active pages are written only when the new value differs.
 
 #include <cstdint>
+#include <functional>
 
 #include <QChar>
 #include <QList>
@@ -166,6 +167,9 @@ KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, con
 bool MakeEditLookLikeLabel(QLineEdit *Edit);
 void SetAllEditTexts(QWidget *Container, const QString &Text);
 void LoadImageFromImageList(QLabel *Image, const QList<QPixmap> &Images, int Index);
+// Runs Work once, when Widget is first shown (before it paints), or at once when it is visible
+// already: for what only a shown widget needs and would cost every start to make.
+void RunWhenFirstShown(QWidget *Widget, std::function<void()> Work);
 
 // ---- Geometry (positions relative to the parent) ----
 

@@ -161,12 +161,16 @@ void TFanForm::buildForm()
     }
     m_buttons->Continue->setDefault(true);
 
-    const QStyle *style = this->style();
-    const int icon = style->pixelMetric(QStyle::PM_SmallIconSize);
-    m_step5->Image3->setPixmap(style->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(icon));
-    m_step5->Image6->setPixmap(style->standardIcon(QStyle::SP_DialogSaveButton).pixmap(icon));
-    m_step5->imgStp5_Expt->setPixmap(style->standardIcon(QStyle::SP_DriveHDIcon).pixmap(icon));
-    m_step5->imgStp5_Mail->setPixmap(style->standardIcon(QStyle::SP_DirLinkIcon).pixmap(icon));
+    // The report commands' pictures are the style's icons, read from their files: made when step 5
+    // is first shown, since reading an icon file loads every image format plugin.
+    RunWhenFirstShown(m_ui->Step5, [this] {
+        const QStyle *style = this->style();
+        const int icon = style->pixelMetric(QStyle::PM_SmallIconSize);
+        m_step5->Image3->setPixmap(style->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(icon));
+        m_step5->Image6->setPixmap(style->standardIcon(QStyle::SP_DialogSaveButton).pixmap(icon));
+        m_step5->imgStp5_Expt->setPixmap(style->standardIcon(QStyle::SP_DriveHDIcon).pixmap(icon));
+        m_step5->imgStp5_Mail->setPixmap(style->standardIcon(QStyle::SP_DirLinkIcon).pixmap(icon));
+    });
     for (TLink *link : findChildren<TLink *>()) {
         link->SetHoverColor(QColor(Qt::red));
         QPalette palette = link->palette();

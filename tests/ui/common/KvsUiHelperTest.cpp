@@ -914,4 +914,27 @@ TEST(FlowChainRows, ControlsOfDifferentParentsAreNotPlaced)
     EXPECT_EQ(control->pos(), QPoint(0, 0));
 }
 
+// ---- Work for the first show ----
+
+TEST(RunWhenFirstShown, RunsOnceBeforeTheFirstPaintOrAtOnceWhenShown)
+{
+    QWidget hidden;
+    int runs = 0;
+    RunWhenFirstShown(&hidden, [&] { ++runs; });
+    EXPECT_EQ(runs, 0) << "not while hidden";
+    hidden.show();
+    EXPECT_EQ(runs, 1) << "the show runs it";
+    hidden.hide();
+    hidden.show();
+    EXPECT_EQ(runs, 1) << "only the first show";
+
+    QWidget shown;
+    shown.show();
+    RunWhenFirstShown(&shown, [&] { ++runs; });
+    EXPECT_EQ(runs, 2) << "a shown widget runs it at once";
+
+    RunWhenFirstShown(nullptr, [&] { ++runs; });
+    EXPECT_EQ(runs, 2);
+}
+
 } // namespace

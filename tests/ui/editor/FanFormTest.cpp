@@ -196,6 +196,23 @@ TEST_F(EditorTest, HasEveryNamedControlWithItsType)
     EXPECT_EQ(find<QTabWidget>("PageControl1")->count(), 5);
 }
 
+// The report commands' pictures are made when step 5 first shows (reading them loads every image
+// plugin), and are there before the step paints.
+TEST_F(EditorTest, StepFivePicturesAreThereWhenTheStepShows)
+{
+    const char *const pictures[] = {"Image3", "Image6", "imgStp5_Expt", "imgStp5_Mail"};
+    showEditor();
+    auto *steps = find<QTabWidget>("PageControl1");
+    steps->setCurrentIndex(0);
+    for (const char *name : pictures) {
+        EXPECT_TRUE(find<QLabel>(name)->pixmap().isNull()) << name << ": made with the editor";
+    }
+    steps->setCurrentIndex(4);
+    for (const char *name : pictures) {
+        EXPECT_FALSE(find<QLabel>(name)->pixmap().isNull()) << name;
+    }
+}
+
 TEST_F(EditorTest, BindsItsOwnParameterEditsAndTagsThem)
 {
     ASSERT_TRUE(form().FormCreateSucceeded());
