@@ -761,7 +761,7 @@ bool TEnergyReportData::saveChart(int n)
     if (picture.isNull() || !writeChartFile(picture, file)) {
         return false;
     }
-    m_charts.at(slot) = std::make_shared<const QPicture>(picture);
+    m_charts.at(slot) = std::make_shared<const ReportRecording>(picture);
     return true;
 }
 
