@@ -90,8 +90,8 @@ ReportRecording::ReportRecording(const QPicture &picture)
 {
     const auto *data = reinterpret_cast<const Bytef *>(picture.data());
     // Level 1 and a 4 KB window: a chart's repeats lie close together, so this packs nearly as
-    // well as zlib's defaults, and the packer's state (about 50 KB instead of 270 KB) comes from
-    // the heap instead of a fresh mapping for each of the 1,500 charts of a large report.
+    // well as zlib's defaults, and the packer's state (48 KB instead of 256 KB by zlib's own count)
+    // comes from the heap instead of a fresh mapping for each of the 1,500 charts of a large report.
     z_stream stream{};
     if (m_unpackedSize > 0 && deflateInit2(&stream, 1, Z_DEFLATED, 12, 6, Z_DEFAULT_STRATEGY) == Z_OK) {
         const auto size = static_cast<uLong>(m_unpackedSize);
