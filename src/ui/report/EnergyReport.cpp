@@ -347,6 +347,12 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Without a QString made for each name: every memo of every page is held against these tables.
+bool sameName(const QString &a, const char *b)
+{
+    return a.compare(QLatin1StringView(b), Qt::CaseInsensitive) == 0;
+}
+
 void SetMemoIfName(ReportObject &Memo, const QString &Name, const QString &Text, bool Show)
 {
     if (!sameName(Memo.name, Name)) {
@@ -704,7 +710,7 @@ void TEnergyReportData::FillSummaryMemos(ReportObject &Memo) const
         {"Summary_Page_Yearly_Savings_Label", of("Tot_Multi3")},
     }};
     for (const auto &[name, text] : always) {
-        if (sameName(Memo.name, QString::fromLatin1(name))) {
+        if (sameName(Memo.name, name)) {
             SetMemoIfName(Memo, Memo.name, text(), true);
         }
     }
@@ -762,7 +768,7 @@ bool TEnergyReportData::saveChart(int n)
     if (picture.isNull() || !writeChartFile(picture, file)) {
         return false;
     }
-    m_charts.at(slot) = std::make_shared<const QPicture>(picture);
+    m_charts.at(slot) = std::make_shared<const ReportRecording>(picture);
     return true;
 }
 
@@ -851,7 +857,7 @@ void SetReportPageOptions(const QString &PageName)
 {
     bool isReportPage = false;
     for (const char *name : ReportPageNames) {
-        isReportPage = isReportPage || sameName(PageName, QString::fromLatin1(name));
+        isReportPage = isReportPage || sameName(PageName, name);
     }
     if (!isReportPage) {
         return;

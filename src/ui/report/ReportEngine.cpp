@@ -1,10 +1,12 @@
 #include "ReportEngine.h"
 
+#include <algorithm>
+
 #include <QLocale>
 
 namespace {
 
-// A memo's text before the page numbers are known: literal runs and page-number fields.
+// A memo's text split into literal runs and page-number fields.
 struct TextPart
 {
     enum class Kind { Literal, PageNumber, TotalPages } kind = Kind::Literal;
@@ -118,10 +120,15 @@ ReportPreparedReport prepareReport(const ReportTemplate &design, ReportCallbacks
     callbacks.decidePages(run);
     const int records = callbacks.recordCount();
 
+    // Pages are visible or not for the whole run (decided above), so the page count is known
+    // before the first page is built: each memo's text is complete as its page is made, and a page
+    // keeps exactly the items it draws (a report holds every page until it is written).
+    const auto visiblePages = std::count_if(run.pages.cbegin(), run.pages.cend(),
+                                            [](const ReportPage &page) { return page.visible; });
+    const int total = records > 0 ? records * static_cast<int>(visiblePages) : 0;
     ReportPreparedReport prepared;
     prepared.title = run.description;
-    // Texts wait for the page count; index parallel to the items of each page.
-    std::vector<std::vector<std::pair<std::size_t, TextParts>>> pendingTexts;
+    prepared.pages.reserve(static_cast<std::size_t>(total));
     for (int record = 0; record < records; ++record) {
         const auto value = [&](const QString &name) { return callbacks.value(name, record); };
         for (ReportPage &page : run.pages) {
@@ -132,7 +139,8 @@ ReportPreparedReport prepareReport(const ReportTemplate &design, ReportCallbacks
             out.name = page.name;
             out.record = record;
             out.paperPx = page.paperPx();
-            std::vector<std::pair<std::size_t, TextParts>> texts;
+            out.items.reserve(page.objects.size());
+            const int pageNumber = static_cast<int>(prepared.pages.size()) + 1;
             const QPointF origin(page.marginsPx().left(), page.marginsPx().top());
             for (ReportObject &object : page.objects) {
                 callbacks.beforePrint(object, record);
@@ -156,22 +164,15 @@ ReportPreparedReport prepareReport(const ReportTemplate &design, ReportCallbacks
                     item.picture = object.picture;
                 }
                 if (object.kind == ReportObjectKind::Memo) {
-                    texts.emplace_back(
-                        out.items.size(),
-                        object.literalText
-                            ? TextParts{TextPart{TextPart::Kind::Literal, object.text}}
-                            : splitText(object.text, value, options.dataSetName, options.date));
+                    item.text = object.literalText
+                                    ? object.text
+                                    : substituteReportText(object.text, value, options.dataSetName,
+                                                           options.date, pageNumber, total);
                 }
                 out.items.push_back(std::move(item));
             }
+            out.items.shrink_to_fit();
             prepared.pages.push_back(std::move(out));
-            pendingTexts.push_back(std::move(texts));
-        }
-    }
-    const int total = static_cast<int>(prepared.pages.size());
-    for (int p = 0; p < total; ++p) {
-        for (const auto &[index, parts] : pendingTexts[static_cast<std::size_t>(p)]) {
-            prepared.pages[static_cast<std::size_t>(p)].items[index].text = joinText(parts, p + 1, total);
         }
     }
     return prepared;

@@ -112,7 +112,7 @@ bool paintReportPicture(QPainter &painter, const QPicture &picture, const QRectF
 
 bool paintReportPicture(QPainter &painter, const ReportDrawItem &item, const QRectF &rect)
 {
-    return item.picture ? paintReportPicture(painter, *item.picture, rect)
+    return item.picture ? paintReportPicture(painter, item.picture->picture(), rect)
                         : paintReportPicture(painter, item.pictureData, rect);
 }
 

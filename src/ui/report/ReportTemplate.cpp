@@ -4,6 +4,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPicture>
+
+#include <zlib.h>
 
 namespace {
 
@@ -81,6 +84,56 @@ bool fail(QString *error, const QString &text)
 }
 
 } // namespace
+
+ReportRecording::ReportRecording(const QPicture &picture)
+    : m_unpackedSize(static_cast<qsizetype>(picture.size())), m_boundingRect(picture.boundingRect())
+{
+    const auto *data = reinterpret_cast<const Bytef *>(picture.data());
+    // Level 1 and a 4 KB window: a chart's repeats lie close together, so this packs nearly as
+    // well as zlib's defaults, and the packer's state (48 KB instead of 256 KB by zlib's own count)
+    // comes from the heap instead of a fresh mapping for each of the 1,500 charts of a large report.
+    z_stream stream{};
+    if (m_unpackedSize > 0 && deflateInit2(&stream, 1, Z_DEFLATED, 12, 6, Z_DEFAULT_STRATEGY) == Z_OK) {
+        const auto size = static_cast<uLong>(m_unpackedSize);
+        QByteArray packed(static_cast<qsizetype>(deflateBound(&stream, size)), Qt::Uninitialized);
+        stream.next_in = const_cast<Bytef *>(data); // zlib's interface is not const; it only reads
+        stream.avail_in = static_cast<uInt>(size);
+        stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+        stream.avail_out = static_cast<uInt>(packed.size());
+        const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+        const auto packedSize = static_cast<qsizetype>(stream.total_out);
+        deflateEnd(&stream);
+        if (done) {
+            m_bytes = QByteArray(packed.constData(), packedSize);
+            m_packed = true;
+            return;
+        }
+    }
+    m_bytes = QByteArray(picture.data(), m_unpackedSize); // kept as recorded when it cannot be packed
+}
+
+QPicture ReportRecording::picture() const
+{
+    QPicture picture;
+    if (m_unpackedSize <= 0) {
+        return picture;
+    }
+    if (!m_packed) {
+        picture.setData(m_bytes.constData(), static_cast<uint>(m_bytes.size()));
+    } else {
+        QByteArray data(m_unpackedSize, Qt::Uninitialized);
+        auto size = static_cast<uLongf>(m_unpackedSize);
+        if (uncompress(reinterpret_cast<Bytef *>(data.data()), &size,
+                       reinterpret_cast<const Bytef *>(m_bytes.constData()),
+                       static_cast<uLong>(m_bytes.size())) != Z_OK ||
+            size != static_cast<uLongf>(m_unpackedSize)) {
+            return picture;
+        }
+        picture.setData(data.constData(), static_cast<uint>(data.size()));
+    }
+    picture.setBoundingRect(m_boundingRect);
+    return picture;
+}
 
 ReportObject *ReportPage::findObject(const QString &objectName)
 {

@@ -16,9 +16,27 @@
 
 class QPicture;
 
-// A recorded drawing (a chart) that pages replay; shared, since every page that shows it and the
-// run's object hold the same one. Null when there is none.
-using ReportPicture = std::shared_ptr<const QPicture>;
+// A recorded drawing (a chart) that pages replay. A full report holds six for every system until
+// it is written, so the recording is kept packed (its commands repeat the same pens, brushes and
+// fonts: zlib packs them to about a seventh) and unpacked for each replay.
+class ReportRecording
+{
+public:
+    explicit ReportRecording(const QPicture &picture);
+
+    // The drawing as recorded, with the recording's bounding rectangle.
+    [[nodiscard]] QPicture picture() const;
+
+private:
+    QByteArray m_bytes; // packed with zlib, or as recorded when m_packed is false
+    bool m_packed = false;
+    qsizetype m_unpackedSize = 0;
+    QRect m_boundingRect;
+};
+
+// Shared, since every page that shows the drawing and the run's object hold the same one. Null
+// when there is none.
+using ReportPicture = std::shared_ptr<const ReportRecording>;
 
 constexpr double kReportPixelsPerMm = 3.77953; // 96 px per inch
 constexpr double kReportPixelsPerInch = 96.0;

@@ -555,8 +555,8 @@ TEST_F(EnergyReportFixture, ChosenChartsFillThePicturesInBoxOrderWithoutGaps)
     ASSERT_NE(second, nullptr);
     ASSERT_NE(first->picture, nullptr);
     ASSERT_NE(second->picture, nullptr);
-    EXPECT_TRUE(pictureDrawsText(*first->picture, QStringLiteral("DutyChart3@1")));
-    EXPECT_TRUE(pictureDrawsText(*second->picture, QStringLiteral("Co2Chart@1")));
+    EXPECT_TRUE(pictureDrawsText(first->picture->picture(), QStringLiteral("DutyChart3@1")));
+    EXPECT_TRUE(pictureDrawsText(second->picture->picture(), QStringLiteral("Co2Chart@1")));
 }
 
 TEST_F(EnergyReportFixture, LogoAndSummaryChartShowOnlyWhenTheirFilesLoad)

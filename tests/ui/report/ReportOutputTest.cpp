@@ -266,7 +266,8 @@ TEST_F(ReportOutput, RecordedChartFillsItsBoxAtEveryResolutionWithTextAsText)
     ReportDrawItem item;
     item.kind = ReportDrawKind::Picture;
     item.rect = QRectF(50, 100, 725, 430);
-    item.picture = std::make_shared<const QPicture>(makeChartPicture(QStringLiteral("Duty Cycle: Fan <1>")));
+    item.picture =
+        std::make_shared<const ReportRecording>(makeChartPicture(QStringLiteral("Duty Cycle: Fan <1>")));
     page.items.push_back(item);
     report.pages.push_back(page);
     for (const int dpi : {96, 192}) {
@@ -287,6 +288,36 @@ TEST_F(ReportOutput, RecordedChartFillsItsBoxAtEveryResolutionWithTextAsText)
                     .out.contains(QStringLiteral("Duty Cycle: Fan <1>")));
     const ToolResult images = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
     EXPECT_LE(images.out.trimmed().split(u'\n').size(), 2) << images.out.toStdString();
+}
+
+// A prepared report keeps its charts packed: every time a page is painted (the PDF, then the
+// preview painting it again), the chart is the drawing as recorded, in the box the recording
+// names rather than the extent of what it drew (the sample's frame lies 10 px inside its box).
+TEST_F(ReportOutput, PackedChartPaintsAsRecordedEveryTimeItsPageIsPainted)
+{
+    const QPicture recorded = makeChartPicture(QStringLiteral("Duty Cycle: Fan <1>"));
+    ReportPreparedPage page;
+    page.paperPx = QSizeF(816, 1056);
+    ReportDrawItem item;
+    item.kind = ReportDrawKind::Picture;
+    item.rect = QRectF(50, 100, 725, 430);
+    item.picture = std::make_shared<const ReportRecording>(recorded);
+    page.items.push_back(item);
+    EXPECT_EQ(item.picture->picture().boundingRect(), recorded.boundingRect());
+    // The control: the recording itself painted the way a page paints its items.
+    QImage control(816, 1056, QImage::Format_RGB32);
+    control.fill(Qt::white);
+    {
+        QPainter painter(&control);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        ASSERT_TRUE(paintReportPicture(painter, recorded, item.rect));
+    }
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        const QImage image = renderReportPage(page, 96);
+        EXPECT_TRUE(image.convertToFormat(QImage::Format_RGB32) == control);
+    }
 }
 
 // A disk that fills while a report file is written (a file size limit stands in for it): the
