@@ -152,7 +152,7 @@ TDriveInformation::TDriveInformation(QWidget *parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     connect(m_ui->PrintButton, &QPushButton::clicked, this, &TDriveInformation::PrintButtonClick);
     connect(m_ui->CtrlOK, &QPushButton::clicked, this, &TDriveInformation::CtrlOKClick);
-    fitHeight();
+    // Its height follows what it shows: fitted at each show (FormShow), not at the program's start.
 }
 
 TDriveInformation::~TDriveInformation() = default;

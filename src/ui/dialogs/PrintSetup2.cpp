@@ -56,15 +56,19 @@ TPrinterBox::TPrinterBox(QWidget *parent) : QDialog(parent), m_ui(std::make_uniq
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TPrinterBox::BitBtn1Click);
     connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TPrinterBox::BitBtn2Click);
     connect(m_ui->BitBtn3, &QPushButton::clicked, this, &TPrinterBox::BitBtn3Click);
-    // A dialog border: the designed size, or more when the fonts need it.
-    layout()->activate();
-    setFixedSize(sizeHint().expandedTo(QSize(329, 108)));
 }
 
 TPrinterBox::~TPrinterBox() = default;
 
 void TPrinterBox::showEvent(QShowEvent *event)
 {
+    if (!m_sized) {
+        // A dialog border: the designed size, or more when the fonts need it; laid out when first
+        // shown, not at the program's start.
+        m_sized = true;
+        layout()->activate();
+        setFixedSize(sizeHint().expandedTo(QSize(329, 108)));
+    }
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();

@@ -48,4 +48,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::PrintSetup2> m_ui;
+    bool m_sized = false; // the fixed size is set at the first show
 };

@@ -46,4 +46,5 @@ private:
     [[nodiscard]] std::optional<QString> editorText(const QString &name) const;
 
     std::unique_ptr<Ui::ProjInfo> m_ui;
+    bool m_sized = false; // the fixed size is set at the first show
 };
