@@ -1,7 +1,6 @@
 #include "KvsPictureBox.h"
 
 #include <algorithm>
-#include <array>
 
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -21,19 +20,16 @@ void initMainPictures()
 
 namespace {
 
-constexpr std::array<int, 1> kBakedScales{1}; // what src/ui/CMakeLists.txt renders
-
-QString bakedPath(const QString &svgPath, int scale)
+// The copy of a picture built with the program (src/ui/CMakeLists.txt renders them at 100 %): a
+// binary PPM ("P6", width, height, 255, then the RGB bytes) kept uncompressed in the resources, so
+// that the picture is used where it lies, not decoded. A null image for any other picture (a file
+// on disk never has one) and for anything unexpected: the picture is then drawn from its SVG.
+QImage bakedCopy(const QString &svgPath)
 {
-    return QStringLiteral(":/main/baked/%1@%2x.ppm").arg(QFileInfo(svgPath).completeBaseName()).arg(scale);
-}
-
-// A baked copy as the build writes it: a binary PPM ("P6", width, height, 255, then the RGB bytes)
-// kept uncompressed in the resources, so that the picture is used where it lies, not decoded.
-// A null image for anything else (the picture is then drawn from its SVG).
-QImage bakedImage(const QString &path)
-{
-    const QResource resource(path);
+    if (!svgPath.startsWith(QLatin1String(":/main/pictures/"))) {
+        return {};
+    }
+    const QResource resource(QStringLiteral(":/main/baked/%1@1x.ppm").arg(QFileInfo(svgPath).completeBaseName()));
     if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression) {
         return {};
     }
@@ -67,32 +63,13 @@ QImage bakedImage(const QString &path)
                   QImage::Format_RGB888);
 }
 
-QImage bakedCopyFor(const QString &svgPath, const QSize &pixels)
-{
-    // Only pictures built with the program have copies; a file on disk never does.
-    if (!svgPath.startsWith(QLatin1String(":/main/pictures/"))) {
-        return {};
-    }
-    for (const int scale : kBakedScales) {
-        const QImage image = bakedImage(bakedPath(svgPath, scale));
-        if (image.isNull() || image.width() < pixels.width() || image.height() < pixels.height()) {
-            continue;
-        }
-        return image.size() == pixels ? image : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    return {};
-}
-
 } // namespace
 
 QSizeF pictureSize(const QString &svgPath)
 {
     initMainPictures();
-    if (svgPath.startsWith(QLatin1String(":/main/pictures/"))) {
-        const QImage baked = bakedImage(bakedPath(svgPath, 1));
-        if (!baked.isNull()) {
-            return QSizeF(baked.size());
-        }
+    if (const QImage baked = bakedCopy(svgPath); !baked.isNull()) {
+        return QSizeF(baked.size());
     }
     QSvgRenderer renderer(svgPath);
     return renderer.isValid() ? renderer.viewBoxF().size() : QSizeF();
@@ -105,8 +82,12 @@ QPixmap pictureAt(const QString &svgPath, const QSizeF &size, qreal ratio)
     if (pixels.isEmpty()) {
         return {};
     }
-    QImage image = bakedCopyFor(svgPath, pixels);
-    if (image.isNull()) {
+    // The built copy when it has the pixels asked for or more (scaled down, it stays sharp).
+    QImage image = bakedCopy(svgPath);
+    if (image.width() >= pixels.width() && image.height() >= pixels.height() && image.size() != pixels) {
+        image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (image.size() != pixels) {
         QSvgRenderer renderer(svgPath);
         if (!renderer.isValid()) {
             return {};
