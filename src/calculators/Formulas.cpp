@@ -222,6 +222,7 @@ TFormulaCalculator::TFormulaCalculator(QWidget *parent, const FormulaUnitSet &un
     installKeyFilters();
     connectHandlers();
     FormCreate();
+    FixSizeWhenFirstShown(this, QSize(775, 508));
 }
 
 TFormulaCalculator::~TFormulaCalculator() = default;
@@ -309,13 +310,6 @@ void TFormulaCalculator::FormShow()
 
 void TFormulaCalculator::showEvent(QShowEvent *event)
 {
-    if (!m_sized) {
-        // A dialog border: the window keeps its size, at least the designed one. Laid out when
-        // first shown rather than at the program's start, which makes this window unseen.
-        m_sized = true;
-        layout()->activate();
-        setFixedSize(sizeHint().expandedTo(QSize(775, 508)));
-    }
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();

@@ -154,7 +154,6 @@ private:
     std::unique_ptr<Ui::Formulas> m_ui;
     std::array<QLineEdit *, kFormulaInputCount> m_edits{};
     std::array<double, kFormulaInputCount> m_stored{};
-    bool m_sized = false; // the fixed size is set at the first show
     int m_fanPressureIndex = 0;
     int m_pumpPressureIndex = 0;
     // The edit whose exit is still due (the focus entered it and has not left).

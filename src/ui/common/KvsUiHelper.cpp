@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPalette>
 #include <QTabWidget>
@@ -652,6 +653,16 @@ void RunWhenFirstShown(QWidget *Widget, std::function<void()> Work)
         return;
     }
     new FirstShowWork(Widget, std::move(Work));
+}
+
+void FixSizeWhenFirstShown(QWidget *Window, QSize Designed)
+{
+    RunWhenFirstShown(Window, [Window, Designed] {
+        if (QLayout *layout = Window->layout()) {
+            layout->activate();
+        }
+        Window->setFixedSize(Window->sizeHint().expandedTo(Designed));
+    });
 }
 
 void LoadImageFromImageList(QLabel *Image, const QList<QPixmap> &Images, int Index)

@@ -170,6 +170,9 @@ void LoadImageFromImageList(QLabel *Image, const QList<QPixmap> &Images, int Ind
 // Runs Work once, when Widget is first shown (before it paints), or at once when it is visible
 // already: for what only a shown widget needs and would cost every start to make.
 void RunWhenFirstShown(QWidget *Widget, std::function<void()> Work);
+// A dialog border: the window keeps one size, the designed one or more when its fonts need it,
+// fixed when it is first shown (laying out a window the user may never open costs every start).
+void FixSizeWhenFirstShown(QWidget *Window, QSize Designed);
 
 // ---- Geometry (positions relative to the parent) ----
 

@@ -8,6 +8,7 @@
 #include "Fan.h"
 #include "KvsForms.h"
 #include "KvsPrinting.h"
+#include "KvsUiHelper.h"
 #include "ui_PrintSetup2.h"
 
 int32_t PrinterBoxResult = 0;
@@ -56,19 +57,13 @@ TPrinterBox::TPrinterBox(QWidget *parent) : QDialog(parent), m_ui(std::make_uniq
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TPrinterBox::BitBtn1Click);
     connect(m_ui->BitBtn2, &QPushButton::clicked, this, &TPrinterBox::BitBtn2Click);
     connect(m_ui->BitBtn3, &QPushButton::clicked, this, &TPrinterBox::BitBtn3Click);
+    FixSizeWhenFirstShown(this, QSize(329, 108));
 }
 
 TPrinterBox::~TPrinterBox() = default;
 
 void TPrinterBox::showEvent(QShowEvent *event)
 {
-    if (!m_sized) {
-        // A dialog border: the designed size, or more when the fonts need it; laid out when first
-        // shown, not at the program's start.
-        m_sized = true;
-        layout()->activate();
-        setFixedSize(sizeHint().expandedTo(QSize(329, 108)));
-    }
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();

@@ -48,5 +48,4 @@ protected:
 
 private:
     std::unique_ptr<Ui::PrintSetup2> m_ui;
-    bool m_sized = false; // the fixed size is set at the first show
 };

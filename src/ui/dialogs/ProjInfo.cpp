@@ -12,6 +12,7 @@
 #include "KvsNamedChild.h"
 #include "KvsPrinting.h"
 #include "KvsServices.h"
+#include "KvsUiHelper.h"
 #include "PrintSetup2.h"
 #include "VarQ7.h"
 #include "ui_ProjInfo.h"
@@ -48,6 +49,7 @@ TProjectInfo::TProjectInfo(QWidget *parent) : QDialog(parent), m_ui(std::make_un
     connect(m_ui->PrintProj, &QPushButton::clicked, this, &TProjectInfo::PrintProjClick);
     connect(m_ui->HelpButton, &QPushButton::clicked, this, &TProjectInfo::HelpButtonClick);
     connect(m_ui->CloseButton, &QPushButton::clicked, this, &TProjectInfo::CloseButtonClick);
+    FixSizeWhenFirstShown(this, QSize(699, 524));
 }
 
 TProjectInfo::~TProjectInfo() = default;
@@ -59,13 +61,6 @@ void TProjectInfo::setEditorSource(std::function<QWidget *()> source)
 
 void TProjectInfo::showEvent(QShowEvent *event)
 {
-    if (!m_sized) {
-        // A dialog border: the designed size, or more when the fonts need it. Laid out when first
-        // shown rather than at the program's start, which makes this window unseen.
-        m_sized = true;
-        layout()->activate();
-        setFixedSize(sizeHint().expandedTo(QSize(699, 524)));
-    }
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();

@@ -46,5 +46,4 @@ private:
     [[nodiscard]] std::optional<QString> editorText(const QString &name) const;
 
     std::unique_ptr<Ui::ProjInfo> m_ui;
-    bool m_sized = false; // the fixed size is set at the first show
 };
