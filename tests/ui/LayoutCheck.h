@@ -5,6 +5,7 @@
 // its size hint (clipped text). Run it on a window after show() at the scale under test.
 
 #include <QAbstractScrollArea>
+#include <QPixmap>
 #include <QLayout>
 #include <QList>
 #include <QRect>
@@ -15,6 +16,19 @@
 #include <QWidget>
 
 namespace testsupport {
+
+// With VLM_GRAB_DIR naming a folder, keeps a picture of the window there as
+// "<name>-scale<QT_SCALE_FACTOR>.png", for a look at what the test saw. False only when asked and
+// the picture could not be written.
+[[nodiscard]] inline bool keepPictureIfAsked(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VLM_GRAB_DIR");
+    if (folder.isEmpty()) {
+        return true;
+    }
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    return window->grab().save(QStringLiteral("%1/%2-scale%3.png").arg(folder, name, scale));
+}
 
 struct LayoutCheckOptions
 {

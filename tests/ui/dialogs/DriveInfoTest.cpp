@@ -412,10 +412,7 @@ TEST_F(DriveSheet, ShowsALineForEveryDimensionAboveZeroAndHidesEmptyRows)
     const QStringList problems = testsupport::checkLayout(&sheet);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     // VLM_GRAB_DIR=folder keeps a picture of the window at the scale the test runs at.
-    if (const QString grabs = qEnvironmentVariable("VLM_GRAB_DIR"); !grabs.isEmpty()) {
-        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
-        EXPECT_TRUE(sheet.grab().save(QStringLiteral("%1/driveinfo-scale%2.png").arg(grabs, scale)));
-    }
+    EXPECT_TRUE(testsupport::keepPictureIfAsked(&sheet, QStringLiteral("driveinfo")));
 }
 
 TEST_F(DriveSheet, HiddenPanelsTakeNoRoom)

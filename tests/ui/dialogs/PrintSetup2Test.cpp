@@ -99,11 +99,7 @@ TEST(PrinterBox, CarriesItsTextsAndFitsItsDesignedSize)
     EXPECT_GE(box.height(), 108);
     const QStringList problems = testsupport::checkLayout(&box);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
-    // VLM_GRAB_DIR=folder keeps a picture of the window at the scale the test runs at.
-    if (const QString grabs = qEnvironmentVariable("VLM_GRAB_DIR"); !grabs.isEmpty()) {
-        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
-        EXPECT_TRUE(box.grab().save(QStringLiteral("%1/printer-scale%2.png").arg(grabs, scale)));
-    }
+    EXPECT_TRUE(testsupport::keepPictureIfAsked(&box, QStringLiteral("printer")));
 }
 
 } // namespace

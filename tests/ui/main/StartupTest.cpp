@@ -376,17 +376,12 @@ TEST_F(MainWindowTest, StartupWindowsLayoutNothingClippedOrOverlapping)
     TLoading splash({QStringLiteral("vlm")});
     const Window windows[] = {
         {"main", Form1}, {"about", AboutBox}, {"chooser", APPSEL2}, {"splash", &splash}};
-    const QString grabs = qEnvironmentVariable("VLM_GRAB_DIR");
     for (const Window &window : windows) {
         SCOPED_TRACE(window.name);
         window.widget->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.widget));
         EXPECT_EQ(testsupport::checkLayout(window.widget), QStringList());
-        if (!grabs.isEmpty()) {
-            const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
-            EXPECT_TRUE(window.widget->grab().save(
-                QStringLiteral("%1/%2-scale%3.png").arg(grabs, QLatin1String(window.name), scale)));
-        }
+        EXPECT_TRUE(testsupport::keepPictureIfAsked(window.widget, QLatin1String(window.name)));
         window.widget->hide();
     }
 }

@@ -1097,11 +1097,7 @@ TEST_F(UpdateFromTheMainWindow, TheStatusPanelShowsAFoundUpdateAndOpensTheWizard
     EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
     EXPECT_EQ(panel->toolTip(), QStringLiteral("Click here to update software"));
     // VLM_GRAB_DIR=folder keeps a picture of the status bar at the scale the test runs at.
-    if (const QString grabs = qEnvironmentVariable("VLM_GRAB_DIR"); !grabs.isEmpty()) {
-        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
-        EXPECT_TRUE(Form1->grab().save(grabs + QStringLiteral("/main-update-found-scale") + scale +
-                                       QStringLiteral(".png")));
-    }
+    EXPECT_TRUE(testsupport::keepPictureIfAsked(Form1, QStringLiteral("main-update-found")));
     bool opened = false;
     QTimer::singleShot(0, m_dialog.get(), [&] {
         opened = m_dialog->isVisible();

@@ -70,10 +70,7 @@ TEST(ServiceLogin, IsANativeDialogThatNeverShowsThePassword)
     const QStringList problems = testsupport::checkLayout(&dialog);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     // VLM_GRAB_DIR=folder keeps a picture of the dialog at the scale the test runs at.
-    if (const QString grabs = qEnvironmentVariable("VLM_GRAB_DIR"); !grabs.isEmpty()) {
-        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
-        EXPECT_TRUE(dialog.grab().save(QStringLiteral("%1/service-login-scale%2.png").arg(grabs, scale)));
-    }
+    EXPECT_TRUE(testsupport::keepPictureIfAsked(&dialog, QStringLiteral("service-login")));
 }
 
 TEST(ServiceLogin, EnterTakesTheLoginAndEscapeDeclinesIt)
