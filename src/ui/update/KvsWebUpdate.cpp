@@ -82,8 +82,11 @@ QNetworkAccessManager &TKvsWebUpdate::network()
                         QStringLiteral(": not the update service, none sent"));
                     return;
                 }
-                // Offer the user name once; a second request means it was refused (401).
-                if (m_httpUsername.isEmpty() || reply->property(kAuthTried).toBool()) {
+                // Offer the login once, and only a whole one: a user name with an empty password
+                // is a failed login to a service that counts them (and may lock the account). A
+                // second request means it was refused (401).
+                if (m_httpUsername.isEmpty() || m_httpPassword.isEmpty() ||
+                    reply->property(kAuthTried).toBool()) {
                     return;
                 }
                 reply->setProperty(kAuthTried, true);

@@ -112,6 +112,9 @@ public:
     {
         uitest::useSettingsFolder(m_settings.path());
         m_server.requests.clear();
+        m_server.authorizations.clear();
+        m_server.hosts.clear();
+        m_server.closedEarly.clear();
         ASSERT_EQ(runSignTool({QStringLiteral("keygen"), QStringLiteral("--force"),
                                m_keys.filePath(QStringLiteral("public.key")),
                                m_keys.filePath(QStringLiteral("secret.key"))}),
@@ -915,6 +918,19 @@ TEST_F(UpdateWizard, GivesTheLoginOnlyToTheServiceItself)
     }
 }
 
+// The logins a server was offered ("user:password", each once, in order), decoded from Basic.
+std::string offeredLogins(const TestHttpsServer &server)
+{
+    QStringList logins;
+    for (const QByteArray &authorization : server.authorizations) {
+        if (!authorization.isEmpty()) {
+            logins.append(QString::fromUtf8(QByteArray::fromBase64(authorization.mid(6))));
+        }
+    }
+    logins.removeDuplicates();
+    return logins.join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(UpdateWizard, AsksForTheServiceLoginWhenNoneIsKeptAndKeepsItOutOfTheSettings)
 {
     struct Case
@@ -949,11 +965,13 @@ TEST_F(UpdateWizard, AsksForTheServiceLoginWhenNoneIsKeptAndKeepsItOutOfTheSetti
             password = c.typedPassword;
             return !c.typedUser.isEmpty();
         });
-        // The silent start-up check asks nobody.
+        // The silent start-up check asks nobody, and without a password offers the service nothing:
+        // a user name with an empty password is a failed login where the service counts them.
         m_dialog->SetAUU_CheckForUpdateFlag(true);
         pastTheFirstStart();
         EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
         EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(offeredLogins(m_server), std::string());
 
         m_dialog->show();
         if (c.name == std::string("WrongPassword")) {
@@ -984,6 +1002,9 @@ TEST_F(UpdateWizard, AsksForTheServiceLoginWhenNoneIsKeptAndKeepsItOutOfTheSetti
         }
         EXPECT_EQ(m_dialog->CheckForUpdate(false), c.found);
         EXPECT_EQ(asked.size(), c.found ? 0 : 1);
+        // The only login ever offered is the one the user typed.
+        const QString typed = c.typedUser + QLatin1Char(':') + c.typedPassword;
+        EXPECT_EQ(offeredLogins(m_server), c.typedUser.isEmpty() ? std::string() : typed.toStdString());
     }
 }
 
