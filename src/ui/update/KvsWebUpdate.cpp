@@ -252,6 +252,8 @@ int TKvsWebUpdate::fetch(const QUrl &url, QByteArray *memory, qint64 limit, QIOD
         result = (http == 401 || http == 403) ? kvsStatusAccess
                  : http == 404                ? kvsStatusNotFound
                                               : kvsStatusOther;
+        // After redirects the reply's address is the host that refused.
+        m_refusedByService = result == kvsStatusAccess && isServiceOrigin(reply->url());
         log(QStringLiteral("failed ") + safeForLog(url) + QStringLiteral(": ") + reply->errorString());
     }
     reply->deleteLater();
@@ -266,7 +268,9 @@ int TKvsWebUpdate::fetchInfo()
     }
     QByteArray data;
     int result = fetch(url, &data, kInfoLimitBytes, nullptr, nullptr, QString(), 0);
-    if (result == kvsStatusAccess && m_httpPassword.isEmpty() && OnLoginRequired) {
+    // Only the service's own refusal asks the user. A host the service sent the request on to never
+    // gets the service's login, so a prompt naming the service would ask for what cannot help.
+    if (result == kvsStatusAccess && m_refusedByService && m_httpPassword.isEmpty() && OnLoginRequired) {
         if (!askForLogin()) {
             return kCancelled;
         }

@@ -79,8 +79,9 @@ public:
     std::function<void(const QString &FileName, qint64 Pos, qint64 Size)> OnFileProgress;
     std::function<void(const QString &StatusStr, int StatusCode, int ErrCode)> OnStatus;
     std::function<void(bool &Allow)> OnAppRestart;
-    // The service refused access and no password is set: the user's login (the user name comes
-    // filled in), or False to end the operation. Asked once per operation.
+    // The service itself (not a host it sent the request on to) refused access and no password is
+    // set: the user's login (the user name comes filled in), or False to end the operation. Asked
+    // once per operation.
     std::function<bool(QString &username, QString &password)> OnLoginRequired;
     // The service accepted the login OnLoginRequired gave (the owner keeps it).
     std::function<void(const QString &username, const QString &password)> OnLoginAccepted;
@@ -140,6 +141,8 @@ private:
     int m_timeoutMs = 20000;
     bool m_cancelled = false;
     bool m_running = false;
+    // The last refusal (401, 403) came from the service's own scheme, host and port.
+    bool m_refusedByService = false;
     QNetworkReply *m_current = nullptr;
     KvsUpdateInfo m_info;
     QList<QUrl> m_requested;

@@ -845,90 +845,114 @@ QByteArray updateLog()
                        .filePath(QStringLiteral("UPDATE.LOG")));
 }
 
-TEST_F(UpdateWizard, GivesTheLoginOnlyToTheServiceItself)
+// The logins a server was offered ("user:password", each once, in order), decoded from Basic;
+// only for requests whose path starts with under.
+std::string offeredLogins(const TestHttpsServer &server, const QString &under = QStringLiteral("/"))
 {
+    QStringList logins;
+    for (qsizetype i = 0; i < server.authorizations.size(); ++i) {
+        if (!server.authorizations.at(i).isEmpty() && server.requests.value(i).startsWith(under)) {
+            logins.append(QString::fromUtf8(QByteArray::fromBase64(server.authorizations.at(i).mid(6))));
+        }
+    }
+    logins.removeDuplicates();
+    return logins.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(UpdateWizard, GivesTheLoginOnlyToTheServiceItselfAndAsksOnlyForIt)
+{
+    // Where the service sends the request on to: the host it is at, or another host that asks for
+    // a login of its own. Another host is the same loopback server under its other name on the
+    // same port (only the name tells it apart), or another server on another port.
+    enum class Place { TheService, AnotherName, AnotherPort };
+    enum class Way { Redirect, FileAddress };
     struct Case
     {
         const char *name;
-        std::function<void(UpdateWizard &, TestHttpsServer &other)> arrange;
-        const char *message; // empty: the check finds the update
+        QString serviceHost;
+        Place place;
+        Way way;
+        QString keptPassword; // empty: none kept, the service's refusal would ask for one
+        const char *message;  // empty: the check finds the update
     };
+    const QString ip = QStringLiteral("127.0.0.1");
+    const QString name = QStringLiteral("localhost");
     const Case cases[] = {
-        {"RedirectToAnotherHost",
-         [](UpdateWizard &t, TestHttpsServer &other) {
-             t.publish({{QStringLiteral("vlm"), "new program", {}, {}}});
-             other.setRoute(QStringLiteral("/update.json"), {200, "{}", "anna:secret"});
-             t.m_server.setRoute(QStringLiteral("/update.json"),
-                                 TestHttpsServer::Route::redirect(other.url(QStringLiteral("/update.json"))));
-         },
-         "Update aborted : Access Error #1"},
-        {"FileOnAnotherHost",
-         [](UpdateWizard &t, TestHttpsServer &other) {
-             t.m_requireAuth = "anna:secret";
-             t.publish({{QStringLiteral("vlm"), "new program", other.url(QStringLiteral("/vlm")), {}}});
-             other.setRoute(QStringLiteral("/vlm"), {200, "new program", "anna:secret"});
-         },
-         "Update aborted : Access Error #1"},
-        {"RedirectWithinTheService",
-         [](UpdateWizard &t, TestHttpsServer &) {
-             t.m_requireAuth = "anna:secret";
-             t.publish({{QStringLiteral("vlm"), "new program", {}, {}}});
-             const TestHttpsServer::Route info(200, readAll(t.m_feed.filePath(QStringLiteral("update.json"))),
-                                               "anna:secret");
-             t.m_server.setRoute(QStringLiteral("/v2/update.json"), info);
-             t.m_server.setRoute(
-                 QStringLiteral("/update.json"),
-                 TestHttpsServer::Route::redirect(t.m_server.url(QStringLiteral("/v2/update.json"))));
-         },
-         ""},
+        {"RedirectToAnotherPort", ip, Place::AnotherPort, Way::Redirect, QStringLiteral("secret"),
+         "Access Error #1"},
+        {"RedirectToAnotherName", ip, Place::AnotherName, Way::Redirect, QStringLiteral("secret"),
+         "Access Error #1"},
+        {"RedirectFromTheNameToTheAddress", name, Place::AnotherName, Way::Redirect, QStringLiteral("secret"),
+         "Access Error #1"},
+        {"FileOnAnotherPort", ip, Place::AnotherPort, Way::FileAddress, QStringLiteral("secret"),
+         "Access Error #1"},
+        {"FileOnAnotherName", ip, Place::AnotherName, Way::FileAddress, QStringLiteral("secret"),
+         "Access Error #1"},
+        // Without a kept password another host's refusal asks nobody: it is not the service's.
+        {"RedirectToAnotherPortNothingKept", ip, Place::AnotherPort, Way::Redirect, QString(),
+         "Access Error #1"},
+        {"RedirectToAnotherNameNothingKept", name, Place::AnotherName, Way::Redirect, QString(),
+         "Access Error #1"},
+        {"RedirectWithinTheService", ip, Place::TheService, Way::Redirect, QStringLiteral("secret"), ""},
     };
-    const QString tail = QStringLiteral("\n\nPlease check your connection or retry at a later time.");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         FakeServices services;
-        TestHttpsServer other; // the same address on another port: another host
-        c.arrange(*this, other);
-        initialize(QStringLiteral("anna"), QStringLiteral("secret"));
+        TestHttpsServer otherServer;
+        TestHttpsServer &elsewhere = c.place == Place::AnotherPort ? otherServer : m_server;
+        const QString elsewhereHost =
+            c.place == Place::AnotherName ? (c.serviceHost == ip ? name : ip) : c.serviceHost;
+        const QString target = elsewhere.url(QStringLiteral("/elsewhere/update.json"), elsewhereHost);
+        m_requireAuth = "anna:secret";
+        publish({{QStringLiteral("vlm"),
+                  "new program",
+                  c.way == Way::FileAddress ? elsewhere.url(QStringLiteral("/elsewhere/vlm"), elsewhereHost)
+                                            : QString(),
+                  {}}});
+        // Wherever it is, the information and the file ask for the same login as the service.
+        elsewhere.setRoute(QStringLiteral("/elsewhere/update.json"),
+                           {200, readAll(m_feed.filePath(QStringLiteral("update.json"))), "anna:secret"});
+        elsewhere.setRoute(QStringLiteral("/elsewhere/vlm"), {200, "new program", "anna:secret"});
+        if (c.way == Way::Redirect) {
+            m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::redirect(target));
+        }
+        m_dialog->WebUpdate1().setPublicKey(m_publicKey);
+        m_dialog->initializeAU(TUpdateAvailableDialog::kSetupRegistryPath,
+                               QStringLiteral("Korvane Velmora for VFDs"), QStringLiteral("anna"),
+                               c.keptPassword, m_server.url(QStringLiteral("/update.json"), c.serviceHost),
+                               TUpdateAvailableDialog::kBuildKey);
+        QStringList asked;
+        m_dialog->setLoginPrompt([&](const QString &service, QString &, QString &password) {
+            asked.append(service);
+            password = QStringLiteral("secret");
+            return true;
+        });
         if (std::string(c.message).empty()) {
             EXPECT_TRUE(m_dialog->CheckForUpdate(false));
         } else {
-            services.expectMessage(KvsMessageKind::Error, QString::fromUtf8(c.message) + tail,
+            services.expectMessage(KvsMessageKind::Error, abortedText(QString::fromUtf8(c.message)),
                                    KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
-            if (std::string(c.name) == "FileOnAnotherHost") {
+            if (c.way == Way::FileAddress) {
                 walkToTheEnd();
                 runUpdate();
             } else {
-                EXPECT_FALSE(m_dialog->CheckForUpdate(true));
+                m_dialog->show();
+                m_dialog->CheckforUpdateBtnClick();
             }
         }
-        EXPECT_FALSE(other.authorizations.contains("Basic " + QByteArray("anna:secret").toBase64()))
-            << other.requests.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(asked, QStringList()) << "no prompt";
+        EXPECT_EQ(offeredLogins(elsewhere, QStringLiteral("/elsewhere/")),
+                  c.place == Place::TheService ? "anna:secret" : "")
+            << elsewhere.requests.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
         const QByteArray log = updateLog();
         EXPECT_FALSE(log.contains("secret"));
-        if (std::string(c.name) == "RedirectToAnotherHost") {
-            EXPECT_TRUE(log.contains("redirected to " + other.url(QStringLiteral("/update.json")).toUtf8()));
-        }
-        if (std::string(c.name) == "RedirectWithinTheService") {
-            EXPECT_TRUE(
-                log.contains("redirected to " + m_server.url(QStringLiteral("/v2/update.json")).toUtf8()));
+        if (c.way == Way::Redirect) {
+            EXPECT_TRUE(log.contains("redirected to " + target.toUtf8())) << log.toStdString();
         }
     }
-}
-
-// The logins a server was offered ("user:password", each once, in order), decoded from Basic.
-std::string offeredLogins(const TestHttpsServer &server)
-{
-    QStringList logins;
-    for (const QByteArray &authorization : server.authorizations) {
-        if (!authorization.isEmpty()) {
-            logins.append(QString::fromUtf8(QByteArray::fromBase64(authorization.mid(6))));
-        }
-    }
-    logins.removeDuplicates();
-    return logins.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(UpdateWizard, AsksForTheServiceLoginWhenNoneIsKeptAndKeepsItOutOfTheSettings)
