@@ -12,6 +12,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,6 +26,15 @@ const char *const kAuthTried = "vlmAuthTried";
 QString safeForLog(const QUrl &url)
 {
     return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
+// text with the user information (user name, password) of every address in it removed. The
+// network layer's error texts name the address they failed on as it was given, login and all.
+QString withoutUserInfo(const QString &text)
+{
+    static const QRegularExpression userInfo(QStringLiteral("\\b([A-Za-z][A-Za-z0-9+.-]*://)[^/?#@\\n]*@"));
+    QString cleaned = text;
+    return cleaned.replace(userInfo, QStringLiteral("\\1"));
 }
 
 // A target inside the program folder with no symbolic link on the way from the folder to it.
@@ -161,8 +171,9 @@ void TKvsWebUpdate::log(const QString &line) const
     QFile file(QDir(folder).filePath(QStringLiteral("UPDATE.LOG")));
     if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        // Every line, whatever it quotes: no login ever reaches the log.
         file.write((QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")) +
-                    QStringLiteral(" ") + line + QStringLiteral("\n"))
+                    QStringLiteral(" ") + withoutUserInfo(line) + QStringLiteral("\n"))
                        .toUtf8());
     }
 }
@@ -264,6 +275,14 @@ int TKvsWebUpdate::fetchInfo()
 {
     const QUrl url(m_infoFileUrl, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
+        return kvsStatusIncorrectSource;
+    }
+    // A password written into the address would sit in the settings file in the clear, reach
+    // whatever shows the address, and be sent before anyone asked: the login belongs in UN and
+    // the keyring.
+    if (!url.userInfo().isEmpty()) {
+        log(QStringLiteral("refused ") + safeForLog(url) +
+            QStringLiteral(": the address holds a user name or password"));
         return kvsStatusIncorrectSource;
     }
     QByteArray data;

@@ -955,6 +955,91 @@ TEST_F(UpdateWizard, GivesTheLoginOnlyToTheServiceItselfAndAsksOnlyForIt)
     }
 }
 
+TEST_F(UpdateWizard, RefusesALoginInTheAddressAndNeverLogsOne)
+{
+    // The words "hunter2" and "bob" stand for a login written into an address; none may reach the log.
+    struct Case
+    {
+        const char *name;
+        std::function<QString(UpdateWizard &)> arrange; // gives the information address
+        const char *message;
+        bool serviceAsked;
+    };
+    const Case cases[] = {
+        {"PasswordInTheInformationAddress",
+         [](UpdateWizard &t) {
+             t.publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+             return t.m_server.url(QStringLiteral("/update.json"))
+                 .replace(QStringLiteral("://"), QStringLiteral("://bob:hunter2@"));
+         },
+         "Incorrect Source Error #10", false},
+        {"UserNameInTheInformationAddress",
+         [](UpdateWizard &t) {
+             t.publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+             return t.m_server.url(QStringLiteral("/update.json"))
+                 .replace(QStringLiteral("://"), QStringLiteral("://bob@"));
+         },
+         "Incorrect Source Error #10", false},
+        // Addresses the program does not choose: a redirect's and a signed file's. Their failures
+        // come with the network layer's own error text, which names the address.
+        {"RedirectToAnAddressWithALogin",
+         [](UpdateWizard &t) {
+             t.m_server.setRoute(QStringLiteral("/update.json"),
+                                 TestHttpsServer::Route::redirect(
+                                     t.m_server.url(QStringLiteral("/moved.json"))
+                                         .replace(QStringLiteral("://"), QStringLiteral("://bob:hunter2@"))));
+             return t.m_server.url(QStringLiteral("/update.json"));
+         },
+         "Update Not Found Error #2", true},
+        {"FileAddressWithALogin",
+         [](UpdateWizard &t) {
+             t.publish({{QStringLiteral("vlm"),
+                         "new program",
+                         t.m_server.url(QStringLiteral("/gone/vlm"))
+                             .replace(QStringLiteral("://"), QStringLiteral("://bob:hunter2@")),
+                         {}}});
+             return t.m_server.url(QStringLiteral("/update.json"));
+         },
+         "Update Not Found Error #2", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        QFile::remove(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                          .filePath(QStringLiteral("UPDATE.LOG")));
+        FakeServices services;
+        const QString address = c.arrange(*this);
+        m_dialog->WebUpdate1().setPublicKey(m_publicKey);
+        m_dialog->initializeAU(TUpdateAvailableDialog::kSetupRegistryPath,
+                               QStringLiteral("Korvane Velmora for VFDs"), {}, {}, address,
+                               TUpdateAvailableDialog::kBuildKey);
+        // The silent start-up check first, then the wizard's.
+        m_dialog->SetAUU_CheckForUpdateFlag(true);
+        pastTheFirstStart();
+        (void)m_dialog->CheckForUpdateAuto();
+        services.expectMessage(KvsMessageKind::Error, abortedText(QString::fromUtf8(c.message)),
+                               KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+        if (std::string(c.name) == "FileAddressWithALogin") {
+            walkToTheEnd();
+            runUpdate();
+        } else {
+            m_dialog->show();
+            m_dialog->CheckforUpdateBtnClick();
+        }
+        EXPECT_EQ(!m_server.requests.isEmpty(), c.serviceAsked)
+            << m_server.requests.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(offeredLogins(m_server).empty());
+        const QByteArray log = updateLog();
+        EXPECT_FALSE(log.isEmpty());
+        EXPECT_FALSE(log.contains("hunter2")) << log.toStdString();
+        EXPECT_FALSE(log.contains("bob")) << log.toStdString();
+        for (const FakeServices::Message &message : services.messages) {
+            EXPECT_FALSE(message.text.contains(QStringLiteral("hunter2")));
+        }
+    }
+}
+
 TEST_F(UpdateWizard, AsksForTheServiceLoginWhenNoneIsKeptAndKeepsItOutOfTheSettings)
 {
     struct Case
