@@ -13,9 +13,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -197,7 +198,8 @@ void TKvsWebUpdate::Cancel()
 int TKvsWebUpdate::fetch(const QUrl &url, QByteArray *memory, qint64 limit, QIODevice *sink,
                          QCryptographicHash *hash, const QString &progressName, qint64 expectedSize)
 {
-    if (m_cancelled) {
+    const quint64 operation = m_operation;
+    if (stopped(operation)) {
         return kCancelled;
     }
     if (url.scheme() != QLatin1String("https")) {
@@ -255,8 +257,12 @@ int TKvsWebUpdate::fetch(const QUrl &url, QByteArray *memory, qint64 limit, QIOD
         loop.exec();
     }
     take();
-    m_current = nullptr;
-    if (m_cancelled) {
+    if (m_current == reply) {
+        m_current = nullptr;
+    }
+    // A newer operation may have run to its end inside this wait (the user's check taking over
+    // from the start-up check): this one's answer no longer counts.
+    if (stopped(operation)) {
         result = kCancelled;
     } else if (result == 0 && reply->error() != QNetworkReply::NoError) {
         const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -343,13 +349,44 @@ bool TKvsWebUpdate::askForLogin()
     return true;
 }
 
-bool TKvsWebUpdate::NewVersionAvailable()
+quint64 TKvsWebUpdate::begin()
 {
-    if (m_running) {
+    if (isRunning()) {
+        return 0;
+    }
+    m_cancelled = false;
+    m_running = true;
+    return ++m_operation;
+}
+
+void TKvsWebUpdate::end(quint64 operation)
+{
+    // A cancelled operation that unwinds after a newer one began leaves that one's state alone.
+    if (operation == m_operation) {
+        m_running = false;
+    }
+}
+
+bool TKvsWebUpdate::NewVersionAvailable(int deadlineMs)
+{
+    const quint64 operation = begin();
+    if (operation == 0) {
         return false;
     }
-    const QScopedValueRollback running(m_running, true);
-    m_cancelled = false;
+    const auto ending = qScopeGuard([this, operation] { end(operation); });
+    // The transfer time-out only catches a service that stands still; one that sends a byte now
+    // and then would hold the check for ever.
+    QTimer deadline;
+    if (deadlineMs > 0) {
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, this, [this, operation, deadlineMs] {
+            if (!stopped(operation)) {
+                log(QStringLiteral("check given up: no answer within %1 ms").arg(deadlineMs));
+                Cancel();
+            }
+        });
+        deadline.start(deadlineMs);
+    }
     m_info = {};
     const int result = fetchInfo();
     if (result == kCancelled) {
@@ -448,11 +485,11 @@ bool TKvsWebUpdate::install(const QList<KvsUpdateFile> &files, const QString &st
 
 void TKvsWebUpdate::DoUpdate()
 {
-    if (m_running) {
+    const quint64 operation = begin();
+    if (operation == 0) {
         return;
     }
-    const QScopedValueRollback running(m_running, true);
-    m_cancelled = false;
+    const auto ending = qScopeGuard([this, operation] { end(operation); });
     m_info = {};
     int result = fetchInfo();
     if (result != 0) {
@@ -467,13 +504,13 @@ void TKvsWebUpdate::DoUpdate()
     int res = 1;
     if (!m_info.whatsNew.isEmpty() && OnDownloadedWhatsNew) {
         OnDownloadedWhatsNew(m_info.whatsNew, res);
-        if (res != 1 || m_cancelled) {
+        if (res != 1 || stopped(operation)) {
             return;
         }
     }
     if (!m_info.license.isEmpty() && OnDownloadedEULA) {
         OnDownloadedEULA(m_info.license, res);
-        if (res != 1 || m_cancelled) {
+        if (res != 1 || stopped(operation)) {
             return;
         }
     }
@@ -484,7 +521,7 @@ void TKvsWebUpdate::DoUpdate()
     if (OnGetFileList) {
         OnGetFileList(list);
     }
-    if (m_cancelled) {
+    if (stopped(operation)) {
         return;
     }
     QList<KvsUpdateFile> chosen;
@@ -532,7 +569,7 @@ void TKvsWebUpdate::DoUpdate()
     if (OnAppRestart) {
         OnAppRestart(allow);
     }
-    if (!allow || m_cancelled) {
+    if (!allow || stopped(operation)) {
         return;
     }
     if (!install(chosen, staging.path())) {

@@ -111,6 +111,8 @@ public:
     void SetUp() override
     {
         uitest::useSettingsFolder(m_settings.path());
+        // The log is the user's (one file for every test binary): a test reads what it wrote.
+        m_logStart = QFileInfo(updateLogPath()).size();
         m_server.requests.clear();
         m_server.authorizations.clear();
         m_server.hosts.clear();
@@ -244,6 +246,15 @@ public:
         });
     }
 
+    static QString updateLogPath()
+    {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(QStringLiteral("UPDATE.LOG"));
+    }
+
+    // The update log's lines written since the test began: every request and redirect.
+    [[nodiscard]] QByteArray updateLog() const { return readAll(updateLogPath()).mid(m_logStart); }
+
     // The first-start notice was closed before: the wizard opens on its check page.
     void pastTheFirstStart()
     {
@@ -260,6 +271,7 @@ public:
     QByteArray m_requireAuth;
     std::unique_ptr<TUpdateAvailableDialog> m_dialog;
     FakePasswordStore m_passwords;
+    qint64 m_logStart = 0;
     int m_restarts = 0;
     bool m_restartWorks = true;
 };
@@ -791,6 +803,78 @@ TEST_F(UpdateWizard, CancelDuringTheCheckEndsItSilentlyAndTheWizardOpensAgain)
     }
 }
 
+TEST_F(UpdateWizard, CheckNowTakesOverFromASlowStartupCheck)
+{
+    FakeServices services; // fails on any message: the given-up start-up check says nothing
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    const QByteArray info = readAll(m_feed.filePath(QStringLiteral("update.json")));
+    // The start-up check meets a service that sends a byte every 200 ms: never idle long enough
+    // for the transfer time-out. The user's check finds it answering again.
+    m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::trickled(info, 200));
+    initialize();
+    m_dialog->SetAUU_CheckForUpdateFlag(true);
+    pastTheFirstStart();
+    // Without the take-over the start-up check would end only here, long after the click.
+    m_dialog->setStartupCheckDeadlineMs(5000);
+    QString statusDuringTheCheck;
+    bool checkNowEnabled = true;
+    int pageAfterTheClick = -1;
+    QString statusAfterTheClick;
+    m_server.onRequest = [&](const QString &path) {
+        if (path != QStringLiteral("/update.json")) {
+            return;
+        }
+        if (m_server.requests.count(path) == 1) {
+            m_server.setRoute(path, {200, info, {}});
+            // While the start-up check waits, the user opens the wizard from the main window and
+            // presses Check Now.
+            QTimer::singleShot(0, m_dialog.get(), [&] {
+                QTimer::singleShot(0, m_dialog.get(), [&] {
+                    click("CheckforUpdateBtn");
+                    pageAfterTheClick = m_dialog->currentPage();
+                    statusAfterTheClick = control<QLabel>("lblUpdateLabelStatus")->text();
+                    m_dialog->close();
+                });
+                m_dialog->ShowUpdateDialog(QString());
+            });
+        } else {
+            statusDuringTheCheck = control<QLabel>("lblUpdateLabelStatus")->text();
+            checkNowEnabled = control<QPushButton>("CheckforUpdateBtn")->isEnabled();
+        }
+    };
+    // The user's check found the update: the main window shows it too.
+    EXPECT_TRUE(m_dialog->CheckForUpdateAuto());
+    EXPECT_EQ(m_server.requests.count(QStringLiteral("/update.json")), 2);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_server.closedEarly.isEmpty(); }, 10000));
+    EXPECT_EQ(m_server.closedEarly, QStringList{QStringLiteral("/update.json")}) << "the slow transfer ended";
+    EXPECT_EQ(statusDuringTheCheck, QStringLiteral("Checking for updates..."));
+    EXPECT_FALSE(checkNowEnabled);
+    EXPECT_EQ(pageAfterTheClick, 2);
+    EXPECT_EQ(statusAfterTheClick, QStringLiteral("Update Available"));
+    EXPECT_FALSE(m_dialog->WebUpdate1().isRunning());
+}
+
+TEST_F(UpdateWizard, TheStartupCheckGivesUpASlowServiceAtItsDeadline)
+{
+    FakeServices services; // the silent check says nothing
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    // 40 bytes, one every 100 ms: 4 s in all, never idle for the 1 s transfer time-out.
+    m_server.setRoute(QStringLiteral("/update.json"),
+                      TestHttpsServer::Route::trickled(
+                          readAll(m_feed.filePath(QStringLiteral("update.json"))).left(40), 100));
+    initialize();
+    m_dialog->SetAUU_CheckForUpdateFlag(true);
+    pastTheFirstStart();
+    m_dialog->WebUpdate1().setTransferTimeoutMs(1000);
+    m_dialog->setStartupCheckDeadlineMs(500);
+    EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
+    // The check hung up before the service had sent everything (the server hears it soon after).
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_server.closedEarly.isEmpty(); }, 10000));
+    EXPECT_EQ(m_server.closedEarly, QStringList{QStringLiteral("/update.json")});
+    EXPECT_TRUE(updateLog().contains("check given up: no answer within 500 ms"));
+    EXPECT_FALSE(m_dialog->WebUpdate1().isRunning());
+}
+
 TEST_F(UpdateWizard, CancelDuringADownloadInstallsNothingAndSaysNothingMore)
 {
     struct Way
@@ -836,13 +920,6 @@ TEST_F(UpdateWizard, CancelDuringADownloadInstallsNothingAndSaysNothingMore)
         EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("help/VLM32M_US.qch"))), QByteArray("old help"));
         EXPECT_EQ(m_restarts, 0);
     }
-}
-
-// The update log, where every request and redirect is written.
-QByteArray updateLog()
-{
-    return readAll(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                       .filePath(QStringLiteral("UPDATE.LOG")));
 }
 
 // The logins a server was offered ("user:password", each once, in order), decoded from Basic;
@@ -1006,8 +1083,6 @@ TEST_F(UpdateWizard, RefusesALoginInTheAddressAndNeverLogsOne)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        QFile::remove(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                          .filePath(QStringLiteral("UPDATE.LOG")));
         FakeServices services;
         const QString address = c.arrange(*this);
         m_dialog->WebUpdate1().setPublicKey(m_publicKey);

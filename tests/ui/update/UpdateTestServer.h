@@ -212,13 +212,13 @@ private:
         auto *timer = new QTimer(socket);
         auto sent = std::make_shared<qsizetype>(0);
         connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = route.body] {
+            socket->write(body.mid((*sent)++, 1));
             if (*sent >= body.size()) {
+                // Whole: a hang-up from now on is the client's normal end.
                 timer->stop();
                 socket->setProperty("answered", true);
                 socket->disconnectFromHost();
-                return;
             }
-            socket->write(body.mid((*sent)++, 1));
         });
         timer->start(route.trickleMs);
     }
