@@ -439,7 +439,10 @@ bool TKvsWebUpdate::install(const QList<KvsUpdateFile> &files, const QString &st
         QString backup; // empty: the file was new
     };
     QList<Replaced> done;
-    // Newest first, so that a file replaced twice ends with its first backup, the original.
+    // The folders this install made, in the order made (a parent before its children).
+    QStringList madeFolders;
+    // Newest first, so that a file replaced twice ends with its first backup, the original; then
+    // the folders made, deepest first, each only when empty (rmdir removes nothing else).
     const auto rollBack = [&] {
         for (auto it = done.crbegin(); it != done.crend(); ++it) {
             QFile::remove(it->target);
@@ -447,13 +450,31 @@ bool TKvsWebUpdate::install(const QList<KvsUpdateFile> &files, const QString &st
                 log(QStringLiteral("cannot put back ") + it->target + QStringLiteral(" from ") + it->backup);
             }
         }
+        for (auto it = madeFolders.crbegin(); it != madeFolders.crend(); ++it) {
+            QDir().rmdir(*it);
+        }
+    };
+    // Makes folder with the parents it lacks, noting each one made.
+    const auto makeFolder = [&](const QString &folder) {
+        QStringList missing;
+        for (QString step = QDir::cleanPath(folder); !QFileInfo::exists(step) && !QFileInfo(step).isSymLink();
+             step = QFileInfo(step).path()) {
+            missing.prepend(step);
+        }
+        for (const QString &step : missing) {
+            if (!QDir().mkdir(step)) {
+                return false;
+            }
+            madeFolders.append(step);
+        }
+        return QFileInfo(folder).isDir();
     };
     for (int i = 0; i < files.size(); ++i) {
         const QString target = program.filePath(files.at(i).path);
         const QString staged = QDir(stagingFolder).filePath(QString::number(i));
         // The folder may have changed since the download began: a link planted on the way now
         // would carry the file out of the program folder.
-        if (checkTarget(files.at(i)) != 0 || !QDir().mkpath(QFileInfo(target).absolutePath())) {
+        if (checkTarget(files.at(i)) != 0 || !makeFolder(QFileInfo(target).absolutePath())) {
             log(QStringLiteral("refused at install: ") + files.at(i).path);
             rollBack();
             return false;

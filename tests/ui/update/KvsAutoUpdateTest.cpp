@@ -122,6 +122,12 @@ public:
                                m_keys.filePath(QStringLiteral("secret.key"))}),
                   QString());
         m_publicKey = QString::fromLatin1(readAll(m_keys.filePath(QStringLiteral("public.key"))).trimmed());
+        // A row of a table starts again from an installed program alone.
+        QFile::setPermissions(m_program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(QDir(m_program.path()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(m_program.path()));
+        m_restarts = 0;
+        m_restartWorks = true;
         writeAll(m_program.filePath(QStringLiteral("vlm")), "old program");
         writeAll(m_program.filePath(QStringLiteral("help/VLM32M_US.qch")), "old help");
         m_dialog = std::make_unique<TUpdateAvailableDialog>(nullptr);
@@ -1206,28 +1212,142 @@ QMap<QString, QByteArray> folderContents(const QString &folder)
     return contents;
 }
 
-TEST_F(UpdateWizard, AFailedReplacePutsEveryOriginalBack)
+// A listing to compare and print: one "name: content" line per entry (a long content by its size).
+std::string describe(const QMap<QString, QByteArray> &contents)
 {
-    FakeServices services;
-    // A file named like a backup, and a plain file where the last target needs a folder: the
-    // install fails there, after four files were replaced or added.
-    writeAll(m_program.filePath(QStringLiteral("vlm.vlmbak")), "the user's own file");
-    writeAll(m_program.filePath(QStringLiteral("blocked")), "a file, not a folder");
-    const QMap<QString, QByteArray> before = folderContents(m_program.path());
-    publish({{QStringLiteral("vlm"), "new program", {}, {}},
-             {QStringLiteral("help/VLM32M_US.qch"), "new help", {}, {}},
-             {QStringLiteral("vlm.vlmbak"), "new lookalike", {}, {}},
-             {QStringLiteral("added.txt"), "new file", {}, {}},
-             {QStringLiteral("blocked/vlm.dat"), "never placed", {}, {}}});
-    initialize();
-    walkToTheEnd();
-    services.expectMessage(KvsMessageKind::Error, abortedText(QStringLiteral("File Replace Error #19")),
-                           KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
-    runUpdate();
-    EXPECT_TRUE(m_server.requests.contains(QStringLiteral("/files/blocked/vlm.dat")));
-    // Every original back, nothing added, no backup left behind.
-    EXPECT_EQ(folderContents(m_program.path()), before);
-    EXPECT_EQ(m_restarts, 0);
+    std::string text;
+    for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
+        text += it.key().toStdString() + ": " +
+                (it.value().size() > 40 ? std::to_string(it.value().size()) + " bytes"
+                                        : it.value().toStdString()) +
+                "\n";
+    }
+    return text;
+}
+
+// A limit on the size of any file this process writes, as a full disk would set it: a write past
+// it fails (the signal that would end the process is ignored meanwhile). Lifted when destroyed.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        ::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+TEST_F(UpdateWizard, AFailedInstallPutsEveryOriginalBackAndRemovesTheFoldersItMade)
+{
+    // Where the install fails: a file where a target needs its folder, or a copy cut short by a
+    // full disk (a file size limit set after the download, before the install) at the k-th file.
+    constexpr rlim_t kLimitBytes = 1024 * 1024;
+    const QByteArray tooLarge(kLimitBytes + kLimitBytes / 2, 'x');
+    struct Case
+    {
+        const char *name;
+        int tooLargeAt; // -1: no copy fails; "blocked" is a file
+    };
+    const Case cases[] = {
+        {"FolderBlockedByAFile", -1},   {"DiskFullAtTheProgramFile", 0}, {"DiskFullAfterAReplace", 1},
+        {"DiskFullInAFolderItMade", 3}, {"DiskFullAtTheLastFile", 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        FakeServices services;
+        // A file named like a backup, and a folder that exists but is empty: both stay as they are.
+        writeAll(m_program.filePath(QStringLiteral("vlm.vlmbak")), "the user's own file");
+        ASSERT_TRUE(QDir(m_program.path()).mkdir(QStringLiteral("plugins")));
+        if (c.tooLargeAt < 0) {
+            writeAll(m_program.filePath(QStringLiteral("blocked")), "a file, not a folder");
+        }
+        const QMap<QString, QByteArray> before = folderContents(m_program.path());
+        QList<FeedFile> files = {
+            {QStringLiteral("vlm"), "new program", {}, {}},
+            {QStringLiteral("help/VLM32M_US.qch"), "new help", {}, {}},
+            {QStringLiteral("vlm.vlmbak"), "new lookalike", {}, {}},
+            {QStringLiteral("new/deeper/added.dat"), "new file in new folders", {}, {}},
+            {QStringLiteral("plugins/new.so"), "new file in a folder that was there", {}, {}},
+            {QStringLiteral("added.txt"), "new file", {}, {}},
+            {QStringLiteral("blocked/vlm.dat"), "new file in a new folder", {}, {}}};
+        if (c.tooLargeAt >= 0) {
+            files[c.tooLargeAt].content = tooLarge;
+        }
+        publish(files);
+        initialize();
+        std::optional<FileSizeLimit> fullDisk;
+        walkToTheEnd({}, [&] {
+            if (c.tooLargeAt >= 0) {
+                fullDisk.emplace(kLimitBytes);
+            }
+        });
+        services.expectMessage(KvsMessageKind::Error, abortedText(QStringLiteral("File Replace Error #19")),
+                               KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+        runUpdate();
+        fullDisk.reset();
+        EXPECT_TRUE(m_server.requests.contains(QStringLiteral("/files/blocked/vlm.dat")));
+        // Every original back (the program file above all), nothing added, no folder or backup left.
+        EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
+        EXPECT_EQ(describe(folderContents(m_program.path())), describe(before));
+        EXPECT_EQ(m_restarts, 0);
+    }
+}
+
+TEST_F(UpdateWizard, ABackupLeftByAnEarlierInstallDoesNotStopTheNextOne)
+{
+    // An install cut off (power lost) before it removed its backups leaves them beside the files.
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &backup)> leave;
+    };
+    const Case cases[] = {
+        {"File", [](const QString &backup) { writeAll(backup, "the previous program"); }},
+        {"ReadOnlyFile",
+         [](const QString &backup) {
+             writeAll(backup, "the previous program");
+             QFile::setPermissions(backup, QFile::ReadOwner);
+         }},
+        {"Folder", [](const QString &backup) { QDir().mkpath(backup); }},
+        {"LinkToNothing",
+         [](const QString &backup) { QFile::link(backup + QStringLiteral(".gone"), backup); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        FakeServices services;
+        c.leave(m_program.filePath(QStringLiteral("vlm.vlmbak")));
+        c.leave(m_program.filePath(QStringLiteral("help/VLM32M_US.qch.vlmbak")));
+        const QMap<QString, QByteArray> before = folderContents(m_program.path());
+        publish({{QStringLiteral("vlm"), "new program", {}, {}},
+                 {QStringLiteral("help/VLM32M_US.qch"), "new help", {}, {}}});
+        initialize();
+        walkToTheEnd();
+        runUpdate();
+        EXPECT_EQ(m_restarts, 1);
+        // The new files in place; what was left is left as it was, and this install's own
+        // backups are gone.
+        QMap<QString, QByteArray> expected = before;
+        expected[QStringLiteral("vlm")] = "new program";
+        expected[QStringLiteral("help/VLM32M_US.qch")] = "new help";
+        EXPECT_EQ(describe(folderContents(m_program.path())), describe(expected));
+    }
 }
 
 TEST_F(UpdateWizard, ALinkPlantedBeforeTheRestartIsRefusedAndEverythingPutBack)
