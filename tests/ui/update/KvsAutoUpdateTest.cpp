@@ -1457,11 +1457,15 @@ struct ToolRun
     QString errors;
 };
 
-ToolRun runTool(const QStringList &arguments, const std::function<void()> &inChild = {})
+ToolRun runTool(const QStringList &arguments, const std::function<void()> &inChild = {},
+                const QString &workingFolder = {})
 {
     QProcess tool;
     if (inChild) {
         tool.setChildProcessModifier(inChild);
+    }
+    if (!workingFolder.isEmpty()) {
+        tool.setWorkingDirectory(workingFolder);
     }
     tool.start(QStringLiteral(VLM_UPDATE_SIGN_TOOL), arguments);
     tool.waitForFinished(30000);
@@ -1492,6 +1496,73 @@ TEST(UpdateSignTool, KeepsAnExistingKeyUnlessForced)
     EXPECT_EQ(runTool({QStringLiteral("keygen"), QStringLiteral("--force"), pub, key}).exitCode, 0);
     EXPECT_NE(readAll(key), firstSecret);
     EXPECT_NE(readAll(pub), firstPublic);
+}
+
+TEST(UpdateSignTool, NeverWritesTwoOutputsIntoOneFile)
+{
+    // Each row names one file twice in some way; the secret key (when there is one) survives.
+    struct Case
+    {
+        const char *name;
+        bool keyExists;        // a key pair made before: key.pub and secretKey
+        const char *secretKey; // the secret key file's name
+        QStringList arguments; // "@" stands for the folder
+        const char *linkFrom;  // a symbolic link made first (none when empty)...
+        const char *linkTo;    // ...to this name in the folder
+    };
+    const Case cases[] = {
+        {"OneNameTwice", false, "key.key", {"keygen", "key.key", "key.key"}, "", ""},
+        {"OneNameTwiceForced", true, "key.key", {"keygen", "--force", "key.key", "key.key"}, "", ""},
+        {"TwoSpellings", false, "key.key", {"keygen", "./key.key", "@/sub/../key.key"}, "", ""},
+        {"ThroughALinkedFolder", false, "key.key", {"keygen", "linked/key.key", "key.key"}, "linked", "."},
+        {"LinkToTheOtherForced",
+         true,
+         "key.key",
+         {"keygen", "--force", "pub.link", "key.key"},
+         "pub.link",
+         "key.key"},
+        {"LinkToTheOtherNotYetMade",
+         false,
+         "key.key",
+         {"keygen", "--force", "pub.link", "key.key"},
+         "pub.link",
+         "key.key"},
+        // sign writes INFO.sig: a secret key of that name would be replaced by the signature.
+        {"SignatureOverTheSecretKey", true, "info.sig", {"sign", "info.sig", "info"}, "", ""},
+        {"SignatureThroughALinkToTheSecretKey",
+         true,
+         "key.key",
+         {"sign", "key.key", "info"},
+         "info.sig",
+         "key.key"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        writeAll(dir.filePath(QStringLiteral("info")), "{}");
+        const QString key = dir.filePath(QString::fromLatin1(c.secretKey));
+        if (c.keyExists) {
+            ASSERT_EQ(
+                runTool({QStringLiteral("keygen"), dir.filePath(QStringLiteral("key.pub")), key}).exitCode,
+                0);
+        }
+        if (*c.linkFrom != '\0') {
+            ASSERT_TRUE(QFile::link(dir.filePath(QString::fromLatin1(c.linkTo)),
+                                    dir.filePath(QString::fromLatin1(c.linkFrom))));
+        }
+        const QByteArray secret = readAll(key);
+        const QStringList before =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        QStringList arguments = c.arguments;
+        arguments.replaceInStrings(QStringLiteral("@"), dir.path());
+        const ToolRun run = runTool(arguments, {}, dir.path());
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("name one file"))) << run.errors.toStdString();
+        EXPECT_EQ(readAll(key), secret);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before)
+            << "nothing written";
+    }
 }
 
 TEST(UpdateSignTool, MakesTheSecretKeyPrivateWhateverTheUmask)
