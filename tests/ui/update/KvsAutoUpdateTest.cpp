@@ -846,6 +846,10 @@ TEST_F(UpdateWizard, CheckNowTakesOverFromASlowStartupCheck)
         } else {
             statusDuringTheCheck = control<QLabel>("lblUpdateLabelStatus")->text();
             checkNowEnabled = control<QPushButton>("CheckforUpdateBtn")->isEnabled();
+            const QStringList problems = testsupport::checkLayout(m_dialog.get());
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+            // VLM_GRAB_DIR=folder keeps a picture of the wizard while it checks.
+            EXPECT_TRUE(testsupport::keepPictureIfAsked(m_dialog.get(), QStringLiteral("update-checking")));
         }
     };
     // The user's check found the update: the main window shows it too.
