@@ -1453,6 +1453,48 @@ TEST_F(UpdateFromTheMainWindow, RestartWaitsForTheMainWindowsSaveQuestion)
     ProjectModified = false;
 }
 
+TEST_F(UpdateFromTheMainWindow, AnUpdateStartedWhileTheStartupCheckWaitsAsksTheSaveQuestion)
+{
+    FakeServices services;
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    const QByteArray info = readAll(m_feed.filePath(QStringLiteral("update.json")));
+    m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::trickled(info, 200));
+    initialize();
+    m_dialog->SetAUU_CheckForUpdateFlag(true);
+    pastTheFirstStart();
+    m_dialog->setStartupCheckDeadlineMs(5000);
+    walkToTheEnd();
+    bool updateRan = false;
+    m_server.onRequest = [&](const QString &path) {
+        if (path != QStringLiteral("/update.json") || m_server.requests.count(path) != 1) {
+            return;
+        }
+        m_server.setRoute(path, {200, info, {}});
+        // The main window answers while its start-up check waits: the user opens a project,
+        // changes it, opens the wizard, checks and updates.
+        QTimer::singleShot(0, m_dialog.get(), [&] {
+            ProjectActive = true;
+            ProjectModified = true;
+            services.expectMessage(KvsMessageKind::Confirmation, QStringLiteral("Save active project?"),
+                                   KvsMessageButtons::YesNoCancel, KvsMessageAnswer::Cancel);
+            QTimer::singleShot(0, m_dialog.get(), [&] {
+                click("CheckforUpdateBtn");
+                ASSERT_EQ(m_dialog->currentPage(), 2);
+                updateRan = true;
+                click("UpdateNowBtn");
+            });
+            Form1->CheckUpdateButton9Click();
+        });
+    };
+    Form1->show();
+    Form1->FormShow();
+    EXPECT_TRUE(updateRan);
+    EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
+    EXPECT_EQ(m_restarts, 0);
+    ProjectActive = false;
+    ProjectModified = false;
+}
+
 // ---- The signing tool ----
 
 struct ToolRun
