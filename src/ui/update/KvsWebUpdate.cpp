@@ -29,7 +29,7 @@ QString safeForLog(const QUrl &url)
     return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
-// text with the user information (user name, password) of every address in it removed. The
+// The text with the user information (user name, password) of every address in it left out. The
 // network layer's error texts name the address they failed on as it was given, login and all.
 QString withoutUserInfo(const QString &text)
 {
@@ -206,6 +206,7 @@ int TKvsWebUpdate::fetch(const QUrl &url, QByteArray *memory, qint64 limit, QIOD
         return kvsStatusIncorrectSource;
     }
     m_requested.append(url);
+    m_refusedByService = false;
     log(QStringLiteral("get ") + safeForLog(url));
     QNetworkRequest request(url);
     if (!m_ssl) {
