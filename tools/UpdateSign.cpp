@@ -4,6 +4,8 @@
 // Keys and signatures are base64 text. The secret key file is created readable by its owner only
 // and never belongs in the repository. keygen never replaces an existing key file unless told to
 // with --force: a lost secret key means every installed program must be given a new public key.
+// Nor does it write two outputs into one file (one name twice, two spellings of it, or a link
+// from one to the other), and sign never writes the signature over the secret key.
 
 #include <cstdio>
 #include <string>
@@ -12,6 +14,7 @@
 #include <sodium.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -48,6 +51,40 @@ QByteArray readBase64(const QString &path, qsizetype expectedSize)
     return decoded && decoded.decoded.size() == expectedSize ? decoded.decoded : QByteArray();
 }
 
+// The file a write to path replaces. The checked save follows symbolic links to their end, even
+// to a file that does not exist yet, so the same is done here; an existing file is named by its
+// canonical path, one still to be made by its folder's canonical path and its name.
+QString writtenFile(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth) {
+        info.setFile(info.symLinkTarget());
+    }
+    if (info.exists()) {
+        return info.canonicalFilePath();
+    }
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                            : folder + QLatin1Char('/') + info.fileName();
+}
+
+bool isOneFile(const QString &first, const QString &second)
+{
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity kNames = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity kNames = Qt::CaseSensitive;
+#endif
+    return writtenFile(first).compare(writtenFile(second), kNames) == 0;
+}
+
+int refuseOneFile(const QString &first, const QString &second)
+{
+    std::fprintf(stderr, "vlm-update-sign: %s and %s name one file; nothing written\n",
+                 QFile::encodeName(first).constData(), QFile::encodeName(second).constData());
+    return 1;
+}
+
 int usage()
 {
     std::fputs("usage: vlm-update-sign keygen [--force] PUBLIC_KEY_FILE SECRET_KEY_FILE\n"
@@ -58,6 +95,10 @@ int usage()
 
 int keygen(const QString &publicFile, const QString &secretFile, bool force)
 {
+    // The second write would replace the first: the secret key would be lost, the exit clean.
+    if (isOneFile(publicFile, secretFile)) {
+        return refuseOneFile(publicFile, secretFile);
+    }
     if (!force) {
         for (const QString &path : {publicFile, secretFile}) {
             const QFileInfo existing(path);
@@ -86,6 +127,10 @@ int keygen(const QString &publicFile, const QString &secretFile, bool force)
 
 int sign(const QString &secretFile, const QString &infoFile)
 {
+    const QString signatureFile = infoFile + QStringLiteral(".sig");
+    if (isOneFile(signatureFile, secretFile)) {
+        return refuseOneFile(signatureFile, secretFile);
+    }
     QByteArray secretKey = readBase64(secretFile, crypto_sign_SECRETKEYBYTES);
     QFile info(infoFile);
     if (secretKey.isEmpty() || !info.open(QIODevice::ReadOnly)) {
@@ -99,7 +144,7 @@ int sign(const QString &secretFile, const QString &infoFile)
                          static_cast<unsigned long long>(data.size()),
                          reinterpret_cast<const unsigned char *>(secretKey.constData()));
     sodium_memzero(secretKey.data(), static_cast<size_t>(secretKey.size()));
-    if (!writeText(infoFile + QStringLiteral(".sig"), signature.toBase64(), false)) {
+    if (!writeText(signatureFile, signature.toBase64(), false)) {
         std::fputs("vlm-update-sign: cannot write the signature\n", stderr);
         return 1;
     }

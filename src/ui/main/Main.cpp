@@ -333,15 +333,16 @@ void TForm1::FormShow()
     reloadProgramOptions();
     IncrementReportNumber();
 
+    if (UpdateAvailableDialog != nullptr) {
+        // An update restarts the program: only after the save question, and only after a save
+        // the user asked for was written. Set before the start-up check: while it waits, the
+        // window answers, and the user may open a project and update from the wizard.
+        UpdateAvailableDialog->setBeforeRestart([this] { return ConfirmSaveActiveProject(); });
+    }
     // Without a configured update service the check finds nothing and says nothing.
     const bool updateFound = UpdateAvailableDialog != nullptr && UpdateAvailableDialog->CheckForUpdateAuto();
     STATUSPANEL4->setText(updateFound ? TUpdateAvailableDialog::kUpdateAvailableText : QString());
     STATUSPANEL4->setVisible(updateFound);
-    if (UpdateAvailableDialog != nullptr) {
-        // An update restarts the program: only after the save question, and only after a save
-        // the user asked for was written.
-        UpdateAvailableDialog->setBeforeRestart([this] { return ConfirmSaveActiveProject(); });
-    }
 
     // The windows after this one exist now: offer what they open.
     m_ui->dxBarButton1->setEnabled(Multip != nullptr);

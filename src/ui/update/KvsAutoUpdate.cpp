@@ -44,6 +44,9 @@ const QString kUn = QStringLiteral("UN");
 const QString kUrl = QStringLiteral("URL");
 const QString kPublicKey = QStringLiteral("PUBLICKEY");
 constexpr int kDefaultProxyPort = 8080;
+// The silent start-up check makes two requests, each allowed 20 s without data; a service that
+// trickles data is given up after this, and the program starts without an answer.
+constexpr int kStartupCheckDeadlineMs = 60000;
 
 // Keyring entries: the service's HTTP password and the proxy password.
 const QString kHttpPasswordKey = QStringLiteral("AutomaticUpdate/HTTP");
@@ -111,7 +114,8 @@ QEventLoop *g_stepLoop = nullptr;
 
 TUpdateAvailableDialog::TUpdateAvailableDialog(QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TUpdateAvailableDialog>()),
-      m_webUpdate(std::make_unique<TKvsWebUpdate>()), REGIST(std::make_unique<TReg>())
+      m_webUpdate(std::make_unique<TKvsWebUpdate>()), REGIST(std::make_unique<TReg>()),
+      m_startupCheckDeadlineMs(kStartupCheckDeadlineMs)
 {
     m_ui->setupUi(this);
     // A dialog border with only the close box.
@@ -326,11 +330,18 @@ void TUpdateAvailableDialog::showPage(int page)
     m_ui->cxUpdatePageControl->setCurrentIndex(page);
 }
 
+void TUpdateAvailableDialog::cancelWizardRun()
+{
+    if (!m_startupCheck) {
+        m_webUpdate->Cancel();
+    }
+}
+
 void TUpdateAvailableDialog::closeDialog()
 {
     // Every way out of the wizard ends the transfer running behind it.
     boolUpdateStatus = 2;
-    m_webUpdate->Cancel();
+    cancelWizardRun();
     if (g_stepLoop != nullptr) {
         g_stepLoop->quit();
     }
@@ -354,7 +365,7 @@ void TUpdateAvailableDialog::closeEvent(QCloseEvent *event)
 {
     // The close box cancels whatever the wizard waits for.
     boolUpdateStatus = 2;
-    m_webUpdate->Cancel();
+    cancelWizardRun();
     if (g_stepLoop != nullptr) {
         g_stepLoop->quit();
     }
@@ -364,7 +375,7 @@ void TUpdateAvailableDialog::closeEvent(QCloseEvent *event)
 void TUpdateAvailableDialog::reject()
 {
     boolUpdateStatus = 2;
-    m_webUpdate->Cancel();
+    cancelWizardRun();
     if (g_stepLoop != nullptr) {
         g_stepLoop->quit();
     }
@@ -387,7 +398,15 @@ bool TUpdateAvailableDialog::CheckForUpdateAuto()
     boolSuppressDialogs = true;
     boolSuppressError = true;
     boolAbortAutoUpdate = false;
-    boolUpdateAvailable = m_webUpdate->NewVersionAvailable();
+    m_startupCheck = true;
+    const bool found = m_webUpdate->NewVersionAvailable(m_startupCheckDeadlineMs);
+    if (!m_startupCheck) {
+        // The user's Check Now took over while this check waited: its answer stands, and its
+        // flags are the wizard's now.
+        return boolUpdateAvailable;
+    }
+    m_startupCheck = false;
+    boolUpdateAvailable = found;
     boolSuppressDialogs = false;
     boolSuppressError = false;
     return boolUpdateAvailable;
@@ -438,9 +457,15 @@ void TUpdateAvailableDialog::CheckforUpdateBtnClick()
         showMessageBox(KvsMessageKind::Error, kNotInitialized);
         return;
     }
-    // One check at a time: a click while one runs starts nothing.
-    if (m_webUpdate->isRunning()) {
+    // One check of the wizard's at a time: a click while one runs starts nothing.
+    if (m_webUpdate->isRunning() && !m_startupCheck) {
         return;
+    }
+    if (m_startupCheck) {
+        // The silent start-up check (waiting on a slow service, perhaps, or already given up but
+        // not yet returned) gives way: the user asked now and watches for the answer.
+        m_startupCheck = false;
+        m_webUpdate->Cancel();
     }
     Load_Proxy_settings();
     boolSuppressDialogs = true;

@@ -72,6 +72,8 @@ public:
     using LoginPrompt = std::function<bool(const QString &service, QString &username, QString &password)>;
     void setLoginPrompt(LoginPrompt prompt) { m_loginPrompt = std::move(prompt); }
     [[nodiscard]] TKvsWebUpdate &WebUpdate1() { return *m_webUpdate; }
+    // The longest the silent start-up check may take, however slowly the service answers.
+    void setStartupCheckDeadlineMs(int milliseconds) { m_startupCheckDeadlineMs = milliseconds; }
 
     // Handlers.
     void FormShow();
@@ -117,6 +119,8 @@ protected:
 private:
     void showPage(int page);
     void closeDialog();
+    // Ends the run the wizard started; the silent start-up check goes on to its own end.
+    void cancelWizardRun();
     // Back to the page that opened the proxy settings, or closed when nothing did.
     void leaveProxyPage();
     void updateAcceptButton();
@@ -141,4 +145,7 @@ private:
     bool AuInitialized = false;
     bool AuFirstTimeStart = false;
     bool m_waiting = false;
+    // The silent start-up check runs (and the user's Check Now has not taken over from it).
+    bool m_startupCheck = false;
+    int m_startupCheckDeadlineMs;
 };

@@ -12,9 +12,11 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QScopedValueRollback>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -25,6 +27,15 @@ const char *const kAuthTried = "vlmAuthTried";
 QString safeForLog(const QUrl &url)
 {
     return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
+// The text with the user information (user name, password) of every address in it left out. The
+// network layer's error texts name the address they failed on as it was given, login and all.
+QString withoutUserInfo(const QString &text)
+{
+    static const QRegularExpression userInfo(QStringLiteral("\\b([A-Za-z][A-Za-z0-9+.-]*://)[^/?#@\\n]*@"));
+    QString cleaned = text;
+    return cleaned.replace(userInfo, QStringLiteral("\\1"));
 }
 
 // A target inside the program folder with no symbolic link on the way from the folder to it.
@@ -82,8 +93,11 @@ QNetworkAccessManager &TKvsWebUpdate::network()
                         QStringLiteral(": not the update service, none sent"));
                     return;
                 }
-                // Offer the user name once; a second request means it was refused (401).
-                if (m_httpUsername.isEmpty() || reply->property(kAuthTried).toBool()) {
+                // Offer the login once, and only a whole one: a user name with an empty password
+                // is a failed login to a service that counts them (and may lock the account). A
+                // second request means it was refused (401).
+                if (m_httpUsername.isEmpty() || m_httpPassword.isEmpty() ||
+                    reply->property(kAuthTried).toBool()) {
                     return;
                 }
                 reply->setProperty(kAuthTried, true);
@@ -158,8 +172,9 @@ void TKvsWebUpdate::log(const QString &line) const
     QFile file(QDir(folder).filePath(QStringLiteral("UPDATE.LOG")));
     if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        // Every line, whatever it quotes: no login ever reaches the log.
         file.write((QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")) +
-                    QStringLiteral(" ") + line + QStringLiteral("\n"))
+                    QStringLiteral(" ") + withoutUserInfo(line) + QStringLiteral("\n"))
                        .toUtf8());
     }
 }
@@ -183,13 +198,15 @@ void TKvsWebUpdate::Cancel()
 int TKvsWebUpdate::fetch(const QUrl &url, QByteArray *memory, qint64 limit, QIODevice *sink,
                          QCryptographicHash *hash, const QString &progressName, qint64 expectedSize)
 {
-    if (m_cancelled) {
+    const quint64 operation = m_operation;
+    if (stopped(operation)) {
         return kCancelled;
     }
     if (url.scheme() != QLatin1String("https")) {
         return kvsStatusIncorrectSource;
     }
     m_requested.append(url);
+    m_refusedByService = false;
     log(QStringLiteral("get ") + safeForLog(url));
     QNetworkRequest request(url);
     if (!m_ssl) {
@@ -241,14 +258,20 @@ int TKvsWebUpdate::fetch(const QUrl &url, QByteArray *memory, qint64 limit, QIOD
         loop.exec();
     }
     take();
-    m_current = nullptr;
-    if (m_cancelled) {
+    if (m_current == reply) {
+        m_current = nullptr;
+    }
+    // A newer operation may have run to its end inside this wait (the user's check taking over
+    // from the start-up check): this one's answer no longer counts.
+    if (stopped(operation)) {
         result = kCancelled;
     } else if (result == 0 && reply->error() != QNetworkReply::NoError) {
         const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result = (http == 401 || http == 403) ? kvsStatusAccess
                  : http == 404                ? kvsStatusNotFound
                                               : kvsStatusOther;
+        // After redirects the reply's address is the host that refused.
+        m_refusedByService = result == kvsStatusAccess && isServiceOrigin(reply->url());
         log(QStringLiteral("failed ") + safeForLog(url) + QStringLiteral(": ") + reply->errorString());
     }
     reply->deleteLater();
@@ -261,9 +284,19 @@ int TKvsWebUpdate::fetchInfo()
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
         return kvsStatusIncorrectSource;
     }
+    // A password written into the address would sit in the settings file in the clear, reach
+    // whatever shows the address, and be sent before anyone asked: the login belongs in UN and
+    // the keyring.
+    if (!url.userInfo().isEmpty()) {
+        log(QStringLiteral("refused ") + safeForLog(url) +
+            QStringLiteral(": the address holds a user name or password"));
+        return kvsStatusIncorrectSource;
+    }
     QByteArray data;
     int result = fetch(url, &data, kInfoLimitBytes, nullptr, nullptr, QString(), 0);
-    if (result == kvsStatusAccess && m_httpPassword.isEmpty() && OnLoginRequired) {
+    // Only the service's own refusal asks the user. A host the service sent the request on to never
+    // gets the service's login, so a prompt naming the service would ask for what cannot help.
+    if (result == kvsStatusAccess && m_refusedByService && m_httpPassword.isEmpty() && OnLoginRequired) {
         if (!askForLogin()) {
             return kCancelled;
         }
@@ -317,13 +350,44 @@ bool TKvsWebUpdate::askForLogin()
     return true;
 }
 
-bool TKvsWebUpdate::NewVersionAvailable()
+quint64 TKvsWebUpdate::begin()
 {
-    if (m_running) {
+    if (isRunning()) {
+        return 0;
+    }
+    m_cancelled = false;
+    m_running = true;
+    return ++m_operation;
+}
+
+void TKvsWebUpdate::end(quint64 operation)
+{
+    // A cancelled operation that unwinds after a newer one began leaves that one's state alone.
+    if (operation == m_operation) {
+        m_running = false;
+    }
+}
+
+bool TKvsWebUpdate::NewVersionAvailable(int deadlineMs)
+{
+    const quint64 operation = begin();
+    if (operation == 0) {
         return false;
     }
-    const QScopedValueRollback running(m_running, true);
-    m_cancelled = false;
+    const auto ending = qScopeGuard([this, operation] { end(operation); });
+    // The transfer time-out only catches a service that stands still; one that sends a byte now
+    // and then would hold the check for ever.
+    QTimer deadline;
+    if (deadlineMs > 0) {
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, this, [this, operation, deadlineMs] {
+            if (!stopped(operation)) {
+                log(QStringLiteral("check given up: no answer within %1 ms").arg(deadlineMs));
+                Cancel();
+            }
+        });
+        deadline.start(deadlineMs);
+    }
     m_info = {};
     const int result = fetchInfo();
     if (result == kCancelled) {
@@ -376,7 +440,10 @@ bool TKvsWebUpdate::install(const QList<KvsUpdateFile> &files, const QString &st
         QString backup; // empty: the file was new
     };
     QList<Replaced> done;
-    // Newest first, so that a file replaced twice ends with its first backup, the original.
+    // The folders this install made, in the order made (a parent before its children).
+    QStringList madeFolders;
+    // Newest first, so that a file replaced twice ends with its first backup, the original; then
+    // the folders made, deepest first, each only when empty (rmdir removes nothing else).
     const auto rollBack = [&] {
         for (auto it = done.crbegin(); it != done.crend(); ++it) {
             QFile::remove(it->target);
@@ -384,13 +451,31 @@ bool TKvsWebUpdate::install(const QList<KvsUpdateFile> &files, const QString &st
                 log(QStringLiteral("cannot put back ") + it->target + QStringLiteral(" from ") + it->backup);
             }
         }
+        for (auto it = madeFolders.crbegin(); it != madeFolders.crend(); ++it) {
+            QDir().rmdir(*it);
+        }
+    };
+    // Makes folder with the parents it lacks, noting each one made.
+    const auto makeFolder = [&](const QString &folder) {
+        QStringList missing;
+        for (QString step = QDir::cleanPath(folder); !QFileInfo::exists(step) && !QFileInfo(step).isSymLink();
+             step = QFileInfo(step).path()) {
+            missing.prepend(step);
+        }
+        for (const QString &step : missing) {
+            if (!QDir().mkdir(step)) {
+                return false;
+            }
+            madeFolders.append(step);
+        }
+        return QFileInfo(folder).isDir();
     };
     for (int i = 0; i < files.size(); ++i) {
         const QString target = program.filePath(files.at(i).path);
         const QString staged = QDir(stagingFolder).filePath(QString::number(i));
         // The folder may have changed since the download began: a link planted on the way now
         // would carry the file out of the program folder.
-        if (checkTarget(files.at(i)) != 0 || !QDir().mkpath(QFileInfo(target).absolutePath())) {
+        if (checkTarget(files.at(i)) != 0 || !makeFolder(QFileInfo(target).absolutePath())) {
             log(QStringLiteral("refused at install: ") + files.at(i).path);
             rollBack();
             return false;
@@ -422,11 +507,11 @@ bool TKvsWebUpdate::install(const QList<KvsUpdateFile> &files, const QString &st
 
 void TKvsWebUpdate::DoUpdate()
 {
-    if (m_running) {
+    const quint64 operation = begin();
+    if (operation == 0) {
         return;
     }
-    const QScopedValueRollback running(m_running, true);
-    m_cancelled = false;
+    const auto ending = qScopeGuard([this, operation] { end(operation); });
     m_info = {};
     int result = fetchInfo();
     if (result != 0) {
@@ -441,13 +526,13 @@ void TKvsWebUpdate::DoUpdate()
     int res = 1;
     if (!m_info.whatsNew.isEmpty() && OnDownloadedWhatsNew) {
         OnDownloadedWhatsNew(m_info.whatsNew, res);
-        if (res != 1 || m_cancelled) {
+        if (res != 1 || stopped(operation)) {
             return;
         }
     }
     if (!m_info.license.isEmpty() && OnDownloadedEULA) {
         OnDownloadedEULA(m_info.license, res);
-        if (res != 1 || m_cancelled) {
+        if (res != 1 || stopped(operation)) {
             return;
         }
     }
@@ -458,7 +543,7 @@ void TKvsWebUpdate::DoUpdate()
     if (OnGetFileList) {
         OnGetFileList(list);
     }
-    if (m_cancelled) {
+    if (stopped(operation)) {
         return;
     }
     QList<KvsUpdateFile> chosen;
@@ -506,7 +591,7 @@ void TKvsWebUpdate::DoUpdate()
     if (OnAppRestart) {
         OnAppRestart(allow);
     }
-    if (!allow || m_cancelled) {
+    if (!allow || stopped(operation)) {
         return;
     }
     if (!install(chosen, staging.path())) {

@@ -79,20 +79,24 @@ public:
     std::function<void(const QString &FileName, qint64 Pos, qint64 Size)> OnFileProgress;
     std::function<void(const QString &StatusStr, int StatusCode, int ErrCode)> OnStatus;
     std::function<void(bool &Allow)> OnAppRestart;
-    // The service refused access and no password is set: the user's login (the user name comes
-    // filled in), or False to end the operation. Asked once per operation.
+    // The service itself (not a host it sent the request on to) refused access and no password is
+    // set: the user's login (the user name comes filled in), or False to end the operation. Asked
+    // once per operation.
     std::function<bool(QString &username, QString &password)> OnLoginRequired;
     // The service accepted the login OnLoginRequired gave (the owner keeps it).
     std::function<void(const QString &username, const QString &password)> OnLoginAccepted;
 
-    // True when the service offers a newer version with at least one file.
-    [[nodiscard]] bool NewVersionAvailable();
+    // True when the service offers a newer version with at least one file. deadlineMs > 0 ends
+    // the check as cancelled when it has not finished within that time, however slowly data
+    // still arrives.
+    [[nodiscard]] bool NewVersionAvailable(int deadlineMs = 0);
     // The whole run: texts, file list, downloads, checks, restart question, install, restart.
     void DoUpdate();
-    // Ends the operation running now; nothing more is downloaded or installed.
+    // Ends the operation running now; nothing more is downloaded or installed. Another operation
+    // may start at once, even from an event handler while the cancelled one is still unwinding.
     void Cancel();
-    // A check or update runs now (another one is not started meanwhile).
-    [[nodiscard]] bool isRunning() const { return m_running; }
+    // A check or update runs now and was not cancelled (another one is not started meanwhile).
+    [[nodiscard]] bool isRunning() const { return m_running && !m_cancelled; }
     // The last operation ended by Cancel or a declined login, not by a result or an error.
     [[nodiscard]] bool wasCancelled() const { return m_cancelled; }
 
@@ -106,6 +110,11 @@ private:
     int fetch(const QUrl &url, QByteArray *memory, qint64 limit, class QIODevice *sink,
               class QCryptographicHash *hash, const QString &progressName, qint64 expectedSize);
     [[nodiscard]] int fetchInfo();
+    // Starts an operation and gives its number; 0 when one that was not cancelled runs.
+    [[nodiscard]] quint64 begin();
+    void end(quint64 operation);
+    // The operation was cancelled, or a newer one started after it was.
+    [[nodiscard]] bool stopped(quint64 operation) const { return m_cancelled || operation != m_operation; }
     // Asks the owner for a login after the service refused one; True when the fetch may be repeated.
     [[nodiscard]] bool askForLogin();
     // Scheme, host and port of the configured information address: the only place the login goes.
@@ -140,6 +149,10 @@ private:
     int m_timeoutMs = 20000;
     bool m_cancelled = false;
     bool m_running = false;
+    // The number of the newest operation; a cancelled one still unwinding has an older number.
+    quint64 m_operation = 0;
+    // The last refusal (401, 403) came from the service's own scheme, host and port.
+    bool m_refusedByService = false;
     QNetworkReply *m_current = nullptr;
     KvsUpdateInfo m_info;
     QList<QUrl> m_requested;

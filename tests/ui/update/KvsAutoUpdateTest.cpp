@@ -111,12 +111,23 @@ public:
     void SetUp() override
     {
         uitest::useSettingsFolder(m_settings.path());
+        // The log is the user's (one file for every test binary): a test reads what it wrote.
+        m_logStart = QFileInfo(updateLogPath()).size();
         m_server.requests.clear();
+        m_server.authorizations.clear();
+        m_server.hosts.clear();
+        m_server.closedEarly.clear();
         ASSERT_EQ(runSignTool({QStringLiteral("keygen"), QStringLiteral("--force"),
                                m_keys.filePath(QStringLiteral("public.key")),
                                m_keys.filePath(QStringLiteral("secret.key"))}),
                   QString());
         m_publicKey = QString::fromLatin1(readAll(m_keys.filePath(QStringLiteral("public.key"))).trimmed());
+        // A row of a table starts again from an installed program alone.
+        QFile::setPermissions(m_program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(QDir(m_program.path()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(m_program.path()));
+        m_restarts = 0;
+        m_restartWorks = true;
         writeAll(m_program.filePath(QStringLiteral("vlm")), "old program");
         writeAll(m_program.filePath(QStringLiteral("help/VLM32M_US.qch")), "old help");
         m_dialog = std::make_unique<TUpdateAvailableDialog>(nullptr);
@@ -241,6 +252,15 @@ public:
         });
     }
 
+    static QString updateLogPath()
+    {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(QStringLiteral("UPDATE.LOG"));
+    }
+
+    // The update log's lines written since the test began: every request and redirect.
+    [[nodiscard]] QByteArray updateLog() const { return readAll(updateLogPath()).mid(m_logStart); }
+
     // The first-start notice was closed before: the wizard opens on its check page.
     void pastTheFirstStart()
     {
@@ -257,6 +277,7 @@ public:
     QByteArray m_requireAuth;
     std::unique_ptr<TUpdateAvailableDialog> m_dialog;
     FakePasswordStore m_passwords;
+    qint64 m_logStart = 0;
     int m_restarts = 0;
     bool m_restartWorks = true;
 };
@@ -788,6 +809,82 @@ TEST_F(UpdateWizard, CancelDuringTheCheckEndsItSilentlyAndTheWizardOpensAgain)
     }
 }
 
+TEST_F(UpdateWizard, CheckNowTakesOverFromASlowStartupCheck)
+{
+    FakeServices services; // fails on any message: the given-up start-up check says nothing
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    const QByteArray info = readAll(m_feed.filePath(QStringLiteral("update.json")));
+    // The start-up check meets a service that sends a byte every 200 ms: never idle long enough
+    // for the transfer time-out. The user's check finds it answering again.
+    m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::trickled(info, 200));
+    initialize();
+    m_dialog->SetAUU_CheckForUpdateFlag(true);
+    pastTheFirstStart();
+    // Without the take-over the start-up check would end only here, long after the click.
+    m_dialog->setStartupCheckDeadlineMs(5000);
+    QString statusDuringTheCheck;
+    bool checkNowEnabled = true;
+    int pageAfterTheClick = -1;
+    QString statusAfterTheClick;
+    m_server.onRequest = [&](const QString &path) {
+        if (path != QStringLiteral("/update.json")) {
+            return;
+        }
+        if (m_server.requests.count(path) == 1) {
+            m_server.setRoute(path, {200, info, {}});
+            // While the start-up check waits, the user opens the wizard from the main window and
+            // presses Check Now.
+            QTimer::singleShot(0, m_dialog.get(), [&] {
+                QTimer::singleShot(0, m_dialog.get(), [&] {
+                    click("CheckforUpdateBtn");
+                    pageAfterTheClick = m_dialog->currentPage();
+                    statusAfterTheClick = control<QLabel>("lblUpdateLabelStatus")->text();
+                    m_dialog->close();
+                });
+                m_dialog->ShowUpdateDialog(QString());
+            });
+        } else {
+            statusDuringTheCheck = control<QLabel>("lblUpdateLabelStatus")->text();
+            checkNowEnabled = control<QPushButton>("CheckforUpdateBtn")->isEnabled();
+            const QStringList problems = testsupport::checkLayout(m_dialog.get());
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+            // VLM_GRAB_DIR=folder keeps a picture of the wizard while it checks.
+            EXPECT_TRUE(testsupport::keepPictureIfAsked(m_dialog.get(), QStringLiteral("update-checking")));
+        }
+    };
+    // The user's check found the update: the main window shows it too.
+    EXPECT_TRUE(m_dialog->CheckForUpdateAuto());
+    EXPECT_EQ(m_server.requests.count(QStringLiteral("/update.json")), 2);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_server.closedEarly.isEmpty(); }, 10000));
+    EXPECT_EQ(m_server.closedEarly, QStringList{QStringLiteral("/update.json")}) << "the slow transfer ended";
+    EXPECT_EQ(statusDuringTheCheck, QStringLiteral("Checking for updates..."));
+    EXPECT_FALSE(checkNowEnabled);
+    EXPECT_EQ(pageAfterTheClick, 2);
+    EXPECT_EQ(statusAfterTheClick, QStringLiteral("Update Available"));
+    EXPECT_FALSE(m_dialog->WebUpdate1().isRunning());
+}
+
+TEST_F(UpdateWizard, TheStartupCheckGivesUpASlowServiceAtItsDeadline)
+{
+    FakeServices services; // the silent check says nothing
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    // 40 bytes, one every 100 ms: 4 s in all, never idle for the 1 s transfer time-out.
+    m_server.setRoute(QStringLiteral("/update.json"),
+                      TestHttpsServer::Route::trickled(
+                          readAll(m_feed.filePath(QStringLiteral("update.json"))).left(40), 100));
+    initialize();
+    m_dialog->SetAUU_CheckForUpdateFlag(true);
+    pastTheFirstStart();
+    m_dialog->WebUpdate1().setTransferTimeoutMs(1000);
+    m_dialog->setStartupCheckDeadlineMs(500);
+    EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
+    // The check hung up before the service had sent everything (the server hears it soon after).
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_server.closedEarly.isEmpty(); }, 10000));
+    EXPECT_EQ(m_server.closedEarly, QStringList{QStringLiteral("/update.json")});
+    EXPECT_TRUE(updateLog().contains("check given up: no answer within 500 ms"));
+    EXPECT_FALSE(m_dialog->WebUpdate1().isRunning());
+}
+
 TEST_F(UpdateWizard, CancelDuringADownloadInstallsNothingAndSaysNothingMore)
 {
     struct Way
@@ -835,82 +932,195 @@ TEST_F(UpdateWizard, CancelDuringADownloadInstallsNothingAndSaysNothingMore)
     }
 }
 
-// The update log, where every request and redirect is written.
-QByteArray updateLog()
+// The logins a server was offered ("user:password", each once, in order), decoded from Basic;
+// only for requests whose path starts with under.
+std::string offeredLogins(const TestHttpsServer &server, const QString &under = QStringLiteral("/"))
 {
-    return readAll(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                       .filePath(QStringLiteral("UPDATE.LOG")));
+    QStringList logins;
+    for (qsizetype i = 0; i < server.authorizations.size(); ++i) {
+        if (!server.authorizations.at(i).isEmpty() && server.requests.value(i).startsWith(under)) {
+            logins.append(QString::fromUtf8(QByteArray::fromBase64(server.authorizations.at(i).mid(6))));
+        }
+    }
+    logins.removeDuplicates();
+    return logins.join(QLatin1Char(' ')).toStdString();
 }
 
-TEST_F(UpdateWizard, GivesTheLoginOnlyToTheServiceItself)
+TEST_F(UpdateWizard, GivesTheLoginOnlyToTheServiceItselfAndAsksOnlyForIt)
 {
+    // Where the service sends the request on to: the host it is at, or another host that asks for
+    // a login of its own. Another host is the same loopback server under its other name on the
+    // same port (only the name tells it apart), or another server on another port.
+    enum class Place { TheService, AnotherName, AnotherPort };
+    enum class Way { Redirect, FileAddress };
     struct Case
     {
         const char *name;
-        std::function<void(UpdateWizard &, TestHttpsServer &other)> arrange;
-        const char *message; // empty: the check finds the update
+        QString serviceHost;
+        Place place;
+        Way way;
+        QString keptPassword; // empty: none kept, the service's refusal would ask for one
+        const char *message;  // empty: the check finds the update
     };
+    const QString ip = QStringLiteral("127.0.0.1");
+    const QString name = QStringLiteral("localhost");
     const Case cases[] = {
-        {"RedirectToAnotherHost",
-         [](UpdateWizard &t, TestHttpsServer &other) {
-             t.publish({{QStringLiteral("vlm"), "new program", {}, {}}});
-             other.setRoute(QStringLiteral("/update.json"), {200, "{}", "anna:secret"});
-             t.m_server.setRoute(QStringLiteral("/update.json"),
-                                 TestHttpsServer::Route::redirect(other.url(QStringLiteral("/update.json"))));
-         },
-         "Update aborted : Access Error #1"},
-        {"FileOnAnotherHost",
-         [](UpdateWizard &t, TestHttpsServer &other) {
-             t.m_requireAuth = "anna:secret";
-             t.publish({{QStringLiteral("vlm"), "new program", other.url(QStringLiteral("/vlm")), {}}});
-             other.setRoute(QStringLiteral("/vlm"), {200, "new program", "anna:secret"});
-         },
-         "Update aborted : Access Error #1"},
-        {"RedirectWithinTheService",
-         [](UpdateWizard &t, TestHttpsServer &) {
-             t.m_requireAuth = "anna:secret";
-             t.publish({{QStringLiteral("vlm"), "new program", {}, {}}});
-             const TestHttpsServer::Route info(200, readAll(t.m_feed.filePath(QStringLiteral("update.json"))),
-                                               "anna:secret");
-             t.m_server.setRoute(QStringLiteral("/v2/update.json"), info);
-             t.m_server.setRoute(
-                 QStringLiteral("/update.json"),
-                 TestHttpsServer::Route::redirect(t.m_server.url(QStringLiteral("/v2/update.json"))));
-         },
-         ""},
+        {"RedirectToAnotherPort", ip, Place::AnotherPort, Way::Redirect, QStringLiteral("secret"),
+         "Access Error #1"},
+        {"RedirectToAnotherName", ip, Place::AnotherName, Way::Redirect, QStringLiteral("secret"),
+         "Access Error #1"},
+        {"RedirectFromTheNameToTheAddress", name, Place::AnotherName, Way::Redirect, QStringLiteral("secret"),
+         "Access Error #1"},
+        {"FileOnAnotherPort", ip, Place::AnotherPort, Way::FileAddress, QStringLiteral("secret"),
+         "Access Error #1"},
+        {"FileOnAnotherName", ip, Place::AnotherName, Way::FileAddress, QStringLiteral("secret"),
+         "Access Error #1"},
+        // Without a kept password another host's refusal asks nobody: it is not the service's.
+        {"RedirectToAnotherPortNothingKept", ip, Place::AnotherPort, Way::Redirect, QString(),
+         "Access Error #1"},
+        {"RedirectToAnotherNameNothingKept", name, Place::AnotherName, Way::Redirect, QString(),
+         "Access Error #1"},
+        {"RedirectWithinTheService", ip, Place::TheService, Way::Redirect, QStringLiteral("secret"), ""},
     };
-    const QString tail = QStringLiteral("\n\nPlease check your connection or retry at a later time.");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         FakeServices services;
-        TestHttpsServer other; // the same address on another port: another host
-        c.arrange(*this, other);
-        initialize(QStringLiteral("anna"), QStringLiteral("secret"));
+        TestHttpsServer otherServer;
+        TestHttpsServer &elsewhere = c.place == Place::AnotherPort ? otherServer : m_server;
+        const QString elsewhereHost =
+            c.place == Place::AnotherName ? (c.serviceHost == ip ? name : ip) : c.serviceHost;
+        const QString target = elsewhere.url(QStringLiteral("/elsewhere/update.json"), elsewhereHost);
+        m_requireAuth = "anna:secret";
+        publish({{QStringLiteral("vlm"),
+                  "new program",
+                  c.way == Way::FileAddress ? elsewhere.url(QStringLiteral("/elsewhere/vlm"), elsewhereHost)
+                                            : QString(),
+                  {}}});
+        // Wherever it is, the information and the file ask for the same login as the service.
+        elsewhere.setRoute(QStringLiteral("/elsewhere/update.json"),
+                           {200, readAll(m_feed.filePath(QStringLiteral("update.json"))), "anna:secret"});
+        elsewhere.setRoute(QStringLiteral("/elsewhere/vlm"), {200, "new program", "anna:secret"});
+        if (c.way == Way::Redirect) {
+            m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::redirect(target));
+        }
+        m_dialog->WebUpdate1().setPublicKey(m_publicKey);
+        m_dialog->initializeAU(TUpdateAvailableDialog::kSetupRegistryPath,
+                               QStringLiteral("Korvane Velmora for VFDs"), QStringLiteral("anna"),
+                               c.keptPassword, m_server.url(QStringLiteral("/update.json"), c.serviceHost),
+                               TUpdateAvailableDialog::kBuildKey);
+        QStringList asked;
+        m_dialog->setLoginPrompt([&](const QString &service, QString &, QString &password) {
+            asked.append(service);
+            password = QStringLiteral("secret");
+            return true;
+        });
         if (std::string(c.message).empty()) {
             EXPECT_TRUE(m_dialog->CheckForUpdate(false));
         } else {
-            services.expectMessage(KvsMessageKind::Error, QString::fromUtf8(c.message) + tail,
+            services.expectMessage(KvsMessageKind::Error, abortedText(QString::fromUtf8(c.message)),
                                    KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
-            if (std::string(c.name) == "FileOnAnotherHost") {
+            if (c.way == Way::FileAddress) {
                 walkToTheEnd();
                 runUpdate();
             } else {
-                EXPECT_FALSE(m_dialog->CheckForUpdate(true));
+                m_dialog->show();
+                m_dialog->CheckforUpdateBtnClick();
             }
         }
-        EXPECT_FALSE(other.authorizations.contains("Basic " + QByteArray("anna:secret").toBase64()))
-            << other.requests.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(asked, QStringList()) << "no prompt";
+        EXPECT_EQ(offeredLogins(elsewhere, QStringLiteral("/elsewhere/")),
+                  c.place == Place::TheService ? "anna:secret" : "")
+            << elsewhere.requests.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
         const QByteArray log = updateLog();
         EXPECT_FALSE(log.contains("secret"));
-        if (std::string(c.name) == "RedirectToAnotherHost") {
-            EXPECT_TRUE(log.contains("redirected to " + other.url(QStringLiteral("/update.json")).toUtf8()));
+        if (c.way == Way::Redirect) {
+            EXPECT_TRUE(log.contains("redirected to " + target.toUtf8())) << log.toStdString();
         }
-        if (std::string(c.name) == "RedirectWithinTheService") {
-            EXPECT_TRUE(
-                log.contains("redirected to " + m_server.url(QStringLiteral("/v2/update.json")).toUtf8()));
+    }
+}
+
+TEST_F(UpdateWizard, RefusesALoginInTheAddressAndNeverLogsOne)
+{
+    // The words "hunter2" and "bob" stand for a login written into an address; none may reach the log.
+    struct Case
+    {
+        const char *name;
+        std::function<QString(UpdateWizard &)> arrange; // gives the information address
+        const char *message;
+        bool serviceAsked;
+    };
+    const Case cases[] = {
+        {"PasswordInTheInformationAddress",
+         [](UpdateWizard &t) {
+             t.publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+             return t.m_server.url(QStringLiteral("/update.json"))
+                 .replace(QStringLiteral("://"), QStringLiteral("://bob:hunter2@"));
+         },
+         "Incorrect Source Error #10", false},
+        {"UserNameInTheInformationAddress",
+         [](UpdateWizard &t) {
+             t.publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+             return t.m_server.url(QStringLiteral("/update.json"))
+                 .replace(QStringLiteral("://"), QStringLiteral("://bob@"));
+         },
+         "Incorrect Source Error #10", false},
+        // Addresses the program does not choose: a redirect's and a signed file's. Their failures
+        // come with the network layer's own error text, which names the address.
+        {"RedirectToAnAddressWithALogin",
+         [](UpdateWizard &t) {
+             t.m_server.setRoute(QStringLiteral("/update.json"),
+                                 TestHttpsServer::Route::redirect(
+                                     t.m_server.url(QStringLiteral("/moved.json"))
+                                         .replace(QStringLiteral("://"), QStringLiteral("://bob:hunter2@"))));
+             return t.m_server.url(QStringLiteral("/update.json"));
+         },
+         "Update Not Found Error #2", true},
+        {"FileAddressWithALogin",
+         [](UpdateWizard &t) {
+             t.publish({{QStringLiteral("vlm"),
+                         "new program",
+                         t.m_server.url(QStringLiteral("/gone/vlm"))
+                             .replace(QStringLiteral("://"), QStringLiteral("://bob:hunter2@")),
+                         {}}});
+             return t.m_server.url(QStringLiteral("/update.json"));
+         },
+         "Update Not Found Error #2", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        FakeServices services;
+        const QString address = c.arrange(*this);
+        m_dialog->WebUpdate1().setPublicKey(m_publicKey);
+        m_dialog->initializeAU(TUpdateAvailableDialog::kSetupRegistryPath,
+                               QStringLiteral("Korvane Velmora for VFDs"), {}, {}, address,
+                               TUpdateAvailableDialog::kBuildKey);
+        // The silent start-up check first, then the wizard's.
+        m_dialog->SetAUU_CheckForUpdateFlag(true);
+        pastTheFirstStart();
+        (void)m_dialog->CheckForUpdateAuto();
+        services.expectMessage(KvsMessageKind::Error, abortedText(QString::fromUtf8(c.message)),
+                               KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+        if (std::string(c.name) == "FileAddressWithALogin") {
+            walkToTheEnd();
+            runUpdate();
+        } else {
+            m_dialog->show();
+            m_dialog->CheckforUpdateBtnClick();
+        }
+        EXPECT_EQ(!m_server.requests.isEmpty(), c.serviceAsked)
+            << m_server.requests.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(offeredLogins(m_server).empty());
+        const QByteArray log = updateLog();
+        EXPECT_FALSE(log.isEmpty());
+        EXPECT_FALSE(log.contains("hunter2")) << log.toStdString();
+        EXPECT_FALSE(log.contains("bob")) << log.toStdString();
+        for (const FakeServices::Message &message : services.messages) {
+            EXPECT_FALSE(message.text.contains(QStringLiteral("hunter2")));
         }
     }
 }
@@ -949,11 +1159,13 @@ TEST_F(UpdateWizard, AsksForTheServiceLoginWhenNoneIsKeptAndKeepsItOutOfTheSetti
             password = c.typedPassword;
             return !c.typedUser.isEmpty();
         });
-        // The silent start-up check asks nobody.
+        // The silent start-up check asks nobody, and without a password offers the service nothing:
+        // a user name with an empty password is a failed login where the service counts them.
         m_dialog->SetAUU_CheckForUpdateFlag(true);
         pastTheFirstStart();
         EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
         EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(offeredLogins(m_server), std::string());
 
         m_dialog->show();
         if (c.name == std::string("WrongPassword")) {
@@ -984,6 +1196,9 @@ TEST_F(UpdateWizard, AsksForTheServiceLoginWhenNoneIsKeptAndKeepsItOutOfTheSetti
         }
         EXPECT_EQ(m_dialog->CheckForUpdate(false), c.found);
         EXPECT_EQ(asked.size(), c.found ? 0 : 1);
+        // The only login ever offered is the one the user typed.
+        const QString typed = c.typedUser + QLatin1Char(':') + c.typedPassword;
+        EXPECT_EQ(offeredLogins(m_server), c.typedUser.isEmpty() ? std::string() : typed.toStdString());
     }
 }
 
@@ -1001,28 +1216,142 @@ QMap<QString, QByteArray> folderContents(const QString &folder)
     return contents;
 }
 
-TEST_F(UpdateWizard, AFailedReplacePutsEveryOriginalBack)
+// A listing to compare and print: one "name: content" line per entry (a long content by its size).
+std::string describe(const QMap<QString, QByteArray> &contents)
 {
-    FakeServices services;
-    // A file named like a backup, and a plain file where the last target needs a folder: the
-    // install fails there, after four files were replaced or added.
-    writeAll(m_program.filePath(QStringLiteral("vlm.vlmbak")), "the user's own file");
-    writeAll(m_program.filePath(QStringLiteral("blocked")), "a file, not a folder");
-    const QMap<QString, QByteArray> before = folderContents(m_program.path());
-    publish({{QStringLiteral("vlm"), "new program", {}, {}},
-             {QStringLiteral("help/VLM32M_US.qch"), "new help", {}, {}},
-             {QStringLiteral("vlm.vlmbak"), "new lookalike", {}, {}},
-             {QStringLiteral("added.txt"), "new file", {}, {}},
-             {QStringLiteral("blocked/vlm.dat"), "never placed", {}, {}}});
-    initialize();
-    walkToTheEnd();
-    services.expectMessage(KvsMessageKind::Error, abortedText(QStringLiteral("File Replace Error #19")),
-                           KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
-    runUpdate();
-    EXPECT_TRUE(m_server.requests.contains(QStringLiteral("/files/blocked/vlm.dat")));
-    // Every original back, nothing added, no backup left behind.
-    EXPECT_EQ(folderContents(m_program.path()), before);
-    EXPECT_EQ(m_restarts, 0);
+    std::string text;
+    for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
+        text += it.key().toStdString() + ": " +
+                (it.value().size() > 40 ? std::to_string(it.value().size()) + " bytes"
+                                        : it.value().toStdString()) +
+                "\n";
+    }
+    return text;
+}
+
+// A limit on the size of any file this process writes, as a full disk would set it: a write past
+// it fails (the signal that would end the process is ignored meanwhile). Lifted when destroyed.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        ::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+TEST_F(UpdateWizard, AFailedInstallPutsEveryOriginalBackAndRemovesTheFoldersItMade)
+{
+    // Where the install fails: a file where a target needs its folder, or a copy cut short by a
+    // full disk (a file size limit set after the download, before the install) at the k-th file.
+    constexpr rlim_t kLimitBytes = 1024 * 1024;
+    const QByteArray tooLarge(kLimitBytes + kLimitBytes / 2, 'x');
+    struct Case
+    {
+        const char *name;
+        int tooLargeAt; // -1: no copy fails; "blocked" is a file
+    };
+    const Case cases[] = {
+        {"FolderBlockedByAFile", -1},   {"DiskFullAtTheProgramFile", 0}, {"DiskFullAfterAReplace", 1},
+        {"DiskFullInAFolderItMade", 3}, {"DiskFullAtTheLastFile", 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        FakeServices services;
+        // A file named like a backup, and a folder that exists but is empty: both stay as they are.
+        writeAll(m_program.filePath(QStringLiteral("vlm.vlmbak")), "the user's own file");
+        ASSERT_TRUE(QDir(m_program.path()).mkdir(QStringLiteral("plugins")));
+        if (c.tooLargeAt < 0) {
+            writeAll(m_program.filePath(QStringLiteral("blocked")), "a file, not a folder");
+        }
+        const QMap<QString, QByteArray> before = folderContents(m_program.path());
+        QList<FeedFile> files = {
+            {QStringLiteral("vlm"), "new program", {}, {}},
+            {QStringLiteral("help/VLM32M_US.qch"), "new help", {}, {}},
+            {QStringLiteral("vlm.vlmbak"), "new lookalike", {}, {}},
+            {QStringLiteral("new/deeper/added.dat"), "new file in new folders", {}, {}},
+            {QStringLiteral("plugins/new.so"), "new file in a folder that was there", {}, {}},
+            {QStringLiteral("added.txt"), "new file", {}, {}},
+            {QStringLiteral("blocked/vlm.dat"), "new file in a new folder", {}, {}}};
+        if (c.tooLargeAt >= 0) {
+            files[c.tooLargeAt].content = tooLarge;
+        }
+        publish(files);
+        initialize();
+        std::optional<FileSizeLimit> fullDisk;
+        walkToTheEnd({}, [&] {
+            if (c.tooLargeAt >= 0) {
+                fullDisk.emplace(kLimitBytes);
+            }
+        });
+        services.expectMessage(KvsMessageKind::Error, abortedText(QStringLiteral("File Replace Error #19")),
+                               KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+        runUpdate();
+        fullDisk.reset();
+        EXPECT_TRUE(m_server.requests.contains(QStringLiteral("/files/blocked/vlm.dat")));
+        // Every original back (the program file above all), nothing added, no folder or backup left.
+        EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
+        EXPECT_EQ(describe(folderContents(m_program.path())), describe(before));
+        EXPECT_EQ(m_restarts, 0);
+    }
+}
+
+TEST_F(UpdateWizard, ABackupLeftByAnEarlierInstallDoesNotStopTheNextOne)
+{
+    // An install cut off (power lost) before it removed its backups leaves them beside the files.
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &backup)> leave;
+    };
+    const Case cases[] = {
+        {"File", [](const QString &backup) { writeAll(backup, "the previous program"); }},
+        {"ReadOnlyFile",
+         [](const QString &backup) {
+             writeAll(backup, "the previous program");
+             QFile::setPermissions(backup, QFile::ReadOwner);
+         }},
+        {"Folder", [](const QString &backup) { QDir().mkpath(backup); }},
+        {"LinkToNothing",
+         [](const QString &backup) { QFile::link(backup + QStringLiteral(".gone"), backup); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        FakeServices services;
+        c.leave(m_program.filePath(QStringLiteral("vlm.vlmbak")));
+        c.leave(m_program.filePath(QStringLiteral("help/VLM32M_US.qch.vlmbak")));
+        const QMap<QString, QByteArray> before = folderContents(m_program.path());
+        publish({{QStringLiteral("vlm"), "new program", {}, {}},
+                 {QStringLiteral("help/VLM32M_US.qch"), "new help", {}, {}}});
+        initialize();
+        walkToTheEnd();
+        runUpdate();
+        EXPECT_EQ(m_restarts, 1);
+        // The new files in place; what was left is left as it was, and this install's own
+        // backups are gone.
+        QMap<QString, QByteArray> expected = before;
+        expected[QStringLiteral("vlm")] = "new program";
+        expected[QStringLiteral("help/VLM32M_US.qch")] = "new help";
+        EXPECT_EQ(describe(folderContents(m_program.path())), describe(expected));
+    }
 }
 
 TEST_F(UpdateWizard, ALinkPlantedBeforeTheRestartIsRefusedAndEverythingPutBack)
@@ -1124,6 +1453,48 @@ TEST_F(UpdateFromTheMainWindow, RestartWaitsForTheMainWindowsSaveQuestion)
     ProjectModified = false;
 }
 
+TEST_F(UpdateFromTheMainWindow, AnUpdateStartedWhileTheStartupCheckWaitsAsksTheSaveQuestion)
+{
+    FakeServices services;
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    const QByteArray info = readAll(m_feed.filePath(QStringLiteral("update.json")));
+    m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::trickled(info, 200));
+    initialize();
+    m_dialog->SetAUU_CheckForUpdateFlag(true);
+    pastTheFirstStart();
+    m_dialog->setStartupCheckDeadlineMs(5000);
+    walkToTheEnd();
+    bool updateRan = false;
+    m_server.onRequest = [&](const QString &path) {
+        if (path != QStringLiteral("/update.json") || m_server.requests.count(path) != 1) {
+            return;
+        }
+        m_server.setRoute(path, {200, info, {}});
+        // The main window answers while its start-up check waits: the user opens a project,
+        // changes it, opens the wizard, checks and updates.
+        QTimer::singleShot(0, m_dialog.get(), [&] {
+            ProjectActive = true;
+            ProjectModified = true;
+            services.expectMessage(KvsMessageKind::Confirmation, QStringLiteral("Save active project?"),
+                                   KvsMessageButtons::YesNoCancel, KvsMessageAnswer::Cancel);
+            QTimer::singleShot(0, m_dialog.get(), [&] {
+                click("CheckforUpdateBtn");
+                ASSERT_EQ(m_dialog->currentPage(), 2);
+                updateRan = true;
+                click("UpdateNowBtn");
+            });
+            Form1->CheckUpdateButton9Click();
+        });
+    };
+    Form1->show();
+    Form1->FormShow();
+    EXPECT_TRUE(updateRan);
+    EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
+    EXPECT_EQ(m_restarts, 0);
+    ProjectActive = false;
+    ProjectModified = false;
+}
+
 // ---- The signing tool ----
 
 struct ToolRun
@@ -1132,11 +1503,15 @@ struct ToolRun
     QString errors;
 };
 
-ToolRun runTool(const QStringList &arguments, const std::function<void()> &inChild = {})
+ToolRun runTool(const QStringList &arguments, const std::function<void()> &inChild = {},
+                const QString &workingFolder = {})
 {
     QProcess tool;
     if (inChild) {
         tool.setChildProcessModifier(inChild);
+    }
+    if (!workingFolder.isEmpty()) {
+        tool.setWorkingDirectory(workingFolder);
     }
     tool.start(QStringLiteral(VLM_UPDATE_SIGN_TOOL), arguments);
     tool.waitForFinished(30000);
@@ -1167,6 +1542,73 @@ TEST(UpdateSignTool, KeepsAnExistingKeyUnlessForced)
     EXPECT_EQ(runTool({QStringLiteral("keygen"), QStringLiteral("--force"), pub, key}).exitCode, 0);
     EXPECT_NE(readAll(key), firstSecret);
     EXPECT_NE(readAll(pub), firstPublic);
+}
+
+TEST(UpdateSignTool, NeverWritesTwoOutputsIntoOneFile)
+{
+    // Each row names one file twice in some way; the secret key (when there is one) survives.
+    struct Case
+    {
+        const char *name;
+        bool keyExists;        // a key pair made before: key.pub and secretKey
+        const char *secretKey; // the secret key file's name
+        QStringList arguments; // "@" stands for the folder
+        const char *linkFrom;  // a symbolic link made first (none when empty)...
+        const char *linkTo;    // ...to this name in the folder
+    };
+    const Case cases[] = {
+        {"OneNameTwice", false, "key.key", {"keygen", "key.key", "key.key"}, "", ""},
+        {"OneNameTwiceForced", true, "key.key", {"keygen", "--force", "key.key", "key.key"}, "", ""},
+        {"TwoSpellings", false, "key.key", {"keygen", "./key.key", "@/sub/../key.key"}, "", ""},
+        {"ThroughALinkedFolder", false, "key.key", {"keygen", "linked/key.key", "key.key"}, "linked", "."},
+        {"LinkToTheOtherForced",
+         true,
+         "key.key",
+         {"keygen", "--force", "pub.link", "key.key"},
+         "pub.link",
+         "key.key"},
+        {"LinkToTheOtherNotYetMade",
+         false,
+         "key.key",
+         {"keygen", "--force", "pub.link", "key.key"},
+         "pub.link",
+         "key.key"},
+        // sign writes INFO.sig: a secret key of that name would be replaced by the signature.
+        {"SignatureOverTheSecretKey", true, "info.sig", {"sign", "info.sig", "info"}, "", ""},
+        {"SignatureThroughALinkToTheSecretKey",
+         true,
+         "key.key",
+         {"sign", "key.key", "info"},
+         "info.sig",
+         "key.key"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        writeAll(dir.filePath(QStringLiteral("info")), "{}");
+        const QString key = dir.filePath(QString::fromLatin1(c.secretKey));
+        if (c.keyExists) {
+            ASSERT_EQ(
+                runTool({QStringLiteral("keygen"), dir.filePath(QStringLiteral("key.pub")), key}).exitCode,
+                0);
+        }
+        if (*c.linkFrom != '\0') {
+            ASSERT_TRUE(QFile::link(dir.filePath(QString::fromLatin1(c.linkTo)),
+                                    dir.filePath(QString::fromLatin1(c.linkFrom))));
+        }
+        const QByteArray secret = readAll(key);
+        const QStringList before =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        QStringList arguments = c.arguments;
+        arguments.replaceInStrings(QStringLiteral("@"), dir.path());
+        const ToolRun run = runTool(arguments, {}, dir.path());
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("name one file"))) << run.errors.toStdString();
+        EXPECT_EQ(readAll(key), secret);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before)
+            << "nothing written";
+    }
 }
 
 TEST(UpdateSignTool, MakesTheSecretKeyPrivateWhateverTheUmask)

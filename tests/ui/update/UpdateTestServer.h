@@ -5,6 +5,7 @@
 // recording HTTP CONNECT proxy that may ask for credentials.
 
 #include <functional>
+#include <memory>
 
 #include <QByteArray>
 #include <QHash>
@@ -22,6 +23,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,8 @@ struct TestCertificate
     QSslKey key;
 };
 
-// A self-signed certificate for 127.0.0.1, made once per test binary.
+// A self-signed certificate for 127.0.0.1 and localhost (two names of one loopback server, so
+// that a test can reach the same port under another host name), made once per test binary.
 inline const TestCertificate &testCertificate()
 {
     static const TestCertificate made = [] {
@@ -47,7 +50,7 @@ inline const TestCertificate &testCertificate()
              QStringLiteral("-nodes"), QStringLiteral("-keyout"), dir.filePath(QStringLiteral("key.pem")),
              QStringLiteral("-out"), dir.filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"),
              QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-             QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+             QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
         openssl.waitForFinished(30000);
         QFile cert(dir.filePath(QStringLiteral("cert.pem")));
         QFile key(dir.filePath(QStringLiteral("key.pem")));
@@ -91,12 +94,20 @@ public:
             route.hold = true;
             return route;
         }
+        // A slow service: the head at once, then body one byte every intervalMs.
+        static Route trickled(QByteArray body, int intervalMs)
+        {
+            Route route(200, std::move(body));
+            route.trickleMs = intervalMs;
+            return route;
+        }
 
         int status = 200;
         QByteArray body;
         QByteArray basicAuth; // "user:password" the route requires; empty: none
         QByteArray location;  // a redirect's target (with a 3xx status)
         bool hold = false;
+        int trickleMs = 0; // > 0: the body is sent a byte at a time
     };
 
     TestHttpsServer()
@@ -113,15 +124,19 @@ public:
         EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
     }
 
-    [[nodiscard]] QString url(const QString &path) const
+    // host: 127.0.0.1 or localhost, both this server.
+    [[nodiscard]] QString url(const QString &path, const QString &host = QStringLiteral("127.0.0.1")) const
     {
-        return QStringLiteral("https://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+        return QStringLiteral("https://%1:%2%3").arg(host).arg(m_server.serverPort()).arg(path);
     }
+    [[nodiscard]] int port() const { return m_server.serverPort(); }
     void setRoute(const QString &path, const Route &route) { m_routes.insert(path, route); }
 
     QStringList requests;                               // paths, in order
     QList<QByteArray> authorizations;                   // each request's Authorization value (empty: none)
+    QList<QByteArray> hosts;                            // each request's Host value
     std::function<void(const QString &path)> onRequest; // called as each request arrives
+    QStringList closedEarly; // paths whose answer the client broke off (held or trickled)
 
 private:
     void serve(QTcpSocket *socket)
@@ -142,18 +157,35 @@ private:
             const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
             const QString path = QString::fromUtf8(requestLine.value(1));
             QByteArray authorization;
+            QByteArray host;
             for (const QByteArray &line : lines) {
                 if (line.toLower().startsWith("authorization:")) {
                     authorization = line.mid(14).trimmed();
                 }
+                if (line.toLower().startsWith("host:")) {
+                    host = line.mid(5).trimmed();
+                }
             }
             requests.append(path);
             authorizations.append(authorization);
+            hosts.append(host);
             const Route route = m_routes.value(path, Route{404, QByteArray("not found"), {}});
             if (onRequest) {
                 onRequest(path);
             }
+            if (route.hold || route.trickleMs > 0) {
+                // Told apart from an answer sent whole: the client hung up first.
+                connect(socket, &QTcpSocket::disconnected, this, [this, socket, path] {
+                    if (!socket->property("answered").toBool()) {
+                        closedEarly.append(path);
+                    }
+                });
+            }
             if (route.hold) {
+                return;
+            }
+            if (route.trickleMs > 0) {
+                trickle(socket, route);
                 return;
             }
             QByteArray head;
@@ -171,6 +203,24 @@ private:
             socket->write(head + body);
             socket->disconnectFromHost();
         });
+    }
+
+    void trickle(QTcpSocket *socket, const Route &route)
+    {
+        socket->write("HTTP/1.1 200 Status\r\nContent-Length: " + QByteArray::number(route.body.size()) +
+                      "\r\nConnection: close\r\n\r\n");
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = route.body] {
+            socket->write(body.mid((*sent)++, 1));
+            if (*sent >= body.size()) {
+                // Whole: a hang-up from now on is the client's normal end.
+                timer->stop();
+                socket->setProperty("answered", true);
+                socket->disconnectFromHost();
+            }
+        });
+        timer->start(route.trickleMs);
     }
 
     QSslServer m_server;
