@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 
 #include "KvsCodepage.h"
 #include "KvsServices.h"
+#include "VarQ7.h"
 
 namespace {
 
@@ -488,9 +491,9 @@ bool KvsKeyFilterValidator::keepAllowedPartOfInsertion(QString &input, int &pos)
     }
     const QString inserted = input.mid(prefix, input.size() - prefix - suffix);
     if (inserted.size() <= 1) {
-        // A typed key is dropped without a sound, except a decimal point or comma that a number
-        // edit does not take: "12.5" typed where "," is the decimal separator would otherwise
-        // become 125 unnoticed.
+        // A typed key is dropped without a sound, except a decimal point or comma that the edit
+        // does not take (a number edit takes both in the locale's form, see takeTypedNumberMarks):
+        // the digits left read as another number.
         if (m_mode == KeyFilterMode::AllowOnly && (inserted == u"." || inserted == u",")) {
             Services().beep();
         }
@@ -577,6 +580,108 @@ KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, con
         validator->setExtraKeys(extra);
     }
     return validator;
+}
+
+// ---- Number edits ----
+
+QString numberEditKeys(bool withMinus)
+{
+    QString keys = withMinus ? QStringLiteral("-0123456789") : QStringLiteral("0123456789");
+    if (!SystemDecimalSeparator.isNull()) {
+        keys += SystemDecimalSeparator;
+    }
+    if (!SystemThousandSeparator.isNull()) {
+        keys += SystemThousandSeparator;
+    }
+    return keys;
+}
+
+namespace {
+
+// The blanks that group digits (French, Swedish, ...) and the apostrophes (Swiss): a keyboard
+// types the plain one, the locale writes another.
+bool isGroupingBlank(QChar c)
+{
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x2009) || c == QChar(0x202F);
+}
+
+bool isGroupingApostrophe(QChar c)
+{
+    return c == u'\'' || c == QChar(0x2019);
+}
+
+class NumberMarkKeys final : public QObject
+{
+public:
+    NumberMarkKeys(QLineEdit *edit, QChar decimalSeparator, QChar thousandSeparator)
+        : QObject(edit), m_decimal(decimalSeparator), m_thousand(thousandSeparator)
+    {
+        setObjectName(QStringLiteral("vlmNumberMarkKeys"));
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || m_decimal.isNull()) {
+            return false;
+        }
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // A shortcut is no typing.
+        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0 ||
+            key->text().size() != 1) {
+            return false;
+        }
+        const QChar typed = key->text().front();
+        const QChar mark =
+            localeNumberMark(typed, (key->modifiers() & Qt::KeypadModifier) != 0, m_decimal, m_thousand);
+        if (mark == typed) {
+            return false;
+        }
+        // The edit takes the locale's mark as if it had been typed, through its key filter.
+        const Qt::Key markKey = mark == u'.'   ? Qt::Key_Period
+                                : mark == u',' ? Qt::Key_Comma
+                                               : Qt::Key_unknown;
+        QKeyEvent replacement(QEvent::KeyPress, markKey, key->modifiers() & ~Qt::KeypadModifier,
+                              QString(mark), key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(watched, &replacement);
+        return true;
+    }
+
+private:
+    QChar m_decimal;
+    QChar m_thousand;
+};
+
+} // namespace
+
+QChar localeNumberMark(QChar typed, bool keypad, QChar decimalSeparator, QChar thousandSeparator)
+{
+    if (decimalSeparator.isNull()) {
+        return typed;
+    }
+    const bool pointOrComma = typed == u'.' || typed == u',';
+    if (pointOrComma) {
+        // The keypad's key is the decimal key whatever its key cap shows.
+        return keypad || typed != thousandSeparator ? decimalSeparator : typed;
+    }
+    if (keypad || thousandSeparator.isNull()) {
+        return typed;
+    }
+    if ((isGroupingBlank(typed) && isGroupingBlank(thousandSeparator)) ||
+        (isGroupingApostrophe(typed) && isGroupingApostrophe(thousandSeparator))) {
+        return thousandSeparator;
+    }
+    return typed;
+}
+
+void takeTypedNumberMarks(QLineEdit *edit)
+{
+    if (edit == nullptr || edit->findChild<QObject *>(QStringLiteral("vlmNumberMarkKeys"),
+                                                      Qt::FindDirectChildrenOnly) != nullptr) {
+        return;
+    }
+    new NumberMarkKeys(edit, SystemDecimalSeparator, SystemThousandSeparator);
 }
 
 // ---- Edits and pictures ----
