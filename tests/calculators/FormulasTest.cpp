@@ -648,21 +648,23 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"FrenchDecimalComma", "fr_FR", "F1", QStringLiteral("12,5"), QStringLiteral("12,5")},
         KeyCase{"FrenchGroupSeparator", "fr_FR", "F1", QStringLiteral("1\u202F234,5"),
                 QStringLiteral("1\u202F234,")},
-        KeyCase{"FrenchRefusesThePoint", "fr_FR", "F1", QStringLiteral("12.5"), QStringLiteral("125")},
+        KeyCase{"FrenchTakesThePointAsItsComma", "fr_FR", "F1", QStringLiteral("12.5"),
+                QStringLiteral("12,5")},
         KeyCase{"SixCharacters", "en_US", "F1", QStringLiteral("12345678"), QStringLiteral("123456")},
         KeyCase{"FrequencyFour", "en_US", "FREQ", QStringLiteral("12345"), QStringLiteral("1234")},
         KeyCase{"PowerFactorFour", "en_US", "PF5", QStringLiteral("0.855"), QStringLiteral("0.85")},
         KeyCase{"PolesTwo", "en_US", "POLES", QStringLiteral("123"), QStringLiteral("12")}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(KeyFilter, BeepsAtADecimalSignTheLocaleDoesNotUse)
+TEST(KeyFilter, TakesADecimalSignTheLocaleDoesNotUseWithoutABeep)
 {
     ScopedNumberLocale locale{QLocale(QLocale::French, QLocale::France)};
     FakeServices services;
     TFm calculator(nullptr);
     calculator.show();
     typeInto(edit(calculator, "F1"), QStringLiteral("12.5"));
-    EXPECT_EQ(services.beeps, 1) << "the point is dropped, and the user hears it";
+    EXPECT_EQ(edit(calculator, "F1")->text(), QStringLiteral("12,5"));
+    EXPECT_EQ(services.beeps, 0) << "the point is the decimal comma, nothing was dropped";
 }
 
 TEST(KeyFilter, RefusesPastedTextWithOtherCharacters)
