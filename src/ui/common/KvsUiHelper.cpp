@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -706,6 +709,49 @@ bool MakeEditLookLikeLabel(QLineEdit *Edit)
     Edit->setToolTip(QString());
     Edit->setFocusPolicy(Qt::NoFocus);
     return true;
+}
+
+namespace {
+
+class EmptyPasteGuard final : public QObject
+{
+public:
+    explicit EmptyPasteGuard(QObject *application) : QObject(application)
+    {
+        setObjectName(QStringLiteral("vlmEmptyPasteGuard"));
+        application->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress ||
+            !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+            return false;
+        }
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if (edit == nullptr) {
+            // A spin box hands its keys to its line edit past every event filter.
+            if (auto *spin = qobject_cast<QAbstractSpinBox *>(watched)) {
+                edit = spin->findChild<QLineEdit *>();
+            }
+        }
+        // The context menu's Paste is disabled for such a clipboard; only the keys reach the paste.
+        return edit != nullptr && !edit->isReadOnly() && edit->hasSelectedText() &&
+               QGuiApplication::clipboard()->text().isEmpty();
+    }
+};
+
+} // namespace
+
+void keepLineEditsOnEmptyPaste()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application == nullptr || application->findChild<QObject *>(QStringLiteral("vlmEmptyPasteGuard"),
+                                                                    Qt::FindDirectChildrenOnly) != nullptr) {
+        return;
+    }
+    new EmptyPasteGuard(application);
 }
 
 void SetAllEditTexts(QWidget *Container, const QString &Text)

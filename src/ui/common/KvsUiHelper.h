@@ -183,6 +183,12 @@ void takeTypedNumberMarks(QLineEdit *edit);
 
 // ---- Edits and pictures ----
 
+// From now on a paste that brings no text (a clipboard holding only HTML or a picture, or nothing
+// since its owner closed) changes no line edit of the program. Qt's own paste inserts the empty
+// text, which removes the selection: a field selected whole would be emptied. Deleting a selection
+// by key is left as it is. Once per application; the guard goes with it.
+void keepLineEditsOnEmptyPaste();
+
 bool MakeEditLookLikeLabel(QLineEdit *Edit);
 void SetAllEditTexts(QWidget *Container, const QString &Text);
 void LoadImageFromImageList(QLabel *Image, const QList<QPixmap> &Images, int Index);

@@ -1,14 +1,17 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -629,6 +632,61 @@ TEST(TypedNumberMarks, LeaveShortcutsAlone)
     QApplication::sendEvent(&edit, &point);
     EXPECT_EQ(seen, QStringList({QStringLiteral("."), QStringLiteral(",")}));
     uitest::useSystemLocale();
+}
+
+// ---- Pasting nothing ----
+
+// A clipboard without text, pasted over a selection, changes nothing; deleting the selection by
+// key still works.
+TEST(EmptyPaste, LeavesTheSelectedTextAndDeletingStillWorks)
+{
+    keepLineEditsOnEmptyPaste();
+    keepLineEditsOnEmptyPaste(); // once per application
+    const std::function<QMimeData *()> clipboards[] = {
+        [] {
+            auto *m = new QMimeData;
+            m->setHtml(QStringLiteral("<b>1</b>"));
+            return m;
+        },
+        [] {
+            auto *m = new QMimeData;
+            m->setImageData(QImage(4, 4, QImage::Format_RGB32));
+            return m;
+        },
+        [] { return new QMimeData; },
+        [] {
+            auto *m = new QMimeData;
+            m->setText(QString());
+            return m;
+        },
+    };
+    const QKeyCombination pastes[] = {Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert};
+    for (std::size_t i = 0; i < std::size(clipboards); ++i) {
+        for (const QKeyCombination paste : pastes) {
+            SCOPED_TRACE(testing::Message() << "clipboard " << i << ", key " << paste.toCombined());
+            QLineEdit edit;
+            edit.setText(QStringLiteral("ACME Mills"));
+            edit.selectAll();
+            QApplication::clipboard()->setMimeData(clipboards[i]());
+            QTest::keyClick(&edit, paste.key(), paste.keyboardModifiers());
+            EXPECT_EQ(str(edit.text()), "ACME Mills");
+        }
+    }
+    QLineEdit edit;
+    edit.setText(QStringLiteral("ACME Mills"));
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    EXPECT_EQ(edit.text(), QString());
+    edit.setText(QStringLiteral("ACME Mills"));
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), QString());
+    // Text on the clipboard still replaces the selection.
+    edit.setText(QStringLiteral("ACME Mills"));
+    edit.selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("Korvane"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("Korvane"));
 }
 
 // ---- Edits and pictures ----

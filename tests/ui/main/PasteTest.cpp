@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -126,6 +127,17 @@ std::vector<Clip> clips()
              return m;
          },
          false},
+        {"ImageWithoutText",
+         [] {
+             auto *m = new QMimeData;
+             QImage picture(8, 8, QImage::Format_RGB32);
+             picture.fill(Qt::red);
+             m->setImageData(picture);
+             return m;
+         },
+         false},
+        // Text of no characters: there is nothing to insert either.
+        {"EmptyText", [] { return textClip(QString()); }, false},
         {"FileSyntax", [] { return textClip(QStringLiteral("a=b")); }, true},
         {"MisplacedThousandSeparator", [] { return textClip(QStringLiteral("12,5")); }, true},
     };
@@ -268,14 +280,22 @@ private:
     std::optional<KvsFeatureSetOverride> m_features;
 };
 
+// Where the paste goes: after the text, or over all of it, selected by Ctrl+A as a user does.
+enum class PasteAt { End, OverSelection };
+
 // Pastes the content into a field that holds kBefore, set by the program, and checks the field.
-void pasteInto(QWidget *field, const QMimeData &content, const Clip &clip, PasteBy by)
+void pasteInto(QWidget *field, const QMimeData &content, const Clip &clip, PasteBy by,
+               PasteAt at = PasteAt::End)
 {
     SCOPED_TRACE(field->objectName().toStdString());
     if (auto *edit = qobject_cast<QLineEdit *>(field)) {
         const QString original = edit->text();
         edit->setText(kBefore);
         edit->end(false);
+        if (at == PasteAt::OverSelection) {
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            ASSERT_EQ(edit->selectedText(), kBefore);
+        }
         QApplication::clipboard()->setMimeData(copyOf(content));
         paste(edit, by);
         checkLineEdit(edit, clip);
@@ -284,6 +304,10 @@ void pasteInto(QWidget *field, const QMimeData &content, const Clip &clip, Paste
         const QString original = memo->toPlainText();
         memo->setPlainText(kBefore);
         memo->moveCursor(QTextCursor::End);
+        if (at == PasteAt::OverSelection) {
+            QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+            ASSERT_EQ(memo->textCursor().selectedText(), kBefore);
+        }
         QApplication::clipboard()->setMimeData(copyOf(content));
         paste(memo, by);
         checkMemo(memo, clip);
@@ -321,6 +345,14 @@ TEST_F(PasteIntoEveryField, KeepsLimitsAndFiltersAndNeverCrashes)
             SCOPED_TRACE(by == PasteBy::CtrlV ? "Ctrl+V" : "context menu");
             for (QWidget *field : all) {
                 pasteInto(field, *content, clip, by);
+            }
+            if (!clip.hasText) {
+                // Nothing to paste over a selection does not delete it: "20.0" selected in a
+                // number field would be empty, then its minimum.
+                SCOPED_TRACE("over the whole text selected");
+                for (QWidget *field : all) {
+                    pasteInto(field, *content, clip, by, PasteAt::OverSelection);
+                }
             }
         }
     }
