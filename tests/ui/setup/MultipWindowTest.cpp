@@ -319,6 +319,46 @@ TEST_F(SetupWindow, TextThatReadsAsNoNumberIsRefusedAndTheLastValueShown)
     }
 }
 
+// The first visit to an edit: what it refuses gives back the value stored in the settings, which
+// the edit showed, not the parameter's default.
+TEST_F(SetupWindow, TextThatReadsAsNoNumberOnTheFirstVisitKeepsTheStoredValue)
+{
+    struct Case
+    {
+        const char *edit;
+        const char *section;
+        const char *key;
+        const char *stored; // each differs from the parameter's default
+        const char *shown;
+        const char *refused;
+    };
+    const Case cases[] = {{"VfdE100", "EFF", "VFDE100", "93.5", "93.5", "9,75"},
+                          {"DE90", "EFF", "DE90", "0.5", "0.5000", "0.5.1"},
+                          {"CfpLbs1", "CARBONFP", "CBFPCONV1", "1.25", "1.250", "abc"}};
+    for (const Case &c : cases) {
+        seed(QLatin1String(c.section), QLatin1String(c.key), QLatin1String(c.stored));
+    }
+    // The drive curve is one value at every point; the edit shows the one read last.
+    for (int flowPct = 10; flowPct < 100; flowPct += 10) {
+        seed(QStringLiteral("EFF"), QStringLiteral("VFDE%1").arg(flowPct), QStringLiteral("93.5"));
+    }
+    ASSERT_TRUE(dialog->Load_Opt2());
+    showDialog();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edit);
+        QLineEdit *e = edit(c.edit);
+        ASSERT_EQ(e->text(), QLatin1String(c.shown));
+        const uint8_t n = static_cast<uint8_t>(controlTag(e) & 0xFF);
+        ASSERT_NE(FormatPrmValue(n, kNumberLocale, GetPrmDefaultValue(n)), QLatin1String(c.shown));
+        const int beepsBefore = services->beeps;
+        focusEdit(e);
+        QTest::keyClicks(e, QLatin1String(c.refused));
+        QTest::keyClick(e, Qt::Key_Tab);
+        EXPECT_EQ(e->text(), QLatin1String(c.shown));
+        EXPECT_EQ(services->beeps - beepsBefore, 1);
+    }
+}
+
 TEST_F(SetupWindow, PastingIntoACurveEditTakesOnlyWhatTheFilterAllows)
 {
     showDialog();
