@@ -611,6 +611,75 @@ INSTANTIATE_TEST_SUITE_P(
         ClampCase{"TwoDecimalPointsRefused", "FANEFF1", "0.9.5", "0.95", 1, "FANHP", "1.59 HP"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// ---- Inputs that read as no number ----
+
+// An input left holding a text that is no number ("12,5" where "," groups thousands) keeps its
+// stored value: the edit shows it again with a beep and the calculation uses it, whether the edit
+// is left, Enter is pressed in it or its Calculate button is pressed without the focus moving.
+// Read as 0 it would give 0 HP, "Error!", or a clamp to the limit.
+enum class RunBy { Tab, Enter, CalculateButton };
+
+struct UnreadableCase
+{
+    const char *edit;
+    const char *button;
+    const char *result;
+};
+
+class UnreadableInput : public ::testing::TestWithParam<std::tuple<FormulaUnitSystem, UnreadableCase, RunBy>>
+{
+};
+
+TEST_P(UnreadableInput, KeepsItsStoredValue)
+{
+    const auto &[system, c, runBy] = GetParam();
+    ScopedNumberLocale locale{QLocale(QLocale::English, QLocale::UnitedStates)};
+    FakeServices services;
+    const std::unique_ptr<TFormulaCalculator> calculator = makeCalculator(system);
+    showActive(*calculator);
+    QLineEdit *target = edit(*calculator, c.edit);
+    calculator->findChild<QTabWidget *>(QStringLiteral("FMBOOK"))
+        ->setCurrentWidget(target->parentWidget()->parentWidget());
+    const QString shown = target->text();
+    const QString result = label(*calculator, c.result)->text();
+    target->setFocus();
+    ASSERT_TRUE(target->hasFocus());
+    typeInto(target, QStringLiteral("12,5"));
+    ASSERT_EQ(target->text(), QStringLiteral("12,5"));
+    switch (runBy) {
+    case RunBy::Tab:
+        QTest::keyClick(target, Qt::Key_Tab);
+        break;
+    case RunBy::Enter:
+        QTest::keyClick(target, Qt::Key_Return);
+        break;
+    case RunBy::CalculateButton:
+        button(*calculator, c.button)->click();
+        ASSERT_TRUE(target->hasFocus());
+        break;
+    }
+    EXPECT_EQ(target->text(), shown);
+    EXPECT_EQ(label(*calculator, c.result)->text(), result);
+    EXPECT_EQ(services.beeps, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calculators, UnreadableInput,
+    ::testing::Combine(::testing::Values(FormulaUnitSystem::English, FormulaUnitSystem::Metric),
+                       ::testing::Values(UnreadableCase{"F1", "CALC1", "FANHP"},
+                                         UnreadableCase{"FANEFF1", "CALC1", "FANHP"},     // clamped when left
+                                         UnreadableCase{"SPEED2", "BitBtn3", "TRQ1CALC"}, // clamped too
+                                         UnreadableCase{"AMPS", "BitBtn8", "O1"}),
+                       ::testing::Values(RunBy::Tab, RunBy::Enter, RunBy::CalculateButton)),
+    [](const auto &info) {
+        const RunBy runBy = std::get<2>(info.param);
+        return std::string(std::get<0>(info.param) == FormulaUnitSystem::Metric ? "Metric" : "English") +
+               std::get<1>(info.param).edit +
+               (runBy == RunBy::Tab     ? "Tab"
+                : runBy == RunBy::Enter ? "Enter"
+                                        : "CalculateButton");
+    });
+
 // ---- Key filter and maximum lengths ----
 
 struct KeyCase
