@@ -613,6 +613,28 @@ bool isGroupingApostrophe(QChar c)
     return c == u'\'' || c == QChar(0x2019);
 }
 
+// The character a number edit holds for a typed one (the typed one when it is no mark to take in
+// the locale's form); keypad: typed on the numeric keypad.
+QChar localeNumberMark(QChar typed, bool keypad, QChar decimalSeparator, QChar thousandSeparator)
+{
+    if (decimalSeparator.isNull()) {
+        return typed;
+    }
+    const bool pointOrComma = typed == u'.' || typed == u',';
+    if (pointOrComma) {
+        // The keypad's key is the decimal key whatever its key cap shows.
+        return keypad || typed != thousandSeparator ? decimalSeparator : typed;
+    }
+    if (keypad || thousandSeparator.isNull()) {
+        return typed;
+    }
+    if ((isGroupingBlank(typed) && isGroupingBlank(thousandSeparator)) ||
+        (isGroupingApostrophe(typed) && isGroupingApostrophe(thousandSeparator))) {
+        return thousandSeparator;
+    }
+    return typed;
+}
+
 class NumberMarkKeys final : public QObject
 {
 public:
@@ -657,26 +679,6 @@ private:
 };
 
 } // namespace
-
-QChar localeNumberMark(QChar typed, bool keypad, QChar decimalSeparator, QChar thousandSeparator)
-{
-    if (decimalSeparator.isNull()) {
-        return typed;
-    }
-    const bool pointOrComma = typed == u'.' || typed == u',';
-    if (pointOrComma) {
-        // The keypad's key is the decimal key whatever its key cap shows.
-        return keypad || typed != thousandSeparator ? decimalSeparator : typed;
-    }
-    if (keypad || thousandSeparator.isNull()) {
-        return typed;
-    }
-    if ((isGroupingBlank(typed) && isGroupingBlank(thousandSeparator)) ||
-        (isGroupingApostrophe(typed) && isGroupingApostrophe(thousandSeparator))) {
-        return thousandSeparator;
-    }
-    return typed;
-}
 
 void takeTypedNumberMarks(QLineEdit *edit)
 {

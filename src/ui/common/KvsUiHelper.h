@@ -176,10 +176,6 @@ KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, con
 // wrong place makes the text no number instead of being dropped: "12.5" typed where "," is the
 // decimal separator must not become 125. The separators are those in force when it is installed.
 void takeTypedNumberMarks(QLineEdit *edit);
-// The character a number edit holds for a typed one (the typed one when it is no mark to take in
-// the locale's form); keypad: typed on the numeric keypad.
-[[nodiscard]] QChar localeNumberMark(QChar typed, bool keypad, QChar decimalSeparator,
-                                     QChar thousandSeparator);
 
 // ---- Edits and pictures ----
 
