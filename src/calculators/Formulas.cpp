@@ -230,11 +230,7 @@ TFormulaCalculator::~TFormulaCalculator() = default;
 void TFormulaCalculator::installKeyFilters()
 {
     // Backspace and deleting are editing, not characters: only digits and the two separators.
-    QString allowed = QStringLiteral("0123456789");
-    allowed += SystemDecimalSeparator;
-    if (!SystemThousandSeparator.isNull()) {
-        allowed += SystemThousandSeparator;
-    }
+    const QString allowed = numberEditKeys(false);
     for (int i = 0; i < kFormulaInputCount; ++i) {
         QLineEdit *edit = m_edits.at(static_cast<std::size_t>(i));
         if (edit == nullptr) {
@@ -243,6 +239,7 @@ void TFormulaCalculator::installKeyFilters()
         // A separator outside Latin-1 (the narrow no-break space of French) counts as well.
         installKeyFilter(edit, KeyFilterMode::AllowOnly, allowed,
                          formulaInputMaxLength(static_cast<FormulaInput>(i)));
+        takeTypedNumberMarks(edit);
         edit->installEventFilter(this);
     }
 }

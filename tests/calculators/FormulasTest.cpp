@@ -10,6 +10,7 @@
 #include "FakeServices.h"
 #include "LayoutCheck.h"
 #include "NamedCase.h"
+#include "NumberMarks.h"
 
 namespace {
 
@@ -610,6 +611,75 @@ INSTANTIATE_TEST_SUITE_P(
         ClampCase{"TwoDecimalPointsRefused", "FANEFF1", "0.9.5", "0.95", 1, "FANHP", "1.59 HP"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// ---- Inputs that read as no number ----
+
+// An input left holding a text that is no number ("12,5" where "," groups thousands) keeps its
+// stored value: the edit shows it again with a beep and the calculation uses it, whether the edit
+// is left, Enter is pressed in it or its Calculate button is pressed without the focus moving.
+// Read as 0 it would give 0 HP, "Error!", or a clamp to the limit.
+enum class RunBy { Tab, Enter, CalculateButton };
+
+struct UnreadableCase
+{
+    const char *edit;
+    const char *button;
+    const char *result;
+};
+
+class UnreadableInput : public ::testing::TestWithParam<std::tuple<FormulaUnitSystem, UnreadableCase, RunBy>>
+{
+};
+
+TEST_P(UnreadableInput, KeepsItsStoredValue)
+{
+    const auto &[system, c, runBy] = GetParam();
+    ScopedNumberLocale locale{QLocale(QLocale::English, QLocale::UnitedStates)};
+    FakeServices services;
+    const std::unique_ptr<TFormulaCalculator> calculator = makeCalculator(system);
+    showActive(*calculator);
+    QLineEdit *target = edit(*calculator, c.edit);
+    calculator->findChild<QTabWidget *>(QStringLiteral("FMBOOK"))
+        ->setCurrentWidget(target->parentWidget()->parentWidget());
+    const QString shown = target->text();
+    const QString result = label(*calculator, c.result)->text();
+    target->setFocus();
+    ASSERT_TRUE(target->hasFocus());
+    typeInto(target, QStringLiteral("12,5"));
+    ASSERT_EQ(target->text(), QStringLiteral("12,5"));
+    switch (runBy) {
+    case RunBy::Tab:
+        QTest::keyClick(target, Qt::Key_Tab);
+        break;
+    case RunBy::Enter:
+        QTest::keyClick(target, Qt::Key_Return);
+        break;
+    case RunBy::CalculateButton:
+        button(*calculator, c.button)->click();
+        ASSERT_TRUE(target->hasFocus());
+        break;
+    }
+    EXPECT_EQ(target->text(), shown);
+    EXPECT_EQ(label(*calculator, c.result)->text(), result);
+    EXPECT_EQ(services.beeps, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calculators, UnreadableInput,
+    ::testing::Combine(::testing::Values(FormulaUnitSystem::English, FormulaUnitSystem::Metric),
+                       ::testing::Values(UnreadableCase{"F1", "CALC1", "FANHP"},
+                                         UnreadableCase{"FANEFF1", "CALC1", "FANHP"},     // clamped when left
+                                         UnreadableCase{"SPEED2", "BitBtn3", "TRQ1CALC"}, // clamped too
+                                         UnreadableCase{"AMPS", "BitBtn8", "O1"}),
+                       ::testing::Values(RunBy::Tab, RunBy::Enter, RunBy::CalculateButton)),
+    [](const auto &info) {
+        const RunBy runBy = std::get<2>(info.param);
+        return std::string(std::get<0>(info.param) == FormulaUnitSystem::Metric ? "Metric" : "English") +
+               std::get<1>(info.param).edit +
+               (runBy == RunBy::Tab     ? "Tab"
+                : runBy == RunBy::Enter ? "Enter"
+                                        : "CalculateButton");
+    });
+
 // ---- Key filter and maximum lengths ----
 
 struct KeyCase
@@ -647,21 +717,23 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"FrenchDecimalComma", "fr_FR", "F1", QStringLiteral("12,5"), QStringLiteral("12,5")},
         KeyCase{"FrenchGroupSeparator", "fr_FR", "F1", QStringLiteral("1\u202F234,5"),
                 QStringLiteral("1\u202F234,")},
-        KeyCase{"FrenchRefusesThePoint", "fr_FR", "F1", QStringLiteral("12.5"), QStringLiteral("125")},
+        KeyCase{"FrenchTakesThePointAsItsComma", "fr_FR", "F1", QStringLiteral("12.5"),
+                QStringLiteral("12,5")},
         KeyCase{"SixCharacters", "en_US", "F1", QStringLiteral("12345678"), QStringLiteral("123456")},
         KeyCase{"FrequencyFour", "en_US", "FREQ", QStringLiteral("12345"), QStringLiteral("1234")},
         KeyCase{"PowerFactorFour", "en_US", "PF5", QStringLiteral("0.855"), QStringLiteral("0.85")},
         KeyCase{"PolesTwo", "en_US", "POLES", QStringLiteral("123"), QStringLiteral("12")}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(KeyFilter, BeepsAtADecimalSignTheLocaleDoesNotUse)
+TEST(KeyFilter, TakesADecimalSignTheLocaleDoesNotUseWithoutABeep)
 {
     ScopedNumberLocale locale{QLocale(QLocale::French, QLocale::France)};
     FakeServices services;
     TFm calculator(nullptr);
     calculator.show();
     typeInto(edit(calculator, "F1"), QStringLiteral("12.5"));
-    EXPECT_EQ(services.beeps, 1) << "the point is dropped, and the user hears it";
+    EXPECT_EQ(edit(calculator, "F1")->text(), QStringLiteral("12,5"));
+    EXPECT_EQ(services.beeps, 0) << "the point is the decimal comma, nothing was dropped";
 }
 
 TEST(KeyFilter, RefusesPastedTextWithOtherCharacters)
@@ -697,6 +769,68 @@ TEST(KeyFilter, KeepsTheProgramsTextWholeAndLetsTheUserShortenIt)
     QTest::keyClicks(target, QStringLiteral("5"));
     EXPECT_EQ(target->text(), QStringLiteral("1,000.0")) << "it may not grow";
 }
+
+// ---- Decimal marks ----
+
+// A number typed with either decimal mark or the keypad's decimal key, in locales whose marks
+// differ: the calculator keeps the number typed (or its stored value, where the mark typed is the
+// locale's group mark), never the ten times larger one that dropping the mark would leave.
+class DecimalMarks : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(DecimalMarks, ANumberTypedWithEitherMarkIsTheNumberOrTheStoredValue)
+{
+    const QLocale locale = uitest::markLocale(GetParam());
+    ScopedNumberLocale scoped{locale};
+    FakeServices services;
+    struct Field
+    {
+        FormulaInput input;
+        const char *oldTyped;
+        double oldValue;
+        const char *integerDigits;
+        const char *decimals;
+        double expected;
+    };
+    // Without its mark each number reads ten times larger: 125 CFM, 24 Ohms.
+    const Field fields[] = {{FormulaInput::F1, "20", 20.0, "12", "5", 12.5},
+                            {FormulaInput::RES1, "3", 3.0, "2", "4", 2.4}};
+    for (const FormulaUnitSystem system : {FormulaUnitSystem::English, FormulaUnitSystem::Metric}) {
+        const std::unique_ptr<TFormulaCalculator> calculator = makeCalculator(system);
+        showActive(*calculator);
+        for (const Field &f : fields) {
+            for (const uitest::MarkKey key : uitest::kMarkKeys) {
+                SCOPED_TRACE(formulaInputName(f.input).toStdString() + ", " + uitest::markKeyName(key));
+                QLineEdit *e = edit(*calculator, formulaInputName(f.input).toLatin1().constData());
+                calculator->findChild<QTabWidget *>(QStringLiteral("FMBOOK"))
+                    ->setCurrentWidget(e->parentWidget()->parentWidget());
+                e->setFocus();
+                ASSERT_TRUE(e->hasFocus());
+                e->selectAll();
+                QTest::keyClicks(e, QLatin1String(f.oldTyped));
+                QTest::keyClick(e, Qt::Key_Tab);
+                ASSERT_EQ(calculator->storedValue(f.input), f.oldValue);
+                const int beepsBefore = services.beeps;
+
+                e->setFocus();
+                const QString integerDigits = QLatin1String(f.integerDigits);
+                const QString decimals = QLatin1String(f.decimals);
+                uitest::typeWithMark(e, integerDigits, key, decimals);
+                EXPECT_EQ(e->text(), uitest::shownWhileTyping(locale, integerDigits, key, decimals));
+                QTest::keyClick(e, Qt::Key_Tab);
+                const bool decimal = uitest::markReadsAsDecimal(locale, key);
+                EXPECT_EQ(calculator->storedValue(f.input), decimal ? f.expected : f.oldValue);
+                EXPECT_EQ(TextToDouble(e->text(), kNumberLocale, -1.0), decimal ? f.expected : f.oldValue)
+                    << e->text().toStdString();
+                EXPECT_EQ(services.beeps - beepsBefore, decimal ? 0 : 1);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DecimalMarks, ::testing::ValuesIn(uitest::markLocaleNames()),
+                         [](const auto &info) { return uitest::markLocaleTestName(info.param); });
 
 // ---- Refresh, selection, navigation ----
 
@@ -997,7 +1131,9 @@ TEST(Window, EveryPageIsLaidOutWithoutClippingOrOverlap)
             const QStringList problems = testsupport::checkLayout(calculator.get());
             EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
             EXPECT_TRUE(testsupport::keepPictureIfAsked(
-                calculator.get(), QStringLiteral("calculator-%1-page%2").arg(system == E ? QLatin1String("english") : QLatin1String("metric")).arg(page)));
+                calculator.get(), QStringLiteral("calculator-%1-page%2")
+                                      .arg(system == E ? QLatin1String("english") : QLatin1String("metric"))
+                                      .arg(page)));
             // A unit list shows its longest unit whole, not cut short ("Water Head in fe").
             for (const QComboBox *units : book->currentWidget()->findChildren<QComboBox *>()) {
                 EXPECT_GE(units->width(), units->sizeHint().width()) << units->objectName().toStdString();

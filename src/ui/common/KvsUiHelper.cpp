@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -13,6 +18,7 @@
 
 #include "KvsCodepage.h"
 #include "KvsServices.h"
+#include "VarQ7.h"
 
 namespace {
 
@@ -488,9 +494,9 @@ bool KvsKeyFilterValidator::keepAllowedPartOfInsertion(QString &input, int &pos)
     }
     const QString inserted = input.mid(prefix, input.size() - prefix - suffix);
     if (inserted.size() <= 1) {
-        // A typed key is dropped without a sound, except a decimal point or comma that a number
-        // edit does not take: "12.5" typed where "," is the decimal separator would otherwise
-        // become 125 unnoticed.
+        // A typed key is dropped without a sound, except a decimal point or comma that the edit
+        // does not take (a number edit takes both in the locale's form, see takeTypedNumberMarks):
+        // the digits left read as another number.
         if (m_mode == KeyFilterMode::AllowOnly && (inserted == u"." || inserted == u",")) {
             Services().beep();
         }
@@ -579,6 +585,110 @@ KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, con
     return validator;
 }
 
+// ---- Number edits ----
+
+QString numberEditKeys(bool withMinus)
+{
+    QString keys = withMinus ? QStringLiteral("-0123456789") : QStringLiteral("0123456789");
+    if (!SystemDecimalSeparator.isNull()) {
+        keys += SystemDecimalSeparator;
+    }
+    if (!SystemThousandSeparator.isNull()) {
+        keys += SystemThousandSeparator;
+    }
+    return keys;
+}
+
+namespace {
+
+// The blanks that group digits (French, Swedish, ...) and the apostrophes (Swiss): a keyboard
+// types the plain one, the locale writes another.
+bool isGroupingBlank(QChar c)
+{
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x2009) || c == QChar(0x202F);
+}
+
+bool isGroupingApostrophe(QChar c)
+{
+    return c == u'\'' || c == QChar(0x2019);
+}
+
+// The character a number edit holds for a typed one (the typed one when it is no mark to take in
+// the locale's form); keypad: typed on the numeric keypad.
+QChar localeNumberMark(QChar typed, bool keypad, QChar decimalSeparator, QChar thousandSeparator)
+{
+    if (decimalSeparator.isNull()) {
+        return typed;
+    }
+    const bool pointOrComma = typed == u'.' || typed == u',';
+    if (pointOrComma) {
+        // The keypad's key is the decimal key whatever its key cap shows.
+        return keypad || typed != thousandSeparator ? decimalSeparator : typed;
+    }
+    if (keypad || thousandSeparator.isNull()) {
+        return typed;
+    }
+    if ((isGroupingBlank(typed) && isGroupingBlank(thousandSeparator)) ||
+        (isGroupingApostrophe(typed) && isGroupingApostrophe(thousandSeparator))) {
+        return thousandSeparator;
+    }
+    return typed;
+}
+
+class NumberMarkKeys final : public QObject
+{
+public:
+    NumberMarkKeys(QLineEdit *edit, QChar decimalSeparator, QChar thousandSeparator)
+        : QObject(edit), m_decimal(decimalSeparator), m_thousand(thousandSeparator)
+    {
+        setObjectName(QStringLiteral("vlmNumberMarkKeys"));
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || m_decimal.isNull()) {
+            return false;
+        }
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // A shortcut is no typing.
+        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0 ||
+            key->text().size() != 1) {
+            return false;
+        }
+        const QChar typed = key->text().front();
+        const QChar mark =
+            localeNumberMark(typed, (key->modifiers() & Qt::KeypadModifier) != 0, m_decimal, m_thousand);
+        if (mark == typed) {
+            return false;
+        }
+        // The edit takes the locale's mark as if it had been typed, through its key filter.
+        const Qt::Key markKey = mark == u'.'   ? Qt::Key_Period
+                                : mark == u',' ? Qt::Key_Comma
+                                               : Qt::Key_unknown;
+        QKeyEvent replacement(QEvent::KeyPress, markKey, key->modifiers() & ~Qt::KeypadModifier,
+                              QString(mark), key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(watched, &replacement);
+        return true;
+    }
+
+private:
+    QChar m_decimal;
+    QChar m_thousand;
+};
+
+} // namespace
+
+void takeTypedNumberMarks(QLineEdit *edit)
+{
+    if (edit == nullptr || edit->findChild<QObject *>(QStringLiteral("vlmNumberMarkKeys"),
+                                                      Qt::FindDirectChildrenOnly) != nullptr) {
+        return;
+    }
+    new NumberMarkKeys(edit, SystemDecimalSeparator, SystemThousandSeparator);
+}
+
 // ---- Edits and pictures ----
 
 bool MakeEditLookLikeLabel(QLineEdit *Edit)
@@ -601,6 +711,49 @@ bool MakeEditLookLikeLabel(QLineEdit *Edit)
     Edit->setToolTip(QString());
     Edit->setFocusPolicy(Qt::NoFocus);
     return true;
+}
+
+namespace {
+
+class EmptyPasteGuard final : public QObject
+{
+public:
+    explicit EmptyPasteGuard(QObject *application) : QObject(application)
+    {
+        setObjectName(QStringLiteral("vlmEmptyPasteGuard"));
+        application->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress ||
+            !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+            return false;
+        }
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if (edit == nullptr) {
+            // A spin box hands its keys to its line edit past every event filter.
+            if (auto *spin = qobject_cast<QAbstractSpinBox *>(watched)) {
+                edit = spin->findChild<QLineEdit *>();
+            }
+        }
+        // The context menu's Paste is disabled for such a clipboard; only the keys reach the paste.
+        return edit != nullptr && !edit->isReadOnly() && edit->hasSelectedText() &&
+               QGuiApplication::clipboard()->text().isEmpty();
+    }
+};
+
+} // namespace
+
+void keepLineEditsOnEmptyPaste()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application == nullptr || application->findChild<QObject *>(QStringLiteral("vlmEmptyPasteGuard"),
+                                                                    Qt::FindDirectChildrenOnly) != nullptr) {
+        return;
+    }
+    new EmptyPasteGuard(application);
 }
 
 void SetAllEditTexts(QWidget *Container, const QString &Text)

@@ -162,7 +162,28 @@ KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, con
 // True when Windows-1252 holds the character.
 [[nodiscard]] bool isWindows1252Char(QChar c);
 
+// ---- Number edits ----
+
+// The keys a number edit's filter takes: the digits, the locale's decimal and thousand separators
+// (SystemDecimalSeparator, SystemThousandSeparator; they may lie above Latin-1, as U+202F and
+// U+2019 do) and, for a number that may be negative, "-".
+[[nodiscard]] QString numberEditKeys(bool withMinus);
+
+// Lets a number edit take the marks a user types on any keyboard, in the locale's form: the
+// keypad's decimal key types the locale's decimal separator; a "." or "," that is not the
+// locale's thousand separator is the decimal separator; a blank or an apostrophe where the locale
+// groups with one is its thousand separator. The edit shows what it will read, and a mark in the
+// wrong place makes the text no number instead of being dropped: "12.5" typed where "," is the
+// decimal separator must not become 125. The separators are those in force when it is installed.
+void takeTypedNumberMarks(QLineEdit *edit);
+
 // ---- Edits and pictures ----
+
+// From now on a paste that brings no text (a clipboard holding only HTML or a picture, or nothing
+// since its owner closed) changes no line edit of the program. Qt's own paste inserts the empty
+// text, which removes the selection: a field selected whole would be emptied. Deleting a selection
+// by key is left as it is. Once per application; the guard goes with it.
+void keepLineEditsOnEmptyPaste();
 
 bool MakeEditLookLikeLabel(QLineEdit *Edit);
 void SetAllEditTexts(QWidget *Container, const QString &Text);

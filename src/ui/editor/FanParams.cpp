@@ -203,15 +203,12 @@ void TFanForm::cboRebateUnitChange()
 
 void TFanForm::installKeyFilters()
 {
-    QString numberKeys = QStringLiteral("-0123456789");
-    numberKeys += SystemDecimalSeparator;
-    if (!SystemThousandSeparator.isNull()) {
-        numberKeys += SystemThousandSeparator;
-    }
+    const QString numberKeys = numberEditKeys(true);
     for (QLineEdit *edit : m_prmEdits) {
         if (edit != nullptr) {
             // The locale's separators may lie above Latin-1 (U+202F, U+2019): the text form keeps them.
             installKeyFilter(edit, KeyFilterMode::AllowOnly, numberKeys);
+            takeTypedNumberMarks(edit);
             edit->installEventFilter(this);
             // Typed text is the user's: it is read and rounded as shown, not taken for the value
             // the program filled in.

@@ -12,6 +12,7 @@
 #include "FileQ7.h"
 #include "KvsAutoUpdate.h"
 #include "KvsForms.h"
+#include "KvsUiHelper.h"
 #include "Main.h"
 #include "MailIt.h"
 #include "OutlookMail.h"
@@ -21,6 +22,8 @@
 
 void CreateForms(const std::function<void(QWidget *owner)> &createCalculators)
 {
+    // Every field of every window, and of the dialogs that open later.
+    keepLineEditsOnEmptyPaste();
     Form1 = new TForm1(nullptr);
     AboutBox = new TAboutBox(Form1);
     Multip = new TMultip(Form1);

@@ -188,17 +188,16 @@ void TMultip::FormCreate()
 void TMultip::setupKeyFilters()
 {
     // Digits and the locale's own separators, also where those lie outside Latin-1.
-    QString numberKeys = QStringLiteral("0123456789");
-    numberKeys += SystemDecimalSeparator;
-    if (!SystemThousandSeparator.isNull()) {
-        numberKeys += SystemThousandSeparator;
-    }
+    const QString numberKeys = numberEditKeys(false);
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
         const QString name = edit->objectName();
-        // CfpLbs1 has always relied on the range check alone.
+        // CfpLbs1 has always relied on the range check alone, but takes the marks as the others.
         if (isCurveEditName(name) || name == QLatin1String("CfpLbs") || name == QLatin1String("CfpLbs2") ||
             name == QLatin1String("CfpLbs3")) {
             installKeyFilter(edit, KeyFilterMode::AllowOnly, numberKeys);
+        }
+        if (isCurveEditName(name) || name.startsWith(QLatin1String("CfpLbs"))) {
+            takeTypedNumberMarks(edit);
         }
     }
     // Text filters refuse what a project file's code page cannot hold.

@@ -1,9 +1,17 @@
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -13,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include "NamedCase.h"
+#include "WindowTestSettings.h"
 
+#include "KvsShared.h"
 #include "KvsUiHelper.h"
 
 namespace {
@@ -526,6 +536,157 @@ TEST(FilteredEditInstall, ReplacesTheEarlierFilter)
     QTest::keyClicks(&edit, QStringLiteral("a=1"));
     EXPECT_EQ(str(edit.text()), "a1");
     EXPECT_EQ(installKeyFilter(nullptr, KeyFilterMode::Reject, TKvsByteSet(), -1), nullptr);
+}
+
+// ---- Number edits ----
+
+// Records the text of every key press that reaches it.
+class KeyRecorder final : public QObject
+{
+public:
+    explicit KeyRecorder(QStringList &texts) : m_texts(texts) {}
+
+protected:
+    bool eventFilter(QObject * /*watched*/, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            m_texts.append(static_cast<QKeyEvent *>(event)->text());
+        }
+        return false;
+    }
+
+private:
+    QStringList &m_texts;
+};
+
+// A number edit filtered to the locale's keys and taking typed marks in the locale's form: the
+// text it shows for what was typed key by key, and what that text reads as.
+TEST(TypedNumberMarks, BecomeTheLocalesOwnMarks)
+{
+    struct Case
+    {
+        const char *name;
+        QLocale locale;
+        QString typed;
+        QString shown;
+        double reads; // NaN: no number, the edit's last value stays
+    };
+    const double noNumber = std::numeric_limits<double>::quiet_NaN();
+    const QLocale french(QLocale::French, QLocale::France);
+    const QLocale swiss(QLocale::German, QLocale::Switzerland);
+    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const Case cases[] = {
+        {"FrenchPoint", french, QStringLiteral("12.5"), QStringLiteral("12,5"), 12.5},
+        // A keyboard's blank is the narrow no-break space French groups with, where it may stand.
+        {"FrenchBlankGroups", french, QStringLiteral("1 234,5"), QStringLiteral("1\u202F234,5"), 1234.5},
+        {"FrenchBlankMisplaced", french, QStringLiteral("12 5"), QStringLiteral("12\u202F5"), noNumber},
+        {"SwedishBlankGroups", swedish, QStringLiteral("1 234.5"), QStringLiteral("1\u00A0234,5"), 1234.5},
+        {"SwissComma", swiss, QStringLiteral("12,5"), QStringLiteral("12.5"), 12.5},
+        // The apostrophe key types the Swiss group mark U+2019.
+        {"SwissApostropheGroups", swiss, QStringLiteral("1'234,5"), QStringLiteral("1\u2019234.5"), 1234.5},
+        {"SwissApostropheMisplaced", swiss, QStringLiteral("12'5"), QStringLiteral("12\u20195"), noNumber},
+        // Where "." or "," groups, it stays a group mark: in the wrong place the text is no number.
+        {"GermanGrouped", german, QStringLiteral("1.234,5"), QStringLiteral("1.234,5"), 1234.5},
+        {"GermanPointMisplaced", german, QStringLiteral("12.5"), QStringLiteral("12.5"), noNumber},
+        {"EnglishGrouped", english, QStringLiteral("1,234.5"), QStringLiteral("1,234.5"), 1234.5},
+        {"EnglishCommaMisplaced", english, QStringLiteral("12,5"), QStringLiteral("12,5"), noNumber},
+        // An apostrophe or blank means nothing in English: dropped by the filter as before.
+        {"EnglishApostropheDropped", english, QStringLiteral("1'234"), QStringLiteral("1234"), 1234.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        uitest::useLocale(c.locale);
+        QLineEdit edit;
+        installKeyFilter(&edit, KeyFilterMode::AllowOnly, numberEditKeys(true));
+        takeTypedNumberMarks(&edit);
+        takeTypedNumberMarks(&edit); // once is enough: a second call changes nothing
+        for (const QChar ch : c.typed) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(&edit, &press);
+        }
+        EXPECT_EQ(str(edit.text()), str(c.shown));
+        const double reads = TextToDouble(edit.text(), kNumberLocale, noNumber);
+        if (std::isnan(c.reads)) {
+            EXPECT_TRUE(std::isnan(reads)) << reads;
+        } else {
+            EXPECT_EQ(reads, c.reads);
+        }
+    }
+    uitest::useSystemLocale();
+}
+
+// A key with Ctrl is a shortcut, not a mark to type: it reaches the edit as it was pressed.
+TEST(TypedNumberMarks, LeaveShortcutsAlone)
+{
+    uitest::useLocale(QLocale(QLocale::French, QLocale::France));
+    QLineEdit edit;
+    QStringList seen;
+    const auto recorder = std::make_unique<KeyRecorder>(seen);
+    edit.installEventFilter(recorder.get());
+    takeTypedNumberMarks(&edit); // sees the keys before the recorder
+    QKeyEvent ctrlPoint(QEvent::KeyPress, Qt::Key_Period, Qt::ControlModifier, QStringLiteral("."));
+    QApplication::sendEvent(&edit, &ctrlPoint);
+    QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."));
+    QApplication::sendEvent(&edit, &point);
+    EXPECT_EQ(seen, QStringList({QStringLiteral("."), QStringLiteral(",")}));
+    uitest::useSystemLocale();
+}
+
+// ---- Pasting nothing ----
+
+// A clipboard without text, pasted over a selection, changes nothing; deleting the selection by
+// key still works.
+TEST(EmptyPaste, LeavesTheSelectedTextAndDeletingStillWorks)
+{
+    keepLineEditsOnEmptyPaste();
+    keepLineEditsOnEmptyPaste(); // once per application
+    const std::function<QMimeData *()> clipboards[] = {
+        [] {
+            auto *m = new QMimeData;
+            m->setHtml(QStringLiteral("<b>1</b>"));
+            return m;
+        },
+        [] {
+            auto *m = new QMimeData;
+            m->setImageData(QImage(4, 4, QImage::Format_RGB32));
+            return m;
+        },
+        [] { return new QMimeData; },
+        [] {
+            auto *m = new QMimeData;
+            m->setText(QString());
+            return m;
+        },
+    };
+    const QKeyCombination pastes[] = {Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert};
+    for (std::size_t i = 0; i < std::size(clipboards); ++i) {
+        for (const QKeyCombination paste : pastes) {
+            SCOPED_TRACE(testing::Message() << "clipboard " << i << ", key " << paste.toCombined());
+            QLineEdit edit;
+            edit.setText(QStringLiteral("ACME Mills"));
+            edit.selectAll();
+            QApplication::clipboard()->setMimeData(clipboards[i]());
+            QTest::keyClick(&edit, paste.key(), paste.keyboardModifiers());
+            EXPECT_EQ(str(edit.text()), "ACME Mills");
+        }
+    }
+    QLineEdit edit;
+    edit.setText(QStringLiteral("ACME Mills"));
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    EXPECT_EQ(edit.text(), QString());
+    edit.setText(QStringLiteral("ACME Mills"));
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), QString());
+    // Text on the clipboard still replaces the selection.
+    edit.setText(QStringLiteral("ACME Mills"));
+    edit.selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("Korvane"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("Korvane"));
 }
 
 // ---- Edits and pictures ----

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -105,6 +106,8 @@ std::vector<Clip> clips()
                                                 12));
          },
          true},
+        // C1 control characters: Windows-1252 puts printable characters at 0x80 .. 0x9F, not these.
+        {"C1Controls", [] { return textClip(QStringLiteral("A\u0080B\u009FC")); }, true},
         {"HtmlWithoutText",
          [] {
              auto *m = new QMimeData;
@@ -126,6 +129,17 @@ std::vector<Clip> clips()
              return m;
          },
          false},
+        {"ImageWithoutText",
+         [] {
+             auto *m = new QMimeData;
+             QImage picture(8, 8, QImage::Format_RGB32);
+             picture.fill(Qt::red);
+             m->setImageData(picture);
+             return m;
+         },
+         false},
+        // Text of no characters: there is nothing to insert either.
+        {"EmptyText", [] { return textClip(QString()); }, false},
         {"FileSyntax", [] { return textClip(QStringLiteral("a=b")); }, true},
         {"MisplacedThousandSeparator", [] { return textClip(QStringLiteral("12,5")); }, true},
     };
@@ -158,6 +172,38 @@ void paste(QWidget *field, PasteBy by)
     }
 }
 
+// What a text field (a name, a title, a telephone number) may hold: the characters Windows-1252
+// prints, since the project and settings files keep their text in it. Written out here, not asked
+// of the filter: no control character (NUL, tab, CR, LF, DEL, C1), nothing outside the code page.
+bool isPrintableWindows1252(QChar c)
+{
+    const char16_t u = c.unicode();
+    if ((u >= 0x20 && u <= 0x7E) || (u >= 0xA0 && u <= 0xFF)) {
+        return true;
+    }
+    // 0x80 .. 0x9F of Windows-1252 (0x81, 0x8D, 0x8F, 0x90 and 0x9D are unassigned).
+    const QString upper = QStringLiteral("\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160"
+                                         "\u2039\u0152\u017D\u2018\u2019\u201C\u201D\u2022\u2013\u2014"
+                                         "\u02DC\u2122\u0161\u203A\u0153\u017E\u0178");
+    return upper.contains(c);
+}
+
+// What a clip's text leaves in a text field that holds kBefore: its printable characters, when
+// they fit the field's length (what fits is not what was copied).
+QString expectedInTextField(const QString &pasted, int maxLength)
+{
+    QString kept;
+    for (const QChar c : pasted) {
+        if (isPrintableWindows1252(c)) {
+            kept += c;
+        }
+    }
+    if (kept.isEmpty() || (maxLength >= 0 && kBefore.size() + kept.size() > maxLength)) {
+        return kBefore;
+    }
+    return kBefore + kept;
+}
+
 void checkLineEdit(QLineEdit *edit, const Clip &clip)
 {
     const QString text = edit->text();
@@ -178,6 +224,21 @@ void checkLineEdit(QLineEdit *edit, const Clip &clip)
     const auto refused =
         std::find_if(added.cbegin(), added.cend(), [&](QChar c) { return !filter->admits(c); });
     EXPECT_EQ(refused, added.cend()) << "U+" << std::hex << int(refused->unicode()) << " got past the filter";
+    if (filter->mode() == KeyFilterMode::Reject) {
+        const auto unprintable =
+            std::find_if(added.cbegin(), added.cend(), [](QChar c) { return !isPrintableWindows1252(c); });
+        EXPECT_EQ(unprintable, added.cend())
+            << "U+" << std::hex << int(unprintable->unicode()) << " is in a text field";
+    }
+    const QString clipName = QString::fromLatin1(clip.name);
+    if (clipName == QLatin1String("ControlCharactersAndNul") || clipName == QLatin1String("C1Controls")) {
+        // Only letters are printable in these clips, so no field's own syntax characters matter;
+        // a number field refuses the paste whole.
+        const QString pasted = QApplication::clipboard()->text();
+        EXPECT_EQ(text, filter->mode() == KeyFilterMode::Reject
+                            ? expectedInTextField(pasted, filter->maxLength())
+                            : kBefore);
+    }
     if (QString::fromLatin1(clip.name) == QLatin1String("FileSyntax")) {
         // A text field keeps what typing would have kept when it fits; a number field refuses
         // the paste.
@@ -268,14 +329,22 @@ private:
     std::optional<KvsFeatureSetOverride> m_features;
 };
 
+// Where the paste goes: after the text, or over all of it, selected by Ctrl+A as a user does.
+enum class PasteAt { End, OverSelection };
+
 // Pastes the content into a field that holds kBefore, set by the program, and checks the field.
-void pasteInto(QWidget *field, const QMimeData &content, const Clip &clip, PasteBy by)
+void pasteInto(QWidget *field, const QMimeData &content, const Clip &clip, PasteBy by,
+               PasteAt at = PasteAt::End)
 {
     SCOPED_TRACE(field->objectName().toStdString());
     if (auto *edit = qobject_cast<QLineEdit *>(field)) {
         const QString original = edit->text();
         edit->setText(kBefore);
         edit->end(false);
+        if (at == PasteAt::OverSelection) {
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            ASSERT_EQ(edit->selectedText(), kBefore);
+        }
         QApplication::clipboard()->setMimeData(copyOf(content));
         paste(edit, by);
         checkLineEdit(edit, clip);
@@ -284,6 +353,10 @@ void pasteInto(QWidget *field, const QMimeData &content, const Clip &clip, Paste
         const QString original = memo->toPlainText();
         memo->setPlainText(kBefore);
         memo->moveCursor(QTextCursor::End);
+        if (at == PasteAt::OverSelection) {
+            QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+            ASSERT_EQ(memo->textCursor().selectedText(), kBefore);
+        }
         QApplication::clipboard()->setMimeData(copyOf(content));
         paste(memo, by);
         checkMemo(memo, clip);
@@ -321,6 +394,14 @@ TEST_F(PasteIntoEveryField, KeepsLimitsAndFiltersAndNeverCrashes)
             SCOPED_TRACE(by == PasteBy::CtrlV ? "Ctrl+V" : "context menu");
             for (QWidget *field : all) {
                 pasteInto(field, *content, clip, by);
+            }
+            if (!clip.hasText) {
+                // Nothing to paste over a selection does not delete it: "20.0" selected in a
+                // number field would be empty, then its minimum.
+                SCOPED_TRACE("over the whole text selected");
+                for (QWidget *field : all) {
+                    pasteInto(field, *content, clip, by, PasteAt::OverSelection);
+                }
             }
         }
     }

@@ -21,6 +21,7 @@
 #include "LayoutCheck.h"
 #include "MultipFixture.h"
 #include "NamedCase.h"
+#include "NumberMarks.h"
 
 using namespace setuptest;
 using testsupport::PrintTo;
@@ -318,6 +319,46 @@ TEST_F(SetupWindow, TextThatReadsAsNoNumberIsRefusedAndTheLastValueShown)
     }
 }
 
+// The first visit to an edit: what it refuses gives back the value stored in the settings, which
+// the edit showed, not the parameter's default.
+TEST_F(SetupWindow, TextThatReadsAsNoNumberOnTheFirstVisitKeepsTheStoredValue)
+{
+    struct Case
+    {
+        const char *edit;
+        const char *section;
+        const char *key;
+        const char *stored; // each differs from the parameter's default
+        const char *shown;
+        const char *refused;
+    };
+    const Case cases[] = {{"VfdE100", "EFF", "VFDE100", "93.5", "93.5", "9,75"},
+                          {"DE90", "EFF", "DE90", "0.5", "0.5000", "0.5.1"},
+                          {"CfpLbs1", "CARBONFP", "CBFPCONV1", "1.25", "1.250", "abc"}};
+    for (const Case &c : cases) {
+        seed(QLatin1String(c.section), QLatin1String(c.key), QLatin1String(c.stored));
+    }
+    // The drive curve is one value at every point; the edit shows the one read last.
+    for (int flowPct = 10; flowPct < 100; flowPct += 10) {
+        seed(QStringLiteral("EFF"), QStringLiteral("VFDE%1").arg(flowPct), QStringLiteral("93.5"));
+    }
+    ASSERT_TRUE(dialog->Load_Opt2());
+    showDialog();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edit);
+        QLineEdit *e = edit(c.edit);
+        ASSERT_EQ(e->text(), QLatin1String(c.shown));
+        const uint8_t n = static_cast<uint8_t>(controlTag(e) & 0xFF);
+        ASSERT_NE(FormatPrmValue(n, kNumberLocale, GetPrmDefaultValue(n)), QLatin1String(c.shown));
+        const int beepsBefore = services->beeps;
+        focusEdit(e);
+        QTest::keyClicks(e, QLatin1String(c.refused));
+        QTest::keyClick(e, Qt::Key_Tab);
+        EXPECT_EQ(e->text(), QLatin1String(c.shown));
+        EXPECT_EQ(services->beeps - beepsBefore, 1);
+    }
+}
+
 TEST_F(SetupWindow, PastingIntoACurveEditTakesOnlyWhatTheFilterAllows)
 {
     showDialog();
@@ -395,6 +436,60 @@ TEST_F(SetupWindow, AFrenchLocaleTypesItsNarrowSpaceAsTheGroupSeparator)
     EXPECT_EQ(e->text(), QStringLiteral("1,0000"));
     EXPECT_EQ(services->beeps, 1);
 }
+
+// A number typed with either decimal mark or the keypad's decimal key, in locales whose marks
+// differ: the edit keeps the number typed (or the value it had, where the mark typed is the
+// locale's group mark), never the one that dropping the mark would leave.
+class SetupDecimalMarks : public SetupWindow, public ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(SetupDecimalMarks, ANumberTypedWithEitherMarkIsTheNumberOrTheOldValue)
+{
+    const QLocale locale = uitest::markLocale(GetParam());
+    start(locale);
+    ASSERT_TRUE(dialog->Load_Opt2());
+    showDialog();
+    struct Field
+    {
+        const char *edit;
+        const char *oldTyped;
+        float oldValue;
+        const char *integerDigits;
+        const char *decimals;
+        float expected;
+    };
+    // Without its mark each typed number lies above the edit's maximum: 975 (drive, 50 .. 100),
+    // 5 (damper curve, 0 .. 1), 15 (coal factor, 0 .. 2, the edit without a key filter).
+    const Field fields[] = {{"VfdE100", "90", 90.0F, "97", "5", 97.5F},
+                            {"DE50", "0", 0.0F, "0", "5", 0.5F},
+                            {"CfpLbs1", "1", 1.0F, "1", "5", 1.5F}};
+    for (const Field &f : fields) {
+        for (const uitest::MarkKey key : uitest::kMarkKeys) {
+            SCOPED_TRACE(std::string(f.edit) + ", " + uitest::markKeyName(key));
+            QLineEdit *e = edit(f.edit);
+            focusEdit(e);
+            QTest::keyClicks(e, QLatin1String(f.oldTyped));
+            QTest::keyClick(e, Qt::Key_Tab);
+            ASSERT_EQ(TextToSingle(e->text(), kNumberLocale, -1.0F), f.oldValue) << e->text().toStdString();
+            const int beepsBefore = services->beeps;
+
+            focusEdit(e);
+            const QString integerDigits = QLatin1String(f.integerDigits);
+            const QString decimals = QLatin1String(f.decimals);
+            uitest::typeWithMark(e, integerDigits, key, decimals);
+            EXPECT_EQ(e->text(), uitest::shownWhileTyping(locale, integerDigits, key, decimals));
+            QTest::keyClick(e, Qt::Key_Tab);
+            const bool decimal = uitest::markReadsAsDecimal(locale, key);
+            EXPECT_EQ(TextToSingle(e->text(), kNumberLocale, -1.0F), decimal ? f.expected : f.oldValue)
+                << e->text().toStdString();
+            EXPECT_EQ(services->beeps - beepsBefore, decimal ? 0 : 1);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SetupDecimalMarks, ::testing::ValuesIn(uitest::markLocaleNames()),
+                         [](const auto &info) { return uitest::markLocaleTestName(info.param); });
 
 TEST_F(SetupWindow, TitlesRefuseWhatAProjectFileCannotHold)
 {
