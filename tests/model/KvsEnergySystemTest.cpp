@@ -382,10 +382,10 @@ TEST(EnergySystemHandlers, RunInRegistrationOrderWithTheSenderAndCode)
     bool ok = false;
     system.AddChangeEventHandler(ok, &a, [&](TKvsEnergySystem *sender, V code) {
         EXPECT_EQ(sender, &system);
-        calls.push_back("a" + std::to_string(static_cast<int>(code)));
+        calls.push_back(std::string("a").append(std::to_string(static_cast<int>(code))));
     });
     system.AddChangeEventHandler(ok, &b, [&](TKvsEnergySystem *, V code) {
-        calls.push_back("b" + std::to_string(static_cast<int>(code)));
+        calls.push_back(std::string("b").append(std::to_string(static_cast<int>(code))));
     });
     system.SetUtility_Rate(0.1F);
     EXPECT_EQ(calls, (std::vector<std::string>{"a41", "b41"}));
@@ -423,11 +423,11 @@ TEST(EnergySystemHandlers, AChangeMadeInsideAHandlerIsAnnouncedToEveryone)
     const int b = 0;
     bool ok = false;
     system.AddChangeEventHandler(ok, &a, [&](TKvsEnergySystem *s, V code) {
-        calls.push_back("a" + std::to_string(static_cast<int>(code)));
+        calls.push_back(std::string("a").append(std::to_string(static_cast<int>(code))));
         s->SetHoursSelect(1); // nested: announced before b sees the outer change
     });
     system.AddChangeEventHandler(ok, &b, [&](TKvsEnergySystem *, V code) {
-        calls.push_back("b" + std::to_string(static_cast<int>(code)));
+        calls.push_back(std::string("b").append(std::to_string(static_cast<int>(code))));
     });
     system.SetSystems(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"a26", "a30", "b30", "b26"}));
