@@ -1,9 +1,10 @@
 // Single steps of the user's path through the real windows: leaving the editor keeps the last
-// inputs, a project opens with its own incentive, looking at a system keeps its file values, the
-// order of the systems tree is the saved order, the kW/kVA choice is a change, and the program
-// setup shows the stored options.
+// inputs, a project opens with its own incentive and interval, looking at a system keeps its file
+// values, the order of the systems tree is the saved order, the kW/kVA choice is a change, and the
+// program setup shows the stored options.
 
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 #include "Multip.h"
 
@@ -114,6 +115,57 @@ TEST_F(ProgramTest, SingleSystemProjectOpensWithItsOwnIncentive)
     ASSERT_EQ(shownIncentives.size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(shownIncentives[i], FormatPrmValue(7, 0, fileIncentives[i])) << i;
+    }
+}
+
+// Where the product offers the incentive's interval, opening brings both the incentive and its
+// interval (URB and URI) into step 2 and into the project's payback, also when the project
+// open before had the other interval.
+TEST_F(ProgramTest, ProjectOpensWithItsOwnIncentiveAndInterval)
+{
+    TKvsFeatureSet features = currentFeatureSet();
+    features.reset(44); // the interval choice, with the incentive (43)
+    const KvsFeatureSetOverride scope(features);
+    ASSERT_TRUE(IsFeatureEnabled(43) && IsFeatureEnabled(44));
+    restartProgram();
+    struct Row
+    {
+        const char *name;
+        uint32_t seed;
+        int systems; // a single-system project also takes the interval with its system
+        float incentive;
+        int interval; // 1 one-time, 0 yearly
+    };
+    const Row rows[] = {{"Yearly", 311U, 1, 1250.5F, 0},
+                        {"OneTime", 312U, 1, 800.0F, 1},
+                        {"MultiSystemYearly", 313U, 2, 42.0F, 0},
+                        {"MultiSystemOneTime", 314U, 3, 9000.0F, 1},
+                        {"MultiSystemYearlyAgain", 315U, 2, 0.5F, 0}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QString text = generatedproject::makeProject(row.seed, row.systems).text;
+        text.replace(QRegularExpression(QStringLiteral("\r\nURB=[^\r]*")),
+                     QStringLiteral("\r\nURB=") + FormatPrmValue(7, 1, row.incentive));
+        text.replace(QRegularExpression(QStringLiteral("\r\nURI=[^\r]*")),
+                     QStringLiteral("\r\nURI=%1").arg(row.interval));
+        const QString file = writeFile(QStringLiteral("%1.VLMProj").arg(QLatin1String(row.name)), text);
+        QString shownIncentive;
+        bool oneTime = false;
+        bool yearly = false;
+        inEditor([&] {
+            goToStep(2);
+            shownIncentive = edit(QStringLiteral("A107"))->text();
+            oneTime = child<QRadioButton>("Incentive01")->isChecked();
+            yearly = child<QRadioButton>("Incentive02")->isChecked();
+            QTest::keyClick(FanForm, Qt::Key_Escape);
+        });
+        openWithKeys(file);
+        EXPECT_FALSE(ProjectModified);
+        EXPECT_EQ(shownIncentive, FormatPrmValue(7, 0, row.incentive));
+        EXPECT_EQ(oneTime, row.interval == 1);
+        EXPECT_EQ(yearly, row.interval == 0);
+        EXPECT_FLOAT_EQ(ProjectAnalysis->Utility_Rebate(), row.incentive);
+        EXPECT_EQ(ProjectAnalysis->Utility_IncentiveRebateInterval(), row.interval);
     }
 }
 
