@@ -1,7 +1,9 @@
 // Single steps of the user's path through the real windows: leaving the editor keeps the last
-// inputs, a project opens with its own incentive and interval, looking at a system keeps its file
-// values, the order of the systems tree is the saved order, the kW/kVA choice is a change, and the
-// program setup shows the stored options.
+// inputs, a project opens with its own incentive and interval, a step change recalculates every
+// system, looking at a system keeps its file values, the order of the systems tree is the saved
+// order, the kW/kVA choice is a change, and the program setup shows the stored options.
+
+#include <array>
 
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -168,6 +170,73 @@ TEST_F(ProgramTest, ProjectOpensWithItsOwnIncentiveAndInterval)
         EXPECT_EQ(ProjectAnalysis->Utility_IncentiveRebateInterval(), row.interval);
     }
 }
+
+// ---- Step changes ----
+
+// A step change recalculates every system of a multi-system project, not only the one shown: a
+// utility rate typed on step 2 reaches each system and the project totals at once.
+struct StepChangeCase
+{
+    const char *name;
+    std::function<void()> change; // from step 2
+    int stepAfter;
+};
+
+void PrintTo(const StepChangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StepChange : public ProgramTest, public ::testing::WithParamInterface<StepChangeCase>
+{
+};
+
+TEST_P(StepChange, RecalculatesEverySystemOfTheProject)
+{
+    const StepChangeCase &c = GetParam();
+    constexpr int kSystems = 3;
+    const QString file =
+        writeFile(QStringLiteral("steps.VLMProj"), generatedproject::makeProject(401, kSystems).text);
+    std::array<float, kSystems> rates{};
+    double totalAfterChange = 0.0;
+    QString totalShown;
+    double totalRecalculated = 0.0;
+    QString totalShownRecalculated;
+    inEditor([&] {
+        goToStep(2);
+        typeInto(edit(QStringLiteral("A104")), QStringLiteral("0.321"));
+        c.change();
+        ASSERT_EQ(child<QTabWidget>("PageControl1")->currentIndex(), c.stepAfter - 1);
+        for (int i = 1; i <= kSystems; ++i) {
+            rates.at(static_cast<size_t>(i - 1)) = ProjectAnalysis->GetSystemAnalysis(i)->Utility_Rate();
+        }
+        totalAfterChange = ProjectAnalysis->FlowControl_SavedCostPerYearTotal(3);
+        totalShown = child<QLabel>("Tot_Multi3")->text();
+        // Every system calculated again, one by one: what the step change must have given.
+        for (int i = 1; i <= kSystems; ++i) {
+            FanForm->Calculate_Single_System(i, 0);
+        }
+        totalRecalculated = ProjectAnalysis->FlowControl_SavedCostPerYearTotal(3);
+        totalShownRecalculated = child<QLabel>("Tot_Multi3")->text();
+        QTest::keyClick(FanForm, Qt::Key_Escape);
+    });
+    openWithKeys(file);
+    ASSERT_EQ(editorShows, 1);
+    for (int i = 0; i < kSystems; ++i) {
+        EXPECT_EQ(rates.at(static_cast<size_t>(i)), 0.321F) << "system " << i + 1;
+    }
+    EXPECT_EQ(totalAfterChange, totalRecalculated);
+    EXPECT_EQ(totalShown, totalShownRecalculated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, StepChange,
+    ::testing::Values(
+        StepChangeCase{"Continue", [] { ProgramTest::click(ProgramTest::child<QPushButton>("Continue")); },
+                       3},
+        StepChangeCase{"GoBack", [] { ProgramTest::click(ProgramTest::child<QPushButton>("GoBack")); }, 1},
+        StepChangeCase{"TabClick", [] { ProgramTest::goToStep(4); }, 4}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Looking ----
 
