@@ -11,6 +11,8 @@
 
 #include "KvsShared.h"
 
+struct CustomerInfo_Rec;
+
 // Project files: the writer, the line parser and the two-pass loader.
 //
 // A project file is 8-bit Windows-1252 text with CR LF line ends: a header, the project sections
@@ -216,7 +218,14 @@ inline constexpr int kMaximumLineLength = 65536; // characters
 inline constexpr int kMaximumTextLength = 1024;  // characters of one text value
 inline constexpr int kMaximumSystems = 250;
 inline constexpr int kMaximumAppliedFields = 40;
+
+// True when the reader applies the key of code (47 APP .. 86 URT) under the features in force.
+// A key it skips leaves what a reset system (ResetSystem) and a cleared project record hold.
+[[nodiscard]] bool keyApplied(uint8_t code);
 } // namespace fileq7
+
+// The project record as every pass of the reader starts it.
+[[nodiscard]] CustomerInfo_Rec ClearedCustomerInfo();
 
 // Reads a project file whole into Data, once and at its real size. Anything but a regular file
 // (a folder, a FIFO, a device, a socket) is refused at once without waiting; every refusal shows

@@ -78,7 +78,25 @@ bool featuresEnabled(std::initializer_list<uint8_t> features)
     return true;
 }
 
-CustomerInfo_Rec clearedCustomerInfo()
+} // namespace
+
+bool fileq7::keyApplied(uint8_t code)
+{
+    if (code < kFirstKeyCode || code > kLastKeyCode)
+        return false;
+    // Features that gate each key (0: always applied; -1: checked only, never applied).
+    static constexpr std::array<int, kKeyCount> kGate = {
+        0,  1,  -1, -1, 3,  0,  0,  10, 0,  40, // APP ATP ASC ASD BYR CAT INC DME SPR PRS
+        16, 17, 13, 14, 15, 0,  0,  19, 24, 20, // MHR FTC FPL DTC FLW CHU MEF MEL MFL MNR
+        0,  21, 22, 25, 0,  0,  0,  0,  0,  0,  // MHP MPR MRM MVL NSY DPW HPD HPY HSL WPY
+        40, 41, 42, 43, 44, 45, 46, 45, 0,  0}; // ART DCH DMR URB URI UMR UMI URP UNM URT
+    const int gate = kGate[static_cast<size_t>(code - kFirstKeyCode)];
+    if (gate < 0 || (gate > 0 && !IsFeatureEnabled(static_cast<uint8_t>(gate))))
+        return false;
+    return code != 84 || featuresEnabled({45, 47, 48});
+}
+
+CustomerInfo_Rec ClearedCustomerInfo()
 {
     CustomerInfo_Rec record;
     record.Project_Type = -1;
@@ -87,9 +105,11 @@ CustomerInfo_Rec clearedCustomerInfo()
     return record;
 }
 
+namespace {
+
 void ClearCustomerInfo()
 {
-    CustomerInfo = clearedCustomerInfo();
+    CustomerInfo = ClearedCustomerInfo();
 }
 
 void showMessage(TKvsMessageKind kind, const QString &text)
@@ -350,18 +370,7 @@ void ProjectFileLoader::applyKey(uint8_t code)
     TKvsEnergySystem &s = *LoadBufferSystem;
     const auto x = toSingle(m_parser.ValueNumber);
     const int32_t v = m_parser.ValueInteger;
-    const int position = code - fileq7::kFirstKeyCode;
-
-    // Features that gate each key (0: always applied; -1: checked only, never applied).
-    static const std::array<int, fileq7::kKeyCount> kGate = {
-        0,  1,  -1, -1, 3,  0,  0,  10, 0,  40, // APP ATP ASC ASD BYR CAT INC DME SPR PRS
-        16, 17, 13, 14, 15, 0,  0,  19, 24, 20, // MHR FTC FPL DTC FLW CHU MEF MEL MFL MNR
-        0,  21, 22, 25, 0,  0,  0,  0,  0,  0,  // MHP MPR MRM MVL NSY DPW HPD HPY HSL WPY
-        40, 41, 42, 43, 44, 45, 46, 45, 0,  0}; // ART DCH DMR URB URI UMR UMI URP UNM URT
-    const int gate = kGate[static_cast<size_t>(position)];
-    if (gate < 0 || (gate > 0 && !IsFeatureEnabled(static_cast<uint8_t>(gate))))
-        return;
-    if (code == 84 && !featuresEnabled({45, 47, 48}))
+    if (!fileq7::keyApplied(code))
         return;
     ++AppliedFieldCount;
 
@@ -684,7 +693,7 @@ void ProjectFileLoader::settleProjectLevelValues()
     } else {
         // Without systems the file carries none of the values its items hold (a save writes no
         // item): values of lines outside any item are not kept.
-        const CustomerInfo_Rec cleared = clearedCustomerInfo();
+        const CustomerInfo_Rec cleared = ClearedCustomerInfo();
         CustomerInfo.Alternate_Rate = cleared.Alternate_Rate;
         CustomerInfo.Demand_Charge = cleared.Demand_Charge;
         CustomerInfo.Demand_Rebate = cleared.Demand_Rebate;

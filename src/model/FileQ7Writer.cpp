@@ -179,6 +179,83 @@ private:
     qsizetype m_size = 0;
 };
 
+// The keys in file order, and a key's code (47 APP .. 86 URT) found when compiling, so that a
+// misspelt key does not build.
+constexpr std::array<std::string_view, fileq7::kKeyCount> kKeyNames = {
+    "APP", "ATP", "ASC", "ASD", "BYR", "CAT", "INC", "DME", "SPR", "PRS", "MHR", "FTC", "FPL", "DTC",
+    "FLW", "CHU", "MEF", "MEL", "MFL", "MNR", "MHP", "MPR", "MRM", "MVL", "NSY", "DPW", "HPD", "HPY",
+    "HSL", "WPY", "ART", "DCH", "DMR", "URB", "URI", "UMR", "UMI", "URP", "UNM", "URT"};
+
+consteval uint8_t keyCode(std::string_view name)
+{
+    for (size_t position = 0; position < kKeyNames.size(); ++position) {
+        if (kKeyNames[position] == name)
+            return static_cast<uint8_t>(fileq7::kFirstKeyCode + position);
+    }
+    throw "not a key of a system item";
+}
+
+FileQ7EditorFields fieldsOf(const CustomerInfo_Rec &c)
+{
+    return {.ProjectName = c.Project,
+            .ContactFor = c.Contact,
+            .CompanyFor = c.Company,
+            .TitleFor = c.Title,
+            .AddressFor = c.Address,
+            .CityFor = c.City,
+            .StateFor = c.State,
+            .ZipFor = c.Zip,
+            .CountryFor = c.Country,
+            .AreaCodeFor = c.Tel_Area,
+            .TelFor = c.Tel_Num,
+            .FaxFor = c.Fax_Num,
+            .EmailFor = c.E_Mail,
+            .KvaKwIndex = c.Kw_Kva,
+            .Incentive02Checked = c.Utility_IncentiveRebateInterval == 0,
+            .UtilityName = c.Utility_Name,
+            .UtilityRate = c.Utility_Rate,
+            .AlternateRate = c.Alternate_Rate,
+            .DemandCharge = c.Demand_Charge,
+            .UtilityRebate = c.Utility_Rebate};
+}
+
+// What reading the file back gives under the features in force: the value held for a key the
+// reader applies, that of a reset system or of the cleared project record for a key it skips.
+// The writer writes that, so that a file the program wrote opens and saves again to itself: a
+// value no control shows (the hidden minimum head's default, say) is never written only to be
+// dropped on the next reading.
+class ReadBack
+{
+public:
+    explicit ReadBack(const FileQ7EditorFields &fields)
+        : m_held(fields), m_cleared(fieldsOf(ClearedCustomerInfo()))
+    {
+        ResetSystem(&m_reset);
+        for (size_t position = 0; position < m_applied.size(); ++position)
+            m_applied[position] = fileq7::keyApplied(static_cast<uint8_t>(fileq7::kFirstKeyCode + position));
+    }
+
+    [[nodiscard]] const TKvsEnergySystem &system(uint8_t code, const TKvsEnergySystem &held) const
+    {
+        return applied(code) ? held : m_reset;
+    }
+    [[nodiscard]] const FileQ7EditorFields &fields(uint8_t code) const
+    {
+        return applied(code) ? m_held : m_cleared;
+    }
+
+private:
+    [[nodiscard]] bool applied(uint8_t code) const
+    {
+        return m_applied[static_cast<size_t>(code - fileq7::kFirstKeyCode)];
+    }
+
+    const FileQ7EditorFields &m_held;
+    FileQ7EditorFields m_cleared;
+    TKvsEnergySystem m_reset;
+    std::array<bool, fileq7::kKeyCount> m_applied{};
+};
+
 // The file's lines. A section is "[NAME]" on its line and its value on the next (none when the
 // value is empty); an entry of an item is "NAME=value" (nothing when a text is empty), a list
 // "NAME=v1,...,v10;".
@@ -246,7 +323,7 @@ public:
         m_out.lineEnd();
     }
 
-    void writeSystem(const TKvsEnergySystem &s, const FileQ7EditorFields &editor);
+    void writeSystem(const TKvsEnergySystem &held, const ReadBack &readBack);
 
 private:
     void WriteEntry(std::string_view name, std::string_view value)
@@ -301,58 +378,65 @@ private:
 };
 
 template <typename Container>
-void ProjectTextWriter<Container>::writeSystem(const TKvsEnergySystem &s, const FileQ7EditorFields &editor)
+void ProjectTextWriter<Container>::writeSystem(const TKvsEnergySystem &held, const ReadBack &readBack)
 {
+    // Each key's value as a reading of the file gives it back.
+    const auto s = [&](uint8_t code) -> const TKvsEnergySystem & { return readBack.system(code, held); };
+    const auto editor = [&](uint8_t code) -> const FileQ7EditorFields & { return readBack.fields(code); };
     WriteSectionLine("SYSTEM ITEM START");
-    WriteTextEntry("APP", s.Application_Description());
-    WriteIntegerEntry("ATP", s.Application_Type());
-    WriteFlagEntry("ASC", s.AutoSearchChanged());
-    WriteFlagEntry("ASD", s.AutoSearchDrive());
-    WriteIntegerEntry("BYR", s.Bypass_Required());
-    WriteTextEntry("CAT", s.Catalog_Number());
-    WriteParameterValueEntry("INC", 14, s.Installation_Cost());
-    WriteParameterValueEntry("DME", 93, s.Drive_MotorEfficiency());
-    WriteParameterValueEntry("SPR", 12, s.Drive_Sell_Price());
-    WriteListEntry("PRS", [&](int point) { return s.Peak_Select(point) ? 1 : 0; });
-    WriteParameterValueEntry("MHR", 36, s.Head());
-    WriteListEntry("FTC", [&](int point) { return s.Flow_Percent(point); });
+    WriteTextEntry("APP", s(keyCode("APP")).Application_Description());
+    WriteIntegerEntry("ATP", s(keyCode("ATP")).Application_Type());
+    WriteFlagEntry("ASC", s(keyCode("ASC")).AutoSearchChanged());
+    WriteFlagEntry("ASD", s(keyCode("ASD")).AutoSearchDrive());
+    WriteIntegerEntry("BYR", s(keyCode("BYR")).Bypass_Required());
+    WriteTextEntry("CAT", s(keyCode("CAT")).Catalog_Number());
+    WriteParameterValueEntry("INC", 14, s(keyCode("INC")).Installation_Cost());
+    WriteParameterValueEntry("DME", 93, s(keyCode("DME")).Drive_MotorEfficiency());
+    WriteParameterValueEntry("SPR", 12, s(keyCode("SPR")).Drive_Sell_Price());
+    const TKvsEnergySystem &peaks = s(keyCode("PRS"));
+    WriteListEntry("PRS", [&](int point) { return peaks.Peak_Select(point) ? 1 : 0; });
+    WriteParameterValueEntry("MHR", 36, s(keyCode("MHR")).Head());
+    const TKvsEnergySystem &percents = s(keyCode("FTC"));
+    WriteListEntry("FTC", [&](int point) { return percents.Flow_Percent(point); });
+    const TKvsEnergySystem &labels = s(keyCode("FPL"));
     m_out.ascii("FPL=");
     for (int point = 1; point <= fileq7::kListSize; ++point) {
         if (point > 1)
             m_out.ascii(',');
-        m_out.text(cut(s.Flow_PercentLabel(point)), labelChar);
+        m_out.text(cut(labels.Flow_PercentLabel(point)), labelChar);
     }
     m_out.ascii(';');
     m_out.lineEnd();
-    WriteListEntry("DTC", [&](int point) { return s.Flow_Time(point); });
-    WriteIntegerEntry("FLW", s.Flow_Control());
-    WriteIntegerEntry("CHU", editor.KvaKwIndex);
-    WriteParameterValueEntry("MEF", 10, s.Mtr_Eff());
-    WriteParameterValueEntry("MEL", 97, s.Motor_EfficiencyLostPerRewind());
-    WriteParameterValueEntry("MFL", 9, s.Fla());
-    WriteParameterValueEntry("MNR", 94, s.Motor_NumberOfTimesRewound());
+    const TKvsEnergySystem &times = s(keyCode("DTC"));
+    WriteListEntry("DTC", [&](int point) { return times.Flow_Time(point); });
+    WriteIntegerEntry("FLW", s(keyCode("FLW")).Flow_Control());
+    WriteIntegerEntry("CHU", editor(keyCode("CHU")).KvaKwIndex);
+    WriteParameterValueEntry("MEF", 10, s(keyCode("MEF")).Mtr_Eff());
+    WriteParameterValueEntry("MEL", 97, s(keyCode("MEL")).Motor_EfficiencyLostPerRewind());
+    WriteParameterValueEntry("MFL", 9, s(keyCode("MFL")).Fla());
+    WriteParameterValueEntry("MNR", 94, s(keyCode("MNR")).Motor_NumberOfTimesRewound());
     // Always horsepower, whatever the project's power unit.
-    WriteParameterValueEntry("MHP", 8, s.Mtr_Hp());
-    WriteParameterValueEntry("MPR", 95, s.Motor_Price());
-    WriteParameterValueEntry("MRM", 96, static_cast<float>(s.Motor_Rpm()));
-    WriteIntegerEntry("MVL", s.Voltage());
-    WriteIntegerEntry("NSY", s.Systems());
-    WriteIntegerEntry("DPW", s.Days_PerWeek());
-    WriteIntegerEntry("HPD", s.Hours_PerDay());
-    WriteIntegerEntry("HPY", s.Hours_PerYear());
-    WriteIntegerEntry("HSL", s.HoursSelect());
-    WriteIntegerEntry("WPY", s.Weeks_PerYear());
+    WriteParameterValueEntry("MHP", 8, s(keyCode("MHP")).Mtr_Hp());
+    WriteParameterValueEntry("MPR", 95, s(keyCode("MPR")).Motor_Price());
+    WriteParameterValueEntry("MRM", 96, static_cast<float>(s(keyCode("MRM")).Motor_Rpm()));
+    WriteIntegerEntry("MVL", s(keyCode("MVL")).Voltage());
+    WriteIntegerEntry("NSY", s(keyCode("NSY")).Systems());
+    WriteIntegerEntry("DPW", s(keyCode("DPW")).Days_PerWeek());
+    WriteIntegerEntry("HPD", s(keyCode("HPD")).Hours_PerDay());
+    WriteIntegerEntry("HPY", s(keyCode("HPY")).Hours_PerYear());
+    WriteIntegerEntry("HSL", s(keyCode("HSL")).HoursSelect());
+    WriteIntegerEntry("WPY", s(keyCode("WPY")).Weeks_PerYear());
     // The project-wide utility values come from the editor's controls, the same in every item.
-    WriteParameterValueEntry("ART", 5, editor.AlternateRate);
-    WriteParameterValueEntry("DCH", 6, editor.DemandCharge);
-    WriteParameterValueEntry("DMR", 13, s.Demand_Rebate());
-    WriteParameterValueEntry("URB", 7, editor.UtilityRebate);
-    WriteEntry("URI", editor.Incentive02Checked ? "0" : "1");
-    WriteParameterValueEntry("UMR", 92, s.Utility_MotorPowerRebate());
-    WriteIntegerEntry("UMI", s.Utility_MotorPowerRebateInterval());
-    WriteIntegerEntry("URP", s.Utility_MotorPowerRebatePer());
-    WriteTextEntry("UNM", editor.UtilityName);
-    WriteParameterValueEntry("URT", 4, editor.UtilityRate);
+    WriteParameterValueEntry("ART", 5, editor(keyCode("ART")).AlternateRate);
+    WriteParameterValueEntry("DCH", 6, editor(keyCode("DCH")).DemandCharge);
+    WriteParameterValueEntry("DMR", 13, s(keyCode("DMR")).Demand_Rebate());
+    WriteParameterValueEntry("URB", 7, editor(keyCode("URB")).UtilityRebate);
+    WriteEntry("URI", editor(keyCode("URI")).Incentive02Checked ? "0" : "1");
+    WriteParameterValueEntry("UMR", 92, s(keyCode("UMR")).Utility_MotorPowerRebate());
+    WriteIntegerEntry("UMI", s(keyCode("UMI")).Utility_MotorPowerRebateInterval());
+    WriteIntegerEntry("URP", s(keyCode("URP")).Utility_MotorPowerRebatePer());
+    WriteTextEntry("UNM", editor(keyCode("UNM")).UtilityName);
+    WriteParameterValueEntry("URT", 4, editor(keyCode("URT")).UtilityRate);
     // The item's end line and a blank line.
     WriteSectionLine("SYSTEM ITEM END");
     m_out.lineEnd();
@@ -421,9 +505,10 @@ Container buildProjectFile(const FileQ7EditorFields &fields, const std::vector<i
     w.WriteParameterListSection("CUSTOM1 EFFICIENCY", 72);
     w.WriteParameterListSection("CUSTOM2 EFFICIENCY", 82);
 
+    const ReadBack readBack(fields);
     for (const int index : checkedOrder(order, count)) {
         if (const TKvsEnergySystemAnalysis *system = project.GetSystemAnalysis(index))
-            w.writeSystem(*system, fields);
+            w.writeSystem(*system, readBack);
     }
     return w.take();
 }
@@ -442,27 +527,7 @@ const IFileQ7EditorSource *ProjectFileEditorSource()
 
 FileQ7EditorFields EditorFieldsFromCustomerInfo()
 {
-    const CustomerInfo_Rec &c = CustomerInfo;
-    return {.ProjectName = c.Project,
-            .ContactFor = c.Contact,
-            .CompanyFor = c.Company,
-            .TitleFor = c.Title,
-            .AddressFor = c.Address,
-            .CityFor = c.City,
-            .StateFor = c.State,
-            .ZipFor = c.Zip,
-            .CountryFor = c.Country,
-            .AreaCodeFor = c.Tel_Area,
-            .TelFor = c.Tel_Num,
-            .FaxFor = c.Fax_Num,
-            .EmailFor = c.E_Mail,
-            .KvaKwIndex = c.Kw_Kva,
-            .Incentive02Checked = c.Utility_IncentiveRebateInterval == 0,
-            .UtilityName = c.Utility_Name,
-            .UtilityRate = c.Utility_Rate,
-            .AlternateRate = c.Alternate_Rate,
-            .DemandCharge = c.Demand_Charge,
-            .UtilityRebate = c.Utility_Rebate};
+    return fieldsOf(CustomerInfo);
 }
 
 QString BuildProjectFileText(const FileQ7EditorFields &fields, const std::vector<int> &order)

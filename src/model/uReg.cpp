@@ -342,11 +342,12 @@ void TCustomRegistry::writeText(const QString &section, const QString &keyName, 
     if (userFile && !QFileInfo::exists(fileName)) {
         // Create the file private from the start, so that it is never readable by others, not
         // even between the first write and the permission change below.
+        // When it cannot be made (its folder read-only, or no home), the write goes on: the
+        // commit fails the same way and tells the user that the settings are not kept.
         QDir().mkpath(QFileInfo(fileName).absolutePath());
         QFile file(fileName);
         if (!file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             qCWarning(lcSettings) << "cannot create the settings file" << fileName;
-            return;
         }
     }
     const std::optional<QString> group = resolveGroup(*store, keyParts(m_Path) + keyParts(section), true);

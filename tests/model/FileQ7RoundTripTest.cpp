@@ -10,6 +10,7 @@
 #include "FileQ7Test.h"
 #include "KvsCodepage.h"
 #include "ProjectSnapshot.h"
+#include "VariedProject.h"
 
 namespace {
 
@@ -305,6 +306,93 @@ TEST_F(FullProjectRoundTrip, GivesBackAll250Systems)
 {
     checkRoundTrip(250, 250U);
 }
+
+// ---- The varied project: written, read and written again, the same file -------------------------
+
+struct VariedCase
+{
+    const char *name;
+    bool everyFeature; // else the features after start
+    int systems;
+};
+
+void PrintTo(const VariedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class VariedProjectFile : public ProjectFileTest, public ::testing::WithParamInterface<VariedCase>
+{
+protected:
+    VariedProjectFile()
+        : ProjectFileTest(GetParam().everyFeature ? fileq7test::everyFeatureOn()
+                                                  : fileq7test::featureSetAfterStart())
+    {
+    }
+};
+
+// The project holds values in inputs the product hides (bypass, rewinds, motor price, demand
+// charge and rebate, a drive motor efficiency): what a reading skips must not reach the file, or
+// the next save of the opened file would differ from it.
+TEST_P(VariedProjectFile, WritesReadsAndWritesTheSameFile)
+{
+    const VariedCase &c = GetParam();
+    SystemCount = c.systems;
+    ProjectType = c.systems > 1 ? 1 : 0;
+    ASSERT_TRUE(variedproject::build(*ProjectAnalysis, c.systems));
+    // Within what the file's checks accept, as the editor holds a project: a type the product
+    // does not offer is refused on reading, not skipped; the duty points after the used ones hold
+    // no time (the generator leaves the reset profile there, over 100 % in all); the drive motor
+    // efficiency is a fraction in the editor; the motor power rebate is one-time or yearly.
+    for (int i = 1; i <= c.systems; ++i) {
+        TKvsEnergySystemAnalysis &s = system(i);
+        if (s.Application_Type() == 2 && !IsFeatureEnabled(6))
+            s.SetApplication_Type(1);
+        for (int point = 3 + (i - 1) % 8 + 1; point <= 10; ++point)
+            s.SetFlow_Time(point, 0);
+        s.SetDrive_MotorEfficiency(s.Drive_MotorEfficiency() / 100.0F);
+        // Where the reader applies it, a drive motor efficiency of 0 is filled from the motor's.
+        if (IsFeatureEnabled(10) && s.Drive_MotorEfficiency() == 0.0F)
+            s.SetDrive_MotorEfficiency(0.9F);
+        s.SetUtility_MotorPowerRebateInterval(static_cast<uint16_t>(i % 2));
+        s.SetApplication_Description(QStringLiteral("System %1").arg(i));
+    }
+    FakeEditor editor;
+    editor.fields.ProjectName = QStringLiteral("Varied");
+    editor.fields.KvaKwIndex = 1;
+    editor.fields.Incentive02Checked = true;
+    editor.fields.UtilityName = QStringLiteral("Grid & Co");
+    editor.fields.UtilityRate = 0.085F;
+    editor.fields.AlternateRate = 0.15F;
+    editor.fields.DemandCharge = 7.5F;
+    editor.fields.UtilityRebate = 15000.0F;
+    editor.order.resize(static_cast<size_t>(c.systems));
+    std::iota(editor.order.begin(), editor.order.end(), 1);
+    SetProjectFileEditorSource(&editor);
+    const QString path = tempPath(QStringLiteral("varied.VLMProj"));
+    ASSERT_TRUE(SaveProjectFile(path));
+    const QByteArray firstBytes = fileq7test::readBytes(path);
+
+    // A fresh program opens the file and saves it: the editor shows what was read.
+    SetProjectFileEditorSource(nullptr);
+    InitializeGlobals();
+    ASSERT_TRUE(InitializeParameters(editorEdits, setupEdits));
+    setup = fileq7test::RecordingSetup{};
+    ASSERT_TRUE(open(path)) << messages.texts.join(u'|').toStdString();
+    ASSERT_EQ(SystemCount, c.systems);
+    ASSERT_TRUE(SaveProjectFile(path));
+    const QList<QByteArray> first = fileq7test::crlfLines(firstBytes);
+    const QList<QByteArray> second = fileq7test::crlfLines(fileq7test::readBytes(path));
+    ASSERT_EQ(second.size(), first.size());
+    for (qsizetype i = 3; i < first.size(); ++i)
+        ASSERT_EQ(second[i].toStdString(), first[i].toStdString()) << "line " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VariedProjectFile,
+                         ::testing::Values(VariedCase{"AfterStartOneSystem", false, 1},
+                                           VariedCase{"AfterStart250Systems", false, 250},
+                                           VariedCase{"EveryFeature250Systems", true, 250}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Every file the reader accepts is a project that saves and opens again unchanged -------------
 

@@ -114,7 +114,14 @@ TEST_F(ProjectWriter, AnOrderThatMissesASystemFallsBackToNumberOrder)
     EXPECT_LT(indexOf(lines, "APP=first"), indexOf(lines, "APP=second"));
 }
 
-TEST_F(ProjectWriter, ProjectLevelValuesComeFromTheEditorInEveryItem)
+// Every key applied on reading: the values written are the ones held.
+class ProjectWriterEveryFeature : public ProjectWriter
+{
+protected:
+    ProjectWriterEveryFeature() : ProjectWriter(fileq7test::everyFeatureOn()) {}
+};
+
+TEST_F(ProjectWriterEveryFeature, ProjectLevelValuesComeFromTheEditorInEveryItem)
 {
     SystemCount = 2;
     editor.order = {1, 2};
@@ -132,6 +139,77 @@ TEST_F(ProjectWriter, ProjectLevelValuesComeFromTheEditorInEveryItem)
          {QByteArray("CHU=1"), QByteArray("URI=0"), QByteArray("UNM=Grid Co"), QByteArray("URT=0.125"),
           QByteArray("ART=0.200"), QByteArray("DCH=12.50"), QByteArray("URB=1749.5")}) {
         EXPECT_EQ(lines.count(line + '\r'), 2) << line.toStdString();
+    }
+}
+
+// ---- A key the reader skips is written as a reading gives it back ------------------------------
+
+// One system holding a value apart from the reset one in every key the reader may skip, and editor
+// fields apart from the cleared record's; each key line as written with the features after start
+// (the reader skips the key there, so the value of a reset system or of the cleared record) and
+// with every feature on (only ASC and ASD, which no reading applies, still give way).
+TEST_F(ProjectWriter, AKeyTheReaderSkipsIsWrittenAsAReadingGivesItBack)
+{
+    SystemCount = 1;
+    TKvsEnergySystemAnalysis &s = system(1);
+    fileq7test::setTypicalOperation(s);
+    s.SetAutoSearchChanged(true);
+    s.SetAutoSearchDrive(true);
+    s.SetBypass_Required(1);
+    s.SetDrive_MotorEfficiency(0.9F);
+    s.SetHead(10.0F); // parameter 36's default, which the hidden edit gives every new system
+    s.SetFlow_PercentLabel(2, QStringLiteral("Night"));
+    s.SetMotor_EfficiencyLostPerRewind(2.0F);
+    s.SetFla(31.5F);
+    s.SetMotor_NumberOfTimesRewound(3.0F);
+    s.SetMotor_Price(750.0F);
+    s.SetMotor_Rpm(1780);
+    s.SetVoltage(2);
+    s.SetDemand_Rebate(4.25F);
+    s.SetUtility_MotorPowerRebate(25.0F);
+    editor.order = {1};
+    editor.fields.DemandCharge = 12.5F;
+    editor.fields.Incentive02Checked = true;
+    editor.fields.AlternateRate = 0.2F;
+    editor.fields.UtilityRebate = 1500.0F;
+    SetProjectFileEditorSource(&editor);
+    const QList<QByteArray> afterStart = saveAndReadLines();
+    QList<QByteArray> everyFeature;
+    {
+        const KvsFeatureSetOverride scope(fileq7test::everyFeatureOn());
+        everyFeature = saveAndReadLines();
+    }
+
+    struct Row
+    {
+        const char *afterStart;
+        const char *everyFeature;
+    };
+    // Decimals as the parameters give them (36, 93, 9 and 92: 1; 6 and 13: 2; 94 to 97: 0); the
+    // reset system and the cleared record hold 0, empty labels and a one-time incentive.
+    const std::array<Row, 18> rows{{{"ASC=0", "ASC=0"},
+                                    {"ASD=0", "ASD=0"},
+                                    {"BYR=0", "BYR=1"},
+                                    {"DME=0.0", "DME=0.9"},
+                                    {"MHR=0.0", "MHR=10.0"},
+                                    {"FPL=,,,,,,,,,;", "FPL=,Night,,,,,,,,;"},
+                                    {"MEL=0", "MEL=2"},
+                                    {"MFL=0.0", "MFL=31.5"},
+                                    {"MNR=0", "MNR=3"},
+                                    {"MPR=0", "MPR=750"},
+                                    {"MRM=0", "MRM=1780"},
+                                    {"MVL=0", "MVL=2"},
+                                    {"DCH=0.00", "DCH=12.50"},
+                                    {"DMR=0.00", "DMR=4.25"},
+                                    {"URI=1", "URI=0"},
+                                    // Applied with both sets: the value held.
+                                    {"ART=0.200", "ART=0.200"},
+                                    {"URB=1500.0", "URB=1500.0"},
+                                    {"UMR=25.0", "UMR=25.0"}}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.everyFeature);
+        EXPECT_GE(indexOf(afterStart, row.afterStart), 0);
+        EXPECT_GE(indexOf(everyFeature, row.everyFeature), 0);
     }
 }
 

@@ -23,6 +23,15 @@ using testsupport::PrintTo;
 using V = TKvsEnergySystemValue;
 using Codes = std::vector<V>;
 
+// A handler's call as "<handler><code>" ("a41"). Built by appending: g++ 12 warns of an overlap
+// (-Wrestrict) that cannot happen in "a" + std::to_string(...) when optimising.
+std::string callText(char handler, V code)
+{
+    std::string text(1, handler);
+    text.append(std::to_string(static_cast<int>(code)));
+    return text;
+}
+
 // Records every change a system announces.
 class CodeRecorder
 {
@@ -382,11 +391,10 @@ TEST(EnergySystemHandlers, RunInRegistrationOrderWithTheSenderAndCode)
     bool ok = false;
     system.AddChangeEventHandler(ok, &a, [&](TKvsEnergySystem *sender, V code) {
         EXPECT_EQ(sender, &system);
-        calls.push_back(std::string("a").append(std::to_string(static_cast<int>(code))));
+        calls.push_back(callText('a', code));
     });
-    system.AddChangeEventHandler(ok, &b, [&](TKvsEnergySystem *, V code) {
-        calls.push_back(std::string("b").append(std::to_string(static_cast<int>(code))));
-    });
+    system.AddChangeEventHandler(ok, &b,
+                                 [&](TKvsEnergySystem *, V code) { calls.push_back(callText('b', code)); });
     system.SetUtility_Rate(0.1F);
     EXPECT_EQ(calls, (std::vector<std::string>{"a41", "b41"}));
 }
@@ -423,12 +431,11 @@ TEST(EnergySystemHandlers, AChangeMadeInsideAHandlerIsAnnouncedToEveryone)
     const int b = 0;
     bool ok = false;
     system.AddChangeEventHandler(ok, &a, [&](TKvsEnergySystem *s, V code) {
-        calls.push_back(std::string("a").append(std::to_string(static_cast<int>(code))));
+        calls.push_back(callText('a', code));
         s->SetHoursSelect(1); // nested: announced before b sees the outer change
     });
-    system.AddChangeEventHandler(ok, &b, [&](TKvsEnergySystem *, V code) {
-        calls.push_back(std::string("b").append(std::to_string(static_cast<int>(code))));
-    });
+    system.AddChangeEventHandler(ok, &b,
+                                 [&](TKvsEnergySystem *, V code) { calls.push_back(callText('b', code)); });
     system.SetSystems(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"a26", "a30", "b30", "b26"}));
 }

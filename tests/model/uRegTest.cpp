@@ -481,6 +481,128 @@ TEST_F(RegistryStore, WriteThatCannotReachTheFileIsToldOncePerSession)
     EXPECT_EQ(messages.shown().size(), 1U);
 }
 
+// --- The end of a batch --------------------------------------------------------------------------
+
+// The file as a batch of writes finds it.
+enum class FileBefore {
+    None,             // a new settings file
+    ReadableByOthers, // made by hand or an older version, mode 0644
+    IsAFolder,        // a folder where the file should be: nothing can be written
+    FolderIsAFile,    // a plain file where its folder should be: the file cannot be made
+    UnderAFile,       // the whole settings folder lies below a plain file (no writable home)
+};
+
+struct BatchEndCase
+{
+    const char *name;
+    FileBefore before;
+    bool kept; // the values reach the file; else the user is told once that they cannot
+};
+
+class BatchEnd : public RegistryStore, public ::testing::WithParamInterface<BatchEndCase>
+{
+protected:
+    static void writeFile(const QString &fileName, const QByteArray &content)
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+};
+
+// A batch writes the file once, at its end: only then is a new file or one readable by others
+// made private (0600), and only then is the user told when the settings cannot be kept.
+TEST_P(BatchEnd, MakesTheFilePrivateOrTellsThatItCannotBeKept)
+{
+    const BatchEndCase &c = GetParam();
+    if (c.before == FileBefore::UnderAFile) {
+        const QString blocker = m_userDir.filePath(QStringLiteral("home"));
+        ASSERT_NO_FATAL_FAILURE(writeFile(blocker, "not a folder"));
+        TCustomRegistry::setStoreFolders(blocker + QStringLiteral("/.config"), m_systemDir.path());
+    }
+    const QString fileName = m_reg.FileName();
+    switch (c.before) {
+    case FileBefore::None:
+    case FileBefore::UnderAFile:
+        break;
+    case FileBefore::ReadableByOthers:
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(fileName).absolutePath()));
+        ASSERT_NO_FATAL_FAILURE(writeFile(fileName, "[PROGRAM]\nL2=1\n"));
+        ASSERT_TRUE(QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        break;
+    case FileBefore::IsAFolder:
+        ASSERT_TRUE(QDir().mkpath(fileName));
+        break;
+    case FileBefore::FolderIsAFile:
+        ASSERT_NO_FATAL_FAILURE(writeFile(QFileInfo(fileName).absolutePath(), "not a folder"));
+        break;
+    }
+
+    FakeMessageService messages;
+    TReg other;
+    other.SetPath(kSetupPath);
+    TCustomRegistry::BeginBatch();
+    m_reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("CC"), QStringLiteral("CHF"));
+    other.WriteBoolean(QStringLiteral("PROGRAM"), QStringLiteral("L1"), true);
+    EXPECT_TRUE(messages.shown().empty()) << "told before the batch ended";
+    if (c.before == FileBefore::None && QFileInfo::exists(fileName)) {
+        EXPECT_EQ(fileMode(fileName) & 077, mode_t{0}) << "readable by others before the batch ended";
+    }
+    if (!c.kept) {
+        messages.expectMessage(TKvsMessageKind::Warning,
+                               QStringLiteral("The settings cannot be saved.\n\n") + fileName +
+                                   QStringLiteral("\n\nThe program goes on with the settings in force; "
+                                                  "changes to them are lost when it ends."),
+                               TKvsMessageButtons::Ok, TKvsMessageAnswer::Ok);
+    }
+    TCustomRegistry::EndBatch();
+    if (c.kept) {
+        EXPECT_EQ(fileMode(fileName), mode_t{0600});
+        EXPECT_EQ(rawValue(QStringLiteral("SOFTWARE/KORVANE/VLM/SETUP/PROGRAM/CC")).toString(),
+                  QStringLiteral("CHF"));
+        EXPECT_TRUE(messages.shown().empty());
+        return;
+    }
+    EXPECT_EQ(messages.shown().size(), 1U);
+    // Once: the next batch fails alike without a word.
+    TCustomRegistry::BeginBatch();
+    m_reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("CS"), QStringLiteral("2"));
+    TCustomRegistry::EndBatch();
+    m_reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("CS"), QStringLiteral("3"));
+    EXPECT_EQ(messages.shown().size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BatchEnd,
+    ::testing::Values(BatchEndCase{"NewFile", FileBefore::None, true},
+                      BatchEndCase{"ReadableByOthers", FileBefore::ReadableByOthers, true},
+                      BatchEndCase{"FileIsAFolder", FileBefore::IsAFolder, false},
+                      BatchEndCase{"FolderIsAFile", FileBefore::FolderIsAFile, false},
+                      BatchEndCase{"SettingsFolderUnderAFile", FileBefore::UnderAFile, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Outside a batch the first write tells it, whatever keeps the file from being made.
+TEST_F(RegistryStore, FileThatCannotBeMadeIsToldAtTheFirstWrite)
+{
+    const QString fileName = m_reg.FileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(QFileInfo(fileName).absolutePath()).absolutePath()));
+    {
+        QFile blocker(QFileInfo(fileName).absolutePath());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    FakeMessageService messages;
+    messages.expectMessage(TKvsMessageKind::Warning,
+                           QStringLiteral("The settings cannot be saved.\n\n") + fileName +
+                               QStringLiteral("\n\nThe program goes on with the settings in force; changes "
+                                              "to them are lost when it ends."),
+                           TKvsMessageButtons::Ok, TKvsMessageAnswer::Ok);
+    m_reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("CC"), QStringLiteral("CHF"));
+    EXPECT_EQ(messages.shown().size(), 1U);
+    m_reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("CS"), QStringLiteral("2"));
+    EXPECT_EQ(messages.shown().size(), 1U);
+}
+
 } // namespace
 
 // --- Updates -------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QWidget>
 
 #include "KvsServices.h"
@@ -55,13 +56,24 @@ KvsPrinterDialogs *setPrinterDialogs(KvsPrinterDialogs *dialogs)
     return std::exchange(installedDialogs(), dialogs);
 }
 
+void presetProgramPaper(QPrinter &printer)
+{
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+    }
+}
+
 QPrinter &ProgramPrinter()
 {
     if (QPrinter *printer = registeredPrinter()) {
         return *printer;
     }
     // Made on first use: a printer looks for the print system when it is created.
-    static const std::unique_ptr<QPrinter> standIn = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    static const std::unique_ptr<QPrinter> standIn = [] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        presetProgramPaper(*printer);
+        return printer;
+    }();
     return *standIn;
 }
 

@@ -31,6 +31,11 @@ public:
 // removes them before destroying them. Returns the dialogs installed before (null: the desktop's).
 KvsPrinterDialogs *setPrinterDialogs(KvsPrinterDialogs *dialogs);
 
+// Gives a printer just made the paper of the program's report, US Letter, when the print system
+// has no default printer: the printer then writes PDF on Qt's A4, which the page set-up would
+// offer for a Letter report. A default printer keeps its own paper.
+void presetProgramPaper(QPrinter &printer);
+
 // The printer without an editor (never null). SetProgramPrinter registers one; nullptr goes back
 // to the stand-in.
 [[nodiscard]] QPrinter &ProgramPrinter();

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
@@ -387,6 +389,12 @@ QString KvsDesktopServices::askOpenFileName(QWidget *parent, const KvsFileQuesti
 QString KvsDesktopServices::askSaveFileName(QWidget *parent, const KvsFileQuestion &question)
 {
     return askFileName(parent, question, QFileDialog::AcceptSave);
+}
+
+QString defaultDocumentFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void setApplicationTitle(const QString &title)

@@ -27,11 +27,11 @@ enum class KvsMessageAnswer { Ok, Cancel, Yes, No, Abort };
 struct KvsFileQuestion
 {
     QString title;
-    QString directory;         // where the dialog starts
-    QString fileName;          // the name proposed (save) or selected (open)
+    QString directory; // where the dialog starts
+    QString fileName;  // the name proposed (save) or selected (open)
     QStringList nameFilters;
     QString selectedFilter;
-    bool confirmOverwrite = true;  // save only: the dialog's own question for an existing file
+    bool confirmOverwrite = true; // save only: the dialog's own question for an existing file
 };
 
 class KvsServices
@@ -65,6 +65,12 @@ public:
     [[nodiscard]] virtual QString askOpenFileName(QWidget *parent, const KvsFileQuestion &question) = 0;
     [[nodiscard]] virtual QString askSaveFileName(QWidget *parent, const KvsFileQuestion &question) = 0;
 };
+
+// Where a file dialog starts while no project folder is known: the user's documents folder, else
+// the home folder. Never the program's own or the working folder: an installed program's folder is
+// a system folder the user cannot write, and the working folder is wherever the program was
+// started from.
+[[nodiscard]] QString defaultDocumentFolder();
 
 // The services in use (never null): the desktop services unless replaced.
 [[nodiscard]] KvsServices &Services();

@@ -24,6 +24,7 @@
 #include "KvsEnergyUiHelper.h"
 #include "KvsForms.h"
 #include "KvsNamedChild.h"
+#include "KvsPrinting.h"
 #include "KvsPrmEdit.h"
 #include "KvsServices.h"
 #include "KvsUiHelper.h"
@@ -196,6 +197,7 @@ QPrinter *TFanForm::Printer() const
 {
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>();
+        presetProgramPaper(*m_printer);
     }
     return m_printer.get();
 }

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -42,15 +41,6 @@
 #include "uReg.h"
 
 namespace {
-
-// Where the project dialogs start while no project folder is known: the user's documents folder,
-// else the home folder. Never the program's own folder: an installed program's folder is a system
-// folder that the user cannot write, and a save there could only fail.
-QString defaultProjectFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
 
 const QString kProgramSection = QStringLiteral("PROGRAM");
 const QString kProgramPathKey = QStringLiteral("PROGRAMPATH");
@@ -145,7 +135,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<Ui:
     REGIST->SetPath(kSetupRegistryPath);
     hlpHelp = new THelp(this);
     hlpHelp->SetChmFile(kHelpFileName);
-    m_initialFolder = defaultProjectFolder();
+    m_initialFolder = defaultDocumentFolder();
 
     SplashTimer = new QTimer(this);
     SplashTimer->setObjectName(QStringLiteral("SplashTimer"));
@@ -322,7 +312,7 @@ void TForm1::FormShow()
     QString projectPath = REGIST->ReadString(kProgramSection, kProjectPathKey, QString());
     if (projectPath.isEmpty() || !QFileInfo(projectPath).isDir() ||
         QDir::cleanPath(projectPath) == QDir::cleanPath(ProgramPath)) {
-        projectPath = defaultProjectFolder();
+        projectPath = defaultDocumentFolder();
     }
     m_initialFolder = projectPath;
     for (int n = 1; n <= kFileHistoryCount; ++n) {

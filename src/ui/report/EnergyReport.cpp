@@ -488,6 +488,11 @@ QString askExportFile(IEnergyReportEditor &editor, const QString &base, const QS
 {
     KvsFileQuestion question;
     question.title = QStringLiteral("Save As");
+    // Beside the project's file; a project never saved starts where Save As does.
+    const QFileInfo project(CurrentFileName);
+    question.directory = !CurrentFileName.isEmpty() && project.absoluteDir().exists()
+                             ? project.absolutePath()
+                             : defaultDocumentFolder();
     question.fileName = base + u'.' + extension;
     question.nameFilters = {filter};
     question.selectedFilter = filter;

@@ -1,9 +1,13 @@
 #include "uHelp.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEngineCore>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -350,6 +354,35 @@ TEST_F(HelpComponent, WindowOverAModalDialogBelongsToIt)
     EXPECT_EQ(m_help.helpWindow(), nullptr);
     ASSERT_EQ(m_help.HelpTopic(QStringLiteral("HLP_CONTENTS")), 1);
     EXPECT_EQ(m_help.helpWindow()->parentWidget(), nullptr);
+}
+
+// A Release or installed program has no build tree to look in: its help is the collection beside
+// the executable. With the program's own search folders (no test's folder), a collection placed
+// beside the running executable, and found nowhere else, answers the topics.
+TEST(HelpBesideTheProgram, IsFoundWithTheProgramsOwnSearchFolders)
+{
+    const QString built = builtHelpFolder();
+    ASSERT_FALSE(built.isEmpty()) << "the build did not compile the help collection";
+    TCustomHelp::setSearchFolders({});
+    const QDir program(QCoreApplication::applicationDirPath());
+    const QString base = QStringLiteral("HelpBesideTheProgram%1").arg(QCoreApplication::applicationPid());
+    const QString documentation = program.filePath(base + QStringLiteral(".qch"));
+    const QString collection = program.filePath(base + QStringLiteral(".qhc"));
+    const auto removeFiles = qScopeGuard([&] {
+        QFile::remove(documentation);
+        QFile::remove(collection);
+    });
+    ASSERT_TRUE(QFile::copy(built + QStringLiteral("/VLM32M_US.qch"), documentation));
+    {
+        QHelpEngineCore engine(collection);
+        engine.setReadOnly(false);
+        ASSERT_TRUE(engine.setupData()) << engine.error().toStdString();
+        ASSERT_TRUE(engine.registerDocumentation(documentation)) << engine.error().toStdString();
+    }
+    THelp help;
+    help.SetChmFile(base);
+    EXPECT_EQ(help.ChmFile().toStdString(), collection.toStdString());
+    EXPECT_EQ(help.HelpTopic(QStringLiteral("Step_1")), 1);
 }
 
 } // namespace

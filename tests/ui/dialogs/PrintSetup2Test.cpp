@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -100,6 +102,15 @@ TEST(PrinterBox, CarriesItsTextsAndFitsItsDesignedSize)
     const QStringList problems = testsupport::checkLayout(&box);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     EXPECT_TRUE(testsupport::keepPictureIfAsked(&box, QStringLiteral("printer")));
+}
+
+// The printer of the windows without an editor (data sheet, project information) sets up on the
+// report's Letter where the print system has no default printer (Qt would write PDF on A4).
+TEST(ProgramPrinter, WithoutADefaultPrinterIsOnTheReportsPaper)
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    EXPECT_EQ(ProgramPrinter().pageLayout().pageSize().id(),
+              printer.isNull() ? QPageSize::Letter : printer.defaultPageSize().id());
 }
 
 } // namespace

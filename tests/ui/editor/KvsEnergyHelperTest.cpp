@@ -656,9 +656,16 @@ TEST_F(SlotWriters, MoneyShowsTwoDecimalsOnlyForSmallRates)
         bool small;
         const char *text;
     };
-    const Row rows[] = {{3000.0, false, "$ 3,000"}, {0.1, true, "$ 0.10"}, {0.05, true, "$ 0.05"},
-                        {1.5, true, "$ 2"},         {12.4, true, "$ 12"},  {0.1, false, "$ 0"},
-                        {0.0, true, "$ 0"}};
+    // Two decimals only strictly between 0 and 1; rounding to them may still reach 1.00.
+    const Row rows[] = {
+        {3000.0, false, "$ 3,000"}, {0.1, true, "$ 0.10"},
+        {0.05, true, "$ 0.05"},     {1.5, true, "$ 2"},
+        {12.4, true, "$ 12"},       {0.1, false, "$ 0"},
+        {0.0, true, "$ 0"},         {1.0, true, "$ 1"},
+        {0.99, true, "$ 0.99"},     {0.995, true, "$ 1.00"}, // below 1, rounded half away from zero
+        {0.999, true, "$ 1.00"},    {1.004, true, "$ 1"},
+        {1.0000001, true, "$ 1"},   {0.9999999, true, "$ 1.00"},
+        {0.004, true, "$ 0.00"},    {-0.5, true, "$ -1"}}; // a refund: no decimals, half away from zero
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
         SetReportLabelMoney(98, QStringLiteral("$ "), row.small, row.value, 1.0);

@@ -1,10 +1,11 @@
 // The report of an opened project, exported as PDF from step 5 as the user does it: every chosen
 // chart is drawn on its system's chart page, and the text holds every system's name as typed and
-// every page number.
+// every page number; its E-mail link hands the PDF to the mail program.
 
 #include <QImage>
 
 #include "GeneratedProject.h"
+#include "MailStub.h"
 #include "PathsFixture.h"
 #include "report/ReportTestSupport.h"
 
@@ -116,6 +117,26 @@ TEST_F(ProgramTest, PdfReportDrawsEveryChartAndPrintsEveryName)
         }
     }
     EXPECT_GE(chartPages, 1);
+}
+
+// Step 5's E-mail link of the program as its start wires it: the report goes as a PDF, named
+// after the project, to the desktop's mail program as the message's one attachment.
+TEST_F(ProgramTest, Step5EmailHandsTheReportPdfToTheMailProgram)
+{
+    const generatedproject::Project project = generatedproject::makeProject(702, 2);
+    const QString file = writeFile(QStringLiteral("Plant B.VLMProj"), project.text);
+    testsupport::MailStub stub;
+    inEditor([&] {
+        goToStep(5);
+        QTest::mouseClick(child<QWidget>("Link3"), Qt::LeftButton);
+        QTest::keyClick(FanForm, Qt::Key_Escape);
+    });
+    openWithKeys(file);
+    ASSERT_EQ(editorShows, 1);
+    const QString pdf = QDir(TempFolder).filePath(QStringLiteral("Plant B.pdf"));
+    // No subject, text or recipient: the mail program's own window lets the user write them.
+    EXPECT_EQ(stub.arguments(), (QStringList{QStringLiteral("--utf8"), QStringLiteral("--attach"), pdf}));
+    EXPECT_EQ(stub.attachmentHead(), QByteArray("%PDF-"));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // Single steps of the user's path through the real windows: leaving the editor keeps the last
-// inputs, a project opens with its own incentive, looking at a system keeps its file values, the
-// order of the systems tree is the saved order, the kW/kVA choice is a change, and the program
-// setup shows the stored options.
+// inputs, a project opens with its own incentive and interval, a step change recalculates every
+// system, looking at a system keeps its file values, the order of the systems tree is the saved
+// order, the kW/kVA choice is a change, and the program setup shows the stored options.
+
+#include <array>
 
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 #include "Multip.h"
 
@@ -116,6 +119,124 @@ TEST_F(ProgramTest, SingleSystemProjectOpensWithItsOwnIncentive)
         EXPECT_EQ(shownIncentives[i], FormatPrmValue(7, 0, fileIncentives[i])) << i;
     }
 }
+
+// Where the product offers the incentive's interval, opening brings both the incentive and its
+// interval (URB and URI) into step 2 and into the project's payback, also when the project
+// open before had the other interval.
+TEST_F(ProgramTest, ProjectOpensWithItsOwnIncentiveAndInterval)
+{
+    TKvsFeatureSet features = currentFeatureSet();
+    features.reset(44); // the interval choice, with the incentive (43)
+    const KvsFeatureSetOverride scope(features);
+    ASSERT_TRUE(IsFeatureEnabled(43) && IsFeatureEnabled(44));
+    restartProgram();
+    struct Row
+    {
+        const char *name;
+        uint32_t seed;
+        int systems; // a single-system project also takes the interval with its system
+        float incentive;
+        int interval; // 1 one-time, 0 yearly
+    };
+    const Row rows[] = {{"Yearly", 311U, 1, 1250.5F, 0},
+                        {"OneTime", 312U, 1, 800.0F, 1},
+                        {"MultiSystemYearly", 313U, 2, 42.0F, 0},
+                        {"MultiSystemOneTime", 314U, 3, 9000.0F, 1},
+                        {"MultiSystemYearlyAgain", 315U, 2, 0.5F, 0}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QString text = generatedproject::makeProject(row.seed, row.systems).text;
+        text.replace(QRegularExpression(QStringLiteral("\r\nURB=[^\r]*")),
+                     QStringLiteral("\r\nURB=") + FormatPrmValue(7, 1, row.incentive));
+        text.replace(QRegularExpression(QStringLiteral("\r\nURI=[^\r]*")),
+                     QStringLiteral("\r\nURI=%1").arg(row.interval));
+        const QString file = writeFile(QStringLiteral("%1.VLMProj").arg(QLatin1String(row.name)), text);
+        QString shownIncentive;
+        bool oneTime = false;
+        bool yearly = false;
+        inEditor([&] {
+            goToStep(2);
+            shownIncentive = edit(QStringLiteral("A107"))->text();
+            oneTime = child<QRadioButton>("Incentive01")->isChecked();
+            yearly = child<QRadioButton>("Incentive02")->isChecked();
+            QTest::keyClick(FanForm, Qt::Key_Escape);
+        });
+        openWithKeys(file);
+        EXPECT_FALSE(ProjectModified);
+        EXPECT_EQ(shownIncentive, FormatPrmValue(7, 0, row.incentive));
+        EXPECT_EQ(oneTime, row.interval == 1);
+        EXPECT_EQ(yearly, row.interval == 0);
+        EXPECT_FLOAT_EQ(ProjectAnalysis->Utility_Rebate(), row.incentive);
+        EXPECT_EQ(ProjectAnalysis->Utility_IncentiveRebateInterval(), row.interval);
+    }
+}
+
+// ---- Step changes ----
+
+// A step change recalculates every system of a multi-system project, not only the one shown: a
+// utility rate typed on step 2 reaches each system and the project totals at once.
+struct StepChangeCase
+{
+    const char *name;
+    std::function<void()> change; // from step 2
+    int stepAfter;
+};
+
+void PrintTo(const StepChangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StepChange : public ProgramTest, public ::testing::WithParamInterface<StepChangeCase>
+{
+};
+
+TEST_P(StepChange, RecalculatesEverySystemOfTheProject)
+{
+    const StepChangeCase &c = GetParam();
+    constexpr int kSystems = 3;
+    const QString file =
+        writeFile(QStringLiteral("steps.VLMProj"), generatedproject::makeProject(401, kSystems).text);
+    std::array<float, kSystems> rates{};
+    double totalAfterChange = 0.0;
+    QString totalShown;
+    double totalRecalculated = 0.0;
+    QString totalShownRecalculated;
+    inEditor([&] {
+        goToStep(2);
+        typeInto(edit(QStringLiteral("A104")), QStringLiteral("0.321"));
+        c.change();
+        ASSERT_EQ(child<QTabWidget>("PageControl1")->currentIndex(), c.stepAfter - 1);
+        for (int i = 1; i <= kSystems; ++i) {
+            rates.at(static_cast<size_t>(i - 1)) = ProjectAnalysis->GetSystemAnalysis(i)->Utility_Rate();
+        }
+        totalAfterChange = ProjectAnalysis->FlowControl_SavedCostPerYearTotal(3);
+        totalShown = child<QLabel>("Tot_Multi3")->text();
+        // Every system calculated again, one by one: what the step change must have given.
+        for (int i = 1; i <= kSystems; ++i) {
+            FanForm->Calculate_Single_System(i, 0);
+        }
+        totalRecalculated = ProjectAnalysis->FlowControl_SavedCostPerYearTotal(3);
+        totalShownRecalculated = child<QLabel>("Tot_Multi3")->text();
+        QTest::keyClick(FanForm, Qt::Key_Escape);
+    });
+    openWithKeys(file);
+    ASSERT_EQ(editorShows, 1);
+    for (int i = 0; i < kSystems; ++i) {
+        EXPECT_EQ(rates.at(static_cast<size_t>(i)), 0.321F) << "system " << i + 1;
+    }
+    EXPECT_EQ(totalAfterChange, totalRecalculated);
+    EXPECT_EQ(totalShown, totalShownRecalculated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, StepChange,
+    ::testing::Values(
+        StepChangeCase{"Continue", [] { ProgramTest::click(ProgramTest::child<QPushButton>("Continue")); },
+                       3},
+        StepChangeCase{"GoBack", [] { ProgramTest::click(ProgramTest::child<QPushButton>("GoBack")); }, 1},
+        StepChangeCase{"TabClick", [] { ProgramTest::goToStep(4); }, 4}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Looking ----
 

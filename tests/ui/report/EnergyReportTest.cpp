@@ -1,9 +1,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -809,6 +811,35 @@ TEST_F(EnergyReportFixture, CancelledOrFailedExportsWriteNothing)
         EXPECT_FALSE(RtfExportRunning);
     }
     EXPECT_TRUE(m_services.openedUrls.isEmpty());
+}
+
+// The export dialog starts beside the project's file; for a project never saved (or whose folder
+// is gone) in the documents folder, as Save As does, not the working folder.
+TEST_F(EnergyReportFixture, ExportDialogStartsBesideTheProjectElseInTheDocumentsFolder)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documentsOrHome =
+        !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    const QString projects = temp(QStringLiteral("projects"));
+    ASSERT_TRUE(QDir().mkpath(projects));
+    struct Row
+    {
+        const char *name;
+        QString project;
+        QString folder;
+    };
+    const Row rows[] = {{"NeverSaved", QString(), documentsOrHome},
+                        {"Saved", QDir(projects).filePath(QStringLiteral("Plant.VLMProj")), projects},
+                        {"FolderRemoved", temp(QStringLiteral("gone/Plant.VLMProj")), documentsOrHome}};
+    m_editor.find<QComboBox>(QStringLiteral("ExportSelection"))->setCurrentIndex(0);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        CurrentFileName = row.project;
+        m_services.fileAnswers.push_back(QString()); // cancelled
+        RunReportAction(m_editor, kReportExport);
+        ASSERT_FALSE(m_services.fileQuestions.isEmpty());
+        EXPECT_EQ(m_services.fileQuestions.last().directory.toStdString(), row.folder.toStdString());
+    }
 }
 
 // ---- whole reports by content ----

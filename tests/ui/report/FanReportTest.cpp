@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -32,6 +33,7 @@ public:
     QStringList lockedDuringPreview; // controls that were disabled while the preview showed
     TFanForm *form = nullptr;
     int printerSetups = 0;
+    QPageSize::PageSizeId offeredPaper = QPageSize::Custom; // by the last printer set-up
     QString printTo;
 
     bool askPrinter(QPrinter &printer, QWidget *) override
@@ -43,6 +45,7 @@ public:
     bool askPrinterSetup(QPrinter &printer, QWidget *) override
     {
         ++printerSetups;
+        offeredPaper = printer.pageLayout().pageSize().id();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printTo);
         return !printTo.isEmpty();
@@ -295,6 +298,20 @@ TEST_F(FanReport, PrintGraphPrintsTheShownChartInLandscape)
             .match(runTool(QStringLiteral("pdfinfo"), {m_ui.printTo}).out);
     ASSERT_TRUE(reportSize.hasMatch());
     EXPECT_LT(reportSize.captured(1).toDouble(), reportSize.captured(2).toDouble()) << "portrait";
+}
+
+// Without a printer Qt's printer writes PDF on A4: the page set-up of Print Page offers the
+// report's Letter instead. A default printer keeps its own paper.
+TEST_F(FanReport, PrintPageOffersTheReportsPaperWithoutAPrinter)
+{
+    makeProject(1);
+    form().Calculate_Single_System(1, 0);
+    form().findChild<QWidget *>(QStringLiteral("PageControl1"))->hide();
+    form().findChild<QWidget *>(QStringLiteral("GraphPanel"))->show();
+    form().PrintGraphClick(); // cancelled: nothing printed
+    ASSERT_EQ(m_ui.printerSetups, 1);
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    EXPECT_EQ(m_ui.offeredPaper, printer.isNull() ? QPageSize::Letter : printer.defaultPageSize().id());
 }
 
 } // namespace
