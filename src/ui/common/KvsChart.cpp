@@ -4,16 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPicture>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
-#include "KvsSaveFile.h"
 #include "KvsShared.h"
 
 namespace {
@@ -694,52 +690,6 @@ QImage TKvsChart::renderImage(const QSize &size, qreal devicePixelRatio) const
     paintChart(painter, QRectF(QPointF(0.0, 0.0), QSizeF(size)));
     painter.end();
     return image;
-}
-
-bool TKvsChart::renderSvg(QIODevice *device, const QSize &size) const
-{
-    if (device == nullptr || size.isEmpty()) {
-        return false;
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setResolution(96);
-    // The generator writes the title into the XML as it is given: a name with "<" or "&" would
-    // make a file no SVG reader loads, and the report would show no chart.
-    generator.setTitle(m_titleLines.join(QLatin1Char(' ')).toHtmlEscaped());
-    QPainter painter;
-    if (!painter.begin(&generator)) {
-        return false;
-    }
-    paintChart(painter, QRectF(QPointF(0.0, 0.0), QSizeF(size)));
-    if (!painter.end()) {
-        return false;
-    }
-    // Control characters in a name (a file may hold them) cannot be in XML at all, not even
-    // escaped; no byte of a UTF-8 sequence looks like one, so they go byte by byte.
-    QByteArray svg = buffer.data();
-    svg.removeIf([](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
-    });
-    return device->write(svg) == svg.size();
-}
-
-bool TKvsChart::renderSvg(const QString &fileName, const QSize &size) const
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (!renderSvg(&file, size)) {
-        file.cancelWriting();
-        return false;
-    }
-    return CommitSaveFile(file);
 }
 
 QPicture TKvsChart::recordPicture(const QSize &size) const

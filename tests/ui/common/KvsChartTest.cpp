@@ -1,20 +1,12 @@
 #include "KvsChart.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
 #include <QPicture>
-#include <QSvgRenderer>
-#include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
-#include "FileSizeLimit.h"
 #include "NamedCase.h"
 
 #include "KvsShared.h"
@@ -159,29 +151,6 @@ TEST(KvsChart, BarsStandAtTheirFlowPositions)
     EXPECT_GT(centre[2] - centre[0], 200.0); // half of an axis about 500 pixels long
 }
 
-// A disk that fills while the picture is written (a file size limit stands in for it): the
-// picture is refused and the one that was there stays.
-TEST(KvsChart, SvgThatDoesNotFitKeepsTheOldFile)
-{
-    TKvsChart chart(nullptr);
-    fillOneBar(chart, 50.0);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("chart.svg"));
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
-    EXPECT_EQ(filesizelimit::runUnderFileSizeLimit(
-                  64, [&] { return chart.renderSvg(path, QSize(320, 200)) ? 1 : 0; }),
-              0);
-    QFile kept(path);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("old"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chart.svg")});
-}
-
 TEST(KvsChart, RecordsItsDrawingAtTheGivenSize)
 {
     TKvsChart chart(nullptr);
@@ -199,74 +168,13 @@ TEST(KvsChart, RecordsItsDrawingAtTheGivenSize)
     EXPECT_TRUE(chart.recordPicture(QSize()).isNull());
 }
 
-TEST(KvsChart, RendersToSvgAndPngWithPlainTextTitles)
+TEST(KvsChart, RendersAtTwiceTheResolution)
 {
     TKvsChart chart(nullptr);
     fillOneBar(chart, 50.0);
-    QBuffer buffer;
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(chart.renderSvg(&buffer, QSize(640, 400)));
-    const QString svg = QString::fromUtf8(buffer.data());
-    EXPECT_TRUE(svg.contains(QStringLiteral("<svg")));
-    EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 640 400\"")));
-    // The title is text, escaped as text: the tags a user typed stay visible characters.
-    EXPECT_TRUE(svg.contains(QStringLiteral("&lt;b&gt;Fan"))) << svg.left(2000).toStdString();
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("chart.svg"));
-    EXPECT_TRUE(chart.renderSvg(path, QSize(320, 200)));
-    EXPECT_GT(QFileInfo(path).size(), 100);
-    EXPECT_FALSE(chart.renderSvg(dir.filePath(QStringLiteral("missing/chart.svg")), QSize(320, 200)));
-    EXPECT_FALSE(chart.renderSvg(static_cast<QIODevice *>(nullptr), QSize(320, 200)));
-
     const QImage twice = chart.renderImage(QSize(320, 200), 2.0);
     EXPECT_EQ(twice.size(), QSize(640, 400));
     EXPECT_GT(redCentre(twice), 0.0);
-    EXPECT_TRUE(twice.save(dir.filePath(QStringLiteral("chart.png"))));
-}
-
-// Any name a user can type titles a chart that still loads: the title is text in the picture's
-// XML, whatever characters it holds.
-TEST(KvsChart, SvgTitleCarriesAnyNameAsText)
-{
-    struct TitleCase
-    {
-        const char *name;
-        QString title;
-        QString expected; // the <title> element's text as an XML reader gives it back
-    };
-    const TitleCase cases[] = {
-        {"DefaultSystemName", QStringLiteral("<No Name>: 003"), QStringLiteral("<No Name>: 003")},
-        {"Ampersand", QStringLiteral("Fan & Pump"), QStringLiteral("Fan & Pump")},
-        {"EntityLike", QStringLiteral("P&amp;L > 5"), QStringLiteral("P&amp;L > 5")},
-        {"Quotes", QStringLiteral("\"Hall\" 'B'"), QStringLiteral("\"Hall\" 'B'")},
-        {"Accents", QStringLiteral("K\u00FChlung \u20AC"), QStringLiteral("K\u00FChlung \u20AC")},
-        // XML cannot hold these at all: they are left out, the rest stays.
-        {"ControlCharacter", QStringLiteral("Line\u0001 1"), QStringLiteral("Line 1")},
-    };
-    for (const TitleCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        TKvsChart chart(nullptr);
-        fillOneBar(chart, 50.0);
-        chart.setTitle(c.title);
-        QBuffer buffer;
-        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(chart.renderSvg(&buffer, QSize(640, 400)));
-        const QByteArray svg = buffer.data();
-        EXPECT_TRUE(QSvgRenderer(svg).isValid()) << svg.left(600).toStdString();
-
-        QXmlStreamReader xml(svg);
-        QString title;
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"title" &&
-                title.isNull()) {
-                title = xml.readElementText();
-            }
-        }
-        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
-        EXPECT_EQ(title.toStdString(), c.expected.toStdString());
-    }
 }
 
 } // namespace
