@@ -1,5 +1,7 @@
 #include "KvsChart.h"
 
+#include <optional>
+
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -149,6 +151,92 @@ TEST(KvsChart, BarsStandAtTheirFlowPositions)
     }
     EXPECT_NEAR(centre[1] - centre[0], centre[2] - centre[1], 1.5);
     EXPECT_GT(centre[2] - centre[0], 200.0); // half of an axis about 500 pixels long
+}
+
+// The square points of a line: the pixels of the line's colour that lie in a solid block, in
+// runs of at least minimumRun pixels both across and down (the line itself, drawn one pixel wide
+// and sloping, makes shorter runs). The extent of each, the image cut into as many equal columns
+// as there are points, one point in each.
+std::vector<QRect> pointBoxes(const QImage &image, const QColor &colour, int points, int minimumRun)
+{
+    const auto solid = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+               image.pixel(x, y) == colour.rgb();
+    };
+    const auto run = [&](int x, int y, int dx, int dy) {
+        int length = 1;
+        for (int i = 1; solid(x + i * dx, y + i * dy); ++i) {
+            ++length;
+        }
+        for (int i = 1; solid(x - i * dx, y - i * dy); ++i) {
+            ++length;
+        }
+        return length;
+    };
+    std::vector<QRect> boxes(static_cast<std::size_t>(points));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (solid(x, y) && run(x, y, 1, 0) >= minimumRun && run(x, y, 0, 1) >= minimumRun) {
+                boxes.at(static_cast<std::size_t>(x * points / image.width())) |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return boxes;
+}
+
+// The payback charts draw a line with square points from year 0 to the last year: the first and
+// last points lie on the plot's sides, and when their values are the ends of the value axis, on
+// its top and bottom too. Each point must show whole, as large as one in the middle.
+TEST(KvsChart, PointsAtThePlotsEdgesAreWhole)
+{
+    struct EdgeCase
+    {
+        const char *name;
+        double first;  // value at x = 0
+        double middle; // at x = 1
+        double last;   // at x = 2
+        std::optional<double> fixedMinimum;
+    };
+    // 0 and 10 are ends of the automatic axis (steps of 1, 2 or 5); -7 and 13 fall between steps.
+    // A payback chart that starts in debt fixes its minimum 10 % below the debt: 11 units below
+    // a small debt where the savings reach 100,000 is a fraction of a pixel.
+    const EdgeCase cases[] = {
+        {"RisingFromAxisEndToAxisEnd", 0.0, 5.0, 10.0, std::nullopt},
+        {"FallingFromAxisEndToAxisEnd", 10.0, 5.0, 0.0, std::nullopt},
+        {"BetweenSteps", -7.0, 3.0, 13.0, std::nullopt},
+        {"SmallDebtFixedMinimum", -100.0, 50000.0, 100000.0, -110.0},
+    };
+    const QColor inside(0, 160, 0);
+    for (const EdgeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TKvsChart chart(nullptr);
+        chart.setTitle(QStringLiteral("Simple Payback"));
+        chart.bottomAxis().setMinMax(0.0, 2.0);
+        chart.bottomAxis().setIncrement(1.0);
+        if (c.fixedMinimum) {
+            chart.leftAxis().setAutomaticMinimum(false);
+            chart.leftAxis().setMinimum(*c.fixedMinimum);
+        }
+        auto *line = new TKvsChartSeries(KvsSeriesKind::Line, QStringLiteral("Line"), &chart);
+        line->setColor(inside);
+        line->setPenWidth(1);
+        line->setPointSize(8);
+        line->addXY(0.0, c.first);
+        line->addXY(1.0, c.middle);
+        line->addXY(2.0, c.last);
+        const QImage image = chart.renderImage(QSize(600, 300));
+        // A point of size 8 is a square of 17 pixels, its outline in another colour.
+        const std::vector<QRect> boxes = pointBoxes(image, inside, 3, 6);
+        const QRect &middle = boxes[1];
+        ASSERT_GE(middle.width(), 14) << "the middle point shows";
+        EXPECT_LE(middle.width(), 17) << "only the point";
+        for (const std::size_t end : {0U, 2U}) {
+            SCOPED_TRACE(end == 0 ? "first point" : "last point");
+            // A point cut at a side or at the top or bottom is narrower or lower than a whole one.
+            EXPECT_GE(boxes[end].width(), middle.width() - 1);
+            EXPECT_GE(boxes[end].height(), middle.height() - 1);
+        }
+    }
 }
 
 TEST(KvsChart, RecordsItsDrawingAtTheGivenSize)
