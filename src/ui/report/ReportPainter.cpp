@@ -9,6 +9,7 @@
 #include <QPicture>
 #include <QPrinter>
 #include <QSvgRenderer>
+#include <QTextOption>
 
 namespace {
 
@@ -63,7 +64,39 @@ void resetPictureState(QPainter &painter)
     painter.setBrush(Qt::NoBrush);
 }
 
+// What a text item's layout is made of, set on painter: the font and colour, and the option with
+// the item's alignment and wrapping. Measure and drawing both take it into Qt's one text layout
+// routine (QPainter's boundingRect and drawText with an option), so they cannot differ.
+QTextOption prepareReportText(QPainter &painter, const ReportDrawItem &item)
+{
+    painter.setFont(fontOf(item.font));
+    painter.setPen(item.font.color);
+    QTextOption option(item.alignment);
+    // A word longer than the line (a name typed without blanks) breaks where it must instead of
+    // running out of the box.
+    option.setWrapMode(item.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return option;
+}
+
 } // namespace
+
+ReportTextLayout layoutReportText(QPainter &painter, const ReportDrawItem &item, const QRectF &box)
+{
+    const QTextOption option = prepareReportText(painter, item);
+    ReportTextLayout layout;
+    layout.needed = painter.boundingRect(box, item.text, option);
+    // Qt cuts the lines to box when the rectangle they take does not lie inside it. Right-aligned
+    // and centred lines may end a rounding error past the box, and the cut then takes nothing.
+    constexpr double kRoundingError = 1e-6; // device pixels
+    layout.fits = box.adjusted(-kRoundingError, -kRoundingError, kRoundingError, kRoundingError)
+                      .contains(layout.needed);
+    return layout;
+}
+
+void drawReportText(QPainter &painter, const ReportDrawItem &item, const QRectF &box)
+{
+    painter.drawText(box, item.text, prepareReportText(painter, item));
+}
 
 void installReportFontSubstitutes()
 {
@@ -152,10 +185,7 @@ void paintReportPage(QPainter &painter, const ReportPreparedPage &page, double d
                 painter.drawRect(rect);
             }
             if (!item.text.isEmpty()) {
-                painter.setFont(fontOf(item.font));
-                painter.setPen(item.font.color);
-                const int flags = static_cast<int>(item.alignment) | (item.wordWrap ? Qt::TextWordWrap : 0);
-                painter.drawText(rect, flags, item.text);
+                drawReportText(painter, item, rect);
             }
             break;
         case ReportDrawKind::Frame:

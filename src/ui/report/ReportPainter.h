@@ -4,6 +4,7 @@
 // the paper's top-left corner, whatever the device (PDF writer, printer, preview, image).
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include "ReportEngine.h"
@@ -15,6 +16,20 @@ class QPrinter;
 
 // Paints page; dpi is the device's resolution (px at 96 per inch are scaled by dpi / 96).
 void paintReportPage(QPainter &painter, const ReportPreparedPage &page, double dpi);
+
+// Where a text item's lines fall in its box.
+struct ReportTextLayout
+{
+    QRectF needed;    // what its lines take, placed by the item's alignment
+    bool fits = true; // False: the lines do not all lie inside box, and the painter cuts them
+};
+
+// A text item laid out in box (device pixels) on painter's device exactly as drawReportText
+// draws it there: the pages are drawn by the one, the checks of every text against its box ask
+// the other. Leaves the item's font and colour on painter.
+[[nodiscard]] ReportTextLayout layoutReportText(QPainter &painter, const ReportDrawItem &item,
+                                                const QRectF &box);
+void drawReportText(QPainter &painter, const ReportDrawItem &item, const QRectF &box);
 
 // Paints a picture object's data (SVG as vectors, any other image Qt reads) into rect, keeping
 // its aspect ratio; False when the data cannot be read.
