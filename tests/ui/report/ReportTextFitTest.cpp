@@ -1,16 +1,29 @@
 // A report text never prints larger than its box. The checks lay each text out with the routine
 // the pages are drawn with, on every device the report is written to (ReportTextCheck.h): a value
-// too long for its box prints smaller and whole, the cells of one table at one size.
+// too long for its box prints smaller and whole, the cells of one table at one size, and the
+// shipped pages hold their values at full size.
 
+#include <QAbstractButton>
 #include <QFontMetricsF>
+#include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "EnergyReport.h"
+#include "NamedCase.h"
+#include "KvsEnergyProject.h"
+#include "ReportOutputUi.h"
 #include "ReportPainter.h"
+#include "ReportScript.h"
 #include "ReportTestSupport.h"
 #include "ReportTextCheck.h"
+#include "VariedProject.h"
+#include "editor/EditorFixture.h"
 
 namespace {
+
+using testsupport::PrintTo;
 
 QString describe(const std::vector<ReportTextProblem> &problems)
 {
@@ -139,5 +152,107 @@ TEST(ReportTextFit, TheCellsOfATablePrintAtOneSizeOnTheirRowsLine)
     }
     EXPECT_EQ(itemOf(report, "Caption").font.sizePx, 11) << "not in the table";
 }
+
+// The incentive of each system data page, in its box after the layout script, holds the texts
+// the editor shows at full size: those that were cut (rebates per system in pounds and reals),
+// and the longest its field gives (99,998.9 with three of the widest characters as currency).
+TEST(ReportTextFit, TheSystemDataPageHoldsTheIncentiveAtFullSize)
+{
+    ReportTemplate run = energyReportTemplate();
+    RunEnergyReportLayoutScript(run);
+    const ReportObject *object = run.findObject(QStringLiteral("fmvPge2_UtilMotrPowrRebt_Valu"));
+    ASSERT_NE(object, nullptr);
+    ReportPreparedReport report;
+    for (const QString &text :
+         {QStringLiteral("\u00a3 38,4 per system; One-time"), QStringLiteral("R$ 181.2 per system; Yearly"),
+          QStringLiteral("CHF 99,998.9 per system; One-time"),
+          QStringLiteral("@@@ 99,998.9 per system; One-time"),
+          QStringLiteral("@@@ 99.998,9 per HP; Yearly")}) {
+        ReportPreparedPage page;
+        page.name = QStringLiteral("Page2");
+        ReportDrawItem item;
+        item.objectName = object->name;
+        item.rect = object->rect;
+        item.font = object->font;
+        item.alignment = object->alignment;
+        item.text = text;
+        page.items.push_back(item);
+        report.pages.push_back(page);
+    }
+    const std::vector<ReportTextProblem> problems = reportTextProblems(report);
+    EXPECT_TRUE(problems.empty()) << describe(problems).toStdString();
+}
+
+// ---- the report of generated projects, made by the system editor ----
+
+class ReportedValues final : public ReportOutputUi
+{
+public:
+    std::vector<ReportPreparedReport> previews;
+    bool askPrinter(QPrinter &, QWidget *) override { return false; }
+    bool askPrinterSetup(QPrinter &, QWidget *) override { return false; }
+    void showPreview(const ReportPreparedReport &report, QWidget *) override { previews.push_back(report); }
+};
+
+struct VariedCase
+{
+    const char *name;
+    QLocale locale;
+    QString currency; // the project's currency symbol
+};
+
+class VariedProjectReport : public testsupport::EditorTest, public ::testing::WithParamInterface<VariedCase>
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        build(GetParam().locale);
+        ASSERT_TRUE(m_temp.isValid());
+        TempFolder = m_temp.path();
+        m_previous = setReportOutputUi(&m_ui);
+    }
+    void TearDown() override
+    {
+        setReportOutputUi(m_previous);
+        EditorTest::TearDown();
+    }
+
+    QTemporaryDir m_temp;
+    ReportedValues m_ui;
+    ReportOutputUi *m_previous = nullptr;
+};
+
+// Every branch of the calculation, taken by some of the systems of the varied project, gives texts
+// that fit their boxes at their own size on every page of the full report and of the one-page
+// report, whatever the locale and currency.
+TEST_P(VariedProjectReport, PrintsEveryTextWithinItsBox)
+{
+    constexpr int kSystems = 24; // every flow control, rebate kind and duty cycle length of the project
+    ProjectActive = true;
+    ProjectType = 1;
+    SystemCount = kSystems;
+    CurrencyMode = 3;
+    CustomCurrency = GetParam().currency;
+    CurrencySymbol = GetParam().currency;
+    ASSERT_TRUE(variedproject::build(*ProjectAnalysis, kSystems));
+    form().PreviewReport();
+    form().findChild<QAbstractButton *>(QStringLiteral("Page_R1"))->setChecked(true);
+    form().PreviewReport();
+    ASSERT_EQ(m_ui.previews.size(), 2U);
+    EXPECT_EQ(m_ui.previews[0].pages.size(), 4U * kSystems);
+    for (const ReportPreparedReport &report : m_ui.previews) {
+        const std::vector<ReportTextProblem> problems = reportTextProblems(report, true);
+        EXPECT_TRUE(problems.empty()) << describe(problems).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalesAndCurrencies, VariedProjectReport,
+    ::testing::Values(
+        VariedCase{"en_US_Dollar", QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("$")},
+        VariedCase{"de_DE_Franc", QLocale(QLocale::German, QLocale::Germany), QStringLiteral("CHF")},
+        VariedCase{"fr_FR_Real", QLocale(QLocale::French, QLocale::France), QStringLiteral("R$")}),
+    [](const ::testing::TestParamInfo<VariedCase> &info) { return std::string(info.param.name); });
 
 } // namespace
