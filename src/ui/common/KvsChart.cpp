@@ -4,16 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPicture>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
-#include "KvsSaveFile.h"
 #include "KvsShared.h"
 
 namespace {
@@ -110,6 +106,20 @@ DigitFormat parseFormat(const QString &format)
         }
     }
     return result;
+}
+
+// How far the square points of the line series reach beyond their centres, with their outline
+// and the edge the painter smooths; 0 when no line draws points. (The lines drawn without points
+// are thin: their round ends stay within the pixel the plot's clip leaves around it.)
+double markReach(const QList<TKvsChartSeries *> &series)
+{
+    double reach = 0.0;
+    for (const TKvsChartSeries *s : series) {
+        if (s->kind() != KvsSeriesKind::Bar && s->pointSize() > 0 && !s->points().isEmpty()) {
+            reach = std::max(reach, s->pointSize() + s->penWidth() / 2.0 + 1.0);
+        }
+    }
+    return reach;
 }
 
 } // namespace
@@ -521,6 +531,38 @@ void TKvsChart::paintChart(QPainter &painter, const QRectF &rect) const
     if (!(leftHigh - leftLow > kMinimumRange)) {
         leftHigh = leftLow + leftStep;
     }
+    // Points stay whole inside the plot: an automatic end that a point reaches (or comes nearer
+    // to than the point's reach) moves out by one step; a fixed end keeps its value and the values
+    // stop that much short of the plot's edge instead.
+    const double reach = markReach(allSeries);
+    double padTop = 0.0;
+    double padBottom = 0.0;
+    if (reach > 0.0) {
+        double lineLow = std::numeric_limits<double>::infinity();
+        double lineHigh = -std::numeric_limits<double>::infinity();
+        for (const TKvsChartSeries *s : allSeries) {
+            if (s->kind() != KvsSeriesKind::Bar && s->pointSize() > 0) {
+                for (const QPointF &p : s->points()) {
+                    lineLow = std::min(lineLow, p.y());
+                    lineHigh = std::max(lineHigh, p.y());
+                }
+            }
+        }
+        const auto nearTop = [&] {
+            return (leftHigh - lineHigh) * plotHeight / (leftHigh - leftLow) < reach;
+        };
+        const auto nearBottom = [&] {
+            return (lineLow - leftLow) * plotHeight / (leftHigh - leftLow) < reach;
+        };
+        if (m_leftAxis.automaticMaximum() && nearTop()) {
+            leftHigh += leftStep;
+        }
+        if (m_leftAxis.automaticMinimum() && nearBottom()) {
+            leftLow -= leftStep;
+        }
+        padTop = nearTop() ? reach : 0.0;
+        padBottom = nearBottom() ? reach : 0.0;
+    }
     const QList<double> leftTicks = ticksOf(leftLow, leftHigh, leftStep);
     double leftLabelWidth = 0.0;
     for (const double t : leftTicks) {
@@ -540,14 +582,18 @@ void TKvsChart::paintChart(QPainter &painter, const QRectF &rect) const
     const double plotRight = std::max(plotLeft + 1.0, innerRight - bottomLabelWidth / 2.0);
     const QRectF plot(QPointF(plotLeft, top), QPointF(plotRight, plotBottom));
 
-    const double axisStart = plot.left() + plot.width() * m_bottomAxis.startPercent() / 100.0;
-    const double axisEnd = plot.left() + plot.width() * m_bottomAxis.endPercent() / 100.0;
+    // The first and last points' marks keep their reach inside the plot's sides as well.
+    const double axisStart =
+        std::max(plot.left() + plot.width() * m_bottomAxis.startPercent() / 100.0, plot.left() + reach);
+    const double axisEnd =
+        std::min(plot.left() + plot.width() * m_bottomAxis.endPercent() / 100.0, plot.right() - reach);
     const double axisLength = std::max(1.0, axisEnd - axisStart);
     const auto xToPixel = [&](double x) {
         return axisStart + (x - bottomLow) / (bottomHigh - bottomLow) * axisLength;
     };
     const auto yToPixel = [&](double y) {
-        return plot.bottom() - (y - leftLow) / (leftHigh - leftLow) * plot.height();
+        return plot.bottom() - padBottom -
+               (y - leftLow) / (leftHigh - leftLow) * std::max(1.0, plot.height() - padTop - padBottom);
     };
 
     // Grid and left labels.
@@ -694,52 +740,6 @@ QImage TKvsChart::renderImage(const QSize &size, qreal devicePixelRatio) const
     paintChart(painter, QRectF(QPointF(0.0, 0.0), QSizeF(size)));
     painter.end();
     return image;
-}
-
-bool TKvsChart::renderSvg(QIODevice *device, const QSize &size) const
-{
-    if (device == nullptr || size.isEmpty()) {
-        return false;
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setResolution(96);
-    // The generator writes the title into the XML as it is given: a name with "<" or "&" would
-    // make a file no SVG reader loads, and the report would show no chart.
-    generator.setTitle(m_titleLines.join(QLatin1Char(' ')).toHtmlEscaped());
-    QPainter painter;
-    if (!painter.begin(&generator)) {
-        return false;
-    }
-    paintChart(painter, QRectF(QPointF(0.0, 0.0), QSizeF(size)));
-    if (!painter.end()) {
-        return false;
-    }
-    // Control characters in a name (a file may hold them) cannot be in XML at all, not even
-    // escaped; no byte of a UTF-8 sequence looks like one, so they go byte by byte.
-    QByteArray svg = buffer.data();
-    svg.removeIf([](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
-    });
-    return device->write(svg) == svg.size();
-}
-
-bool TKvsChart::renderSvg(const QString &fileName, const QSize &size) const
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (!renderSvg(&file, size)) {
-        file.cancelWriting();
-        return false;
-    }
-    return CommitSaveFile(file);
 }
 
 QPicture TKvsChart::recordPicture(const QSize &size) const

@@ -4,8 +4,7 @@
 // pictures: bar series that stand at their X positions (a duty point's flow percent), line
 // series over years, a title of one or more lines, a subtitle, a left and a bottom axis and an
 // optional legend. Every text is drawn as plain text. The same painting routine draws on the
-// screen, into a QImage, into an SVG picture and into a recorded QPicture, so a report shows what
-// the editor shows.
+// screen, into a QImage and into a recorded QPicture, so a report shows what the editor shows.
 
 #include <QColor>
 #include <QList>
@@ -16,7 +15,6 @@
 #include <QStringList>
 #include <QWidget>
 
-class QIODevice;
 class QImage;
 class QPicture;
 class QPainter;
@@ -161,10 +159,6 @@ public:
     void paintChart(QPainter &painter, const QRectF &rect) const;
     // The chart as a picture of the given size in pixels.
     [[nodiscard]] QImage renderImage(const QSize &size, qreal devicePixelRatio = 1.0) const;
-    // The chart as an SVG picture of the given size (vectors, text as text). False when the
-    // device or file cannot be written.
-    bool renderSvg(QIODevice *device, const QSize &size) const;
-    bool renderSvg(const QString &fileName, const QSize &size) const;
     // The chart's drawing recorded at the given size in pixels (vectors, text as text), with that
     // size as its bounding rectangle, for a painter to replay later without the chart.
     [[nodiscard]] QPicture recordPicture(const QSize &size) const;

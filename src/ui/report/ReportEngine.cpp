@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include "ReportPainter.h"
+
 namespace {
 
 // A memo's text split into literal runs and page-number fields.
@@ -126,6 +128,7 @@ ReportPreparedReport prepareReport(const ReportTemplate &design, ReportCallbacks
     const auto visiblePages = std::count_if(run.pages.cbegin(), run.pages.cend(),
                                             [](const ReportPage &page) { return page.visible; });
     const int total = records > 0 ? records * static_cast<int>(visiblePages) : 0;
+    ReportTextFitter fitter;
     ReportPreparedReport prepared;
     prepared.title = run.description;
     prepared.pages.reserve(static_cast<std::size_t>(total));
@@ -156,6 +159,7 @@ ReportPreparedReport prepareReport(const ReportTemplate &design, ReportCallbacks
                 item.wordWrap = object.wordWrap;
                 item.frameWidth = object.frameWidth;
                 item.frameColor = object.frameColor;
+                item.fitGroup = object.fitGroup;
                 if (object.kind == ReportObjectKind::Picture) {
                     if (object.pictureData.isEmpty() && !object.picture) {
                         continue; // an empty picture box prints nothing
@@ -168,9 +172,14 @@ ReportPreparedReport prepareReport(const ReportTemplate &design, ReportCallbacks
                                     ? object.text
                                     : substituteReportText(object.text, value, options.dataSetName,
                                                            options.date, pageNumber, total);
+                    // The template's own texts fit their boxes by design; values may not.
+                    if (object.literalText || object.text.contains(u'[')) {
+                        (void)fitter.fit(item);
+                    }
                 }
                 out.items.push_back(std::move(item));
             }
+            fitter.matchGroups(out.items);
             out.items.shrink_to_fit();
             prepared.pages.push_back(std::move(out));
         }

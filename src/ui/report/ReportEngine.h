@@ -56,6 +56,7 @@ struct ReportDrawItem
     QColor frameColor = Qt::black;
     QByteArray pictureData;
     ReportPicture picture;
+    QString fitGroup; // the template object's
 };
 
 struct ReportPreparedPage

@@ -1,7 +1,11 @@
 #include "ReportPainter.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -9,6 +13,7 @@
 #include <QPicture>
 #include <QPrinter>
 #include <QSvgRenderer>
+#include <QTextOption>
 
 namespace {
 
@@ -63,7 +68,158 @@ void resetPictureState(QPainter &painter)
     painter.setBrush(Qt::NoBrush);
 }
 
+// What a text item's layout is made of, set on painter: the font and colour, and the option with
+// the item's alignment and wrapping. Measure and drawing both take it into Qt's one text layout
+// routine (QPainter's boundingRect and drawText with an option), so they cannot differ.
+QTextOption prepareReportText(QPainter &painter, const ReportDrawItem &item)
+{
+    painter.setFont(fontOf(item.font));
+    painter.setPen(item.font.color);
+    QTextOption option(item.alignment);
+    // A word longer than the line (a name typed without blanks) breaks where it must instead of
+    // running out of the box.
+    option.setWrapMode(item.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return option;
+}
+
 } // namespace
+
+ReportTextLayout layoutReportText(QPainter &painter, const ReportDrawItem &item, const QRectF &box)
+{
+    const QTextOption option = prepareReportText(painter, item);
+    ReportTextLayout layout;
+    layout.needed = painter.boundingRect(box, item.text, option);
+    // Qt cuts the lines to box when the rectangle they take does not lie inside it. Right-aligned
+    // and centred lines may end a rounding error past the box, and the cut then takes nothing.
+    constexpr double kRoundingError = 1e-6; // device pixels
+    layout.fits = box.adjusted(-kRoundingError, -kRoundingError, kRoundingError, kRoundingError)
+                      .contains(layout.needed);
+    return layout;
+}
+
+void drawReportText(QPainter &painter, const ReportDrawItem &item, const QRectF &box)
+{
+    painter.drawText(box, item.text, prepareReportText(painter, item));
+}
+
+struct ReportTextFitter::Device
+{
+    explicit Device(int dpi) : image(1, 1, QImage::Format_RGB32), factor(dpi / kReportPixelsPerInch)
+    {
+        const int dotsPerMeter = qRound(dpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        painter.begin(&image);
+    }
+    QImage image;
+    QPainter painter;
+    double factor;
+};
+
+ReportTextFitter::ReportTextFitter()
+{
+    installReportFontSubstitutes();
+    m_screen = std::make_unique<Device>(96);
+    m_pdf = std::make_unique<Device>(1200);
+}
+
+ReportTextFitter::~ReportTextFitter() = default;
+
+bool ReportTextFitter::fitsEverywhere(const ReportDrawItem &item)
+{
+    if (!layoutReportText(m_screen->painter, item, item.rect).fits) {
+        return false;
+    }
+    // A device rounds the font to its whole pixels: up to 1 % wider than at 96 per inch on the
+    // printers and image resolutions in use (a 13 px font is 40.6 pixels at 300 per inch, drawn
+    // at 41), so the text must fit a box that much narrower on the PDF's device.
+    constexpr double kRoundingRoom = 0.01;
+    QRectF box = scaled(item.rect, m_pdf->factor);
+    box.setWidth(box.width() * (1.0 - kRoundingRoom));
+    return layoutReportText(m_pdf->painter, item, box).fits;
+}
+
+bool ReportTextFitter::clearlyFits(const ReportDrawItem &item)
+{
+    if (item.text.contains(u'\n')) {
+        return false;
+    }
+    const auto same = [&item](const std::pair<ReportFont, QFontMetricsF> &entry) {
+        const ReportFont &f = entry.first;
+        return f.sizePx == item.font.sizePx && f.bold == item.font.bold && f.italic == item.font.italic &&
+               f.family == item.font.family;
+    };
+    auto it = std::find_if(m_metrics.begin(), m_metrics.end(), same);
+    if (it == m_metrics.end()) {
+        m_metrics.emplace_back(item.font, QFontMetricsF(fontOf(item.font), &m_screen->image));
+        it = std::prev(m_metrics.end());
+    }
+    const QFontMetricsF &metrics = it->second;
+    // Every device's rounding and line placing stays well within this room.
+    constexpr double kDeviceRoom = 1.03;
+    return metrics.height() * kDeviceRoom <= item.rect.height() &&
+           metrics.horizontalAdvance(item.text) * kDeviceRoom <= item.rect.width();
+}
+
+bool ReportTextFitter::fit(ReportDrawItem &item)
+{
+    if (item.kind != ReportDrawKind::Text || item.text.isEmpty() || clearlyFits(item) ||
+        fitsEverywhere(item)) {
+        return true;
+    }
+    ReportDrawItem smaller = item;
+    while (smaller.font.sizePx > 1) {
+        --smaller.font.sizePx;
+        if (fitsEverywhere(smaller)) {
+            break;
+        }
+    }
+    resize(item, smaller.font.sizePx);
+    return false;
+}
+
+void ReportTextFitter::resize(ReportDrawItem &item, int sizePx)
+{
+    const auto ascent = [this](const ReportFont &font) {
+        return QFontMetricsF(fontOf(font), &m_screen->image).ascent();
+    };
+    const double before = ascent(item.font);
+    item.font.sizePx = sizePx;
+    if (!(item.alignment & Qt::AlignTop)) {
+        return;
+    }
+    // The first line keeps its baseline where the box allows: a smaller cell stays on the line
+    // of its row.
+    ReportDrawItem lowered = item;
+    lowered.rect.setTop(item.rect.top() + before - ascent(item.font));
+    if (fitsEverywhere(lowered)) {
+        item.rect = lowered.rect;
+    }
+}
+
+void ReportTextFitter::matchGroups(std::vector<ReportDrawItem> &items)
+{
+    // Rarely a smaller size wraps differently and must shrink once more: until all agree.
+    for (bool changed = true; changed;) {
+        changed = false;
+        QHash<QString, int> smallest;
+        for (const ReportDrawItem &item : items) {
+            if (!item.fitGroup.isEmpty() && item.kind == ReportDrawKind::Text && !item.text.isEmpty()) {
+                const auto it = smallest.constFind(item.fitGroup);
+                smallest.insert(item.fitGroup,
+                                it == smallest.cend() ? item.font.sizePx : std::min(*it, item.font.sizePx));
+            }
+        }
+        for (ReportDrawItem &item : items) {
+            const int size = smallest.value(item.fitGroup, item.font.sizePx);
+            if (!item.fitGroup.isEmpty() && !item.text.isEmpty() && size < item.font.sizePx) {
+                resize(item, size);
+                (void)fit(item);
+                changed = changed || item.font.sizePx < size;
+            }
+        }
+    }
+}
 
 void installReportFontSubstitutes()
 {
@@ -152,10 +308,7 @@ void paintReportPage(QPainter &painter, const ReportPreparedPage &page, double d
                 painter.drawRect(rect);
             }
             if (!item.text.isEmpty()) {
-                painter.setFont(fontOf(item.font));
-                painter.setPen(item.font.color);
-                const int flags = static_cast<int>(item.alignment) | (item.wordWrap ? Qt::TextWordWrap : 0);
-                painter.drawText(rect, flags, item.text);
+                drawReportText(painter, item, rect);
             }
             break;
         case ReportDrawKind::Frame:

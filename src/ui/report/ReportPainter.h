@@ -3,7 +3,13 @@
 // The one painting path of the report: a prepared page painted with a QPainter whose origin is
 // the paper's top-left corner, whatever the device (PDF writer, printer, preview, image).
 
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QFontMetricsF>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include "ReportEngine.h"
@@ -15,6 +21,53 @@ class QPrinter;
 
 // Paints page; dpi is the device's resolution (px at 96 per inch are scaled by dpi / 96).
 void paintReportPage(QPainter &painter, const ReportPreparedPage &page, double dpi);
+
+// Where a text item's lines fall in its box.
+struct ReportTextLayout
+{
+    QRectF needed;    // what its lines take, placed by the item's alignment
+    bool fits = true; // False: the lines do not all lie inside box, and the painter cuts them
+};
+
+// A text item laid out in box (device pixels) on painter's device exactly as drawReportText
+// draws it there: the pages are drawn by the one, the checks of every text against its box ask
+// the other. Leaves the item's font and colour on painter.
+[[nodiscard]] ReportTextLayout layoutReportText(QPainter &painter, const ReportDrawItem &item,
+                                                const QRectF &box);
+void drawReportText(QPainter &painter, const ReportDrawItem &item, const QRectF &box);
+
+// Makes text items fit their boxes on every device the report is written to: at their own size
+// when they fit there, else at the largest smaller size that does. A last resort for texts longer
+// than the template's boxes are made for (names are as long as the user types them). One per
+// report run: it holds the devices it measures on.
+class ReportTextFitter
+{
+public:
+    ReportTextFitter();
+    ~ReportTextFitter();
+    ReportTextFitter(const ReportTextFitter &) = delete;
+    ReportTextFitter &operator=(const ReportTextFitter &) = delete;
+    ReportTextFitter(ReportTextFitter &&) = delete;
+    ReportTextFitter &operator=(ReportTextFitter &&) = delete;
+
+    // True when item fits at its own size; otherwise its font is made smaller until it does.
+    bool fit(ReportDrawItem &item);
+    // The fitted items of one page that share a fit group take the smallest size among them.
+    void matchGroups(std::vector<ReportDrawItem> &items);
+
+private:
+    [[nodiscard]] bool fitsEverywhere(const ReportDrawItem &item);
+    // A quick answer for the many texts of one short line: its width on the screen's metrics,
+    // with room to spare for every device. False: it must be laid out to know.
+    [[nodiscard]] bool clearlyFits(const ReportDrawItem &item);
+    // item at sizePx (it fits there).
+    void resize(ReportDrawItem &item, int sizePx);
+
+    struct Device;
+    std::unique_ptr<Device> m_screen; // 96 per inch: lines on whole pixels stand furthest apart
+    std::unique_ptr<Device> m_pdf;    // 1200 per inch: fonts come out a little wider
+    std::vector<std::pair<ReportFont, QFontMetricsF>> m_metrics; // on the screen, per font
+};
 
 // Paints a picture object's data (SVG as vectors, any other image Qt reads) into rect, keeping
 // its aspect ratio; False when the data cannot be read.

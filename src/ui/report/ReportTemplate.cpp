@@ -225,6 +225,7 @@ bool parseReportTemplate(const QByteArray &json, ReportTemplate &result, QString
             object.font = fontOf(objectJson.value(QStringLiteral("font")).toObject(), pageFont);
             object.alignment = alignmentOf(objectJson);
             object.wordWrap = objectJson.value(QStringLiteral("wordWrap")).toBool(true);
+            object.fitGroup = objectJson.value(QStringLiteral("fitGroup")).toString();
             object.visible = objectJson.value(QStringLiteral("visible")).toBool(true);
             const QJsonObject frame = objectJson.value(QStringLiteral("frame")).toObject();
             object.frameWidth = frame.value(QStringLiteral("width")).toDouble(0.0);

@@ -69,6 +69,9 @@ struct ReportObject
     QString source;         // pictures: a resource or file that the template names
     QByteArray pictureData; // pictures: the loaded file (SVG or any image format Qt reads)
     ReportPicture picture;  // pictures: a recorded drawing (a chart), drawn in place of pictureData
+    // Memos of one table: when one of them must print smaller to fit its box, all of them print at
+    // that size. Empty: on its own.
+    QString fitGroup;
 };
 
 struct ReportPage

@@ -1,20 +1,14 @@
 #include "KvsChart.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <optional>
+
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
 #include <QPicture>
-#include <QSvgRenderer>
-#include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
-#include "FileSizeLimit.h"
 #include "NamedCase.h"
 
 #include "KvsShared.h"
@@ -159,27 +153,90 @@ TEST(KvsChart, BarsStandAtTheirFlowPositions)
     EXPECT_GT(centre[2] - centre[0], 200.0); // half of an axis about 500 pixels long
 }
 
-// A disk that fills while the picture is written (a file size limit stands in for it): the
-// picture is refused and the one that was there stays.
-TEST(KvsChart, SvgThatDoesNotFitKeepsTheOldFile)
+// The square points of a line: the pixels of the line's colour that lie in a solid block, in
+// runs of at least minimumRun pixels both across and down (the line itself, drawn one pixel wide
+// and sloping, makes shorter runs). The extent of each, the image cut into as many equal columns
+// as there are points, one point in each.
+std::vector<QRect> pointBoxes(const QImage &image, const QColor &colour, int points, int minimumRun)
 {
-    TKvsChart chart(nullptr);
-    fillOneBar(chart, 50.0);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("chart.svg"));
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
+    const auto solid = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+               image.pixel(x, y) == colour.rgb();
+    };
+    const auto run = [&](int x, int y, int dx, int dy) {
+        int length = 1;
+        for (int i = 1; solid(x + i * dx, y + i * dy); ++i) {
+            ++length;
+        }
+        for (int i = 1; solid(x - i * dx, y - i * dy); ++i) {
+            ++length;
+        }
+        return length;
+    };
+    std::vector<QRect> boxes(static_cast<std::size_t>(points));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (solid(x, y) && run(x, y, 1, 0) >= minimumRun && run(x, y, 0, 1) >= minimumRun) {
+                boxes.at(static_cast<std::size_t>(x * points / image.width())) |= QRect(x, y, 1, 1);
+            }
+        }
     }
-    EXPECT_EQ(filesizelimit::runUnderFileSizeLimit(
-                  64, [&] { return chart.renderSvg(path, QSize(320, 200)) ? 1 : 0; }),
-              0);
-    QFile kept(path);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("old"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chart.svg")});
+    return boxes;
+}
+
+// The payback charts draw a line with square points from year 0 to the last year: the first and
+// last points lie on the plot's sides, and when their values are the ends of the value axis, on
+// its top and bottom too. Each point must show whole, as large as one in the middle.
+TEST(KvsChart, PointsAtThePlotsEdgesAreWhole)
+{
+    struct EdgeCase
+    {
+        const char *name;
+        double first;  // value at x = 0
+        double middle; // at x = 1
+        double last;   // at x = 2
+        std::optional<double> fixedMinimum;
+    };
+    // 0 and 10 are ends of the automatic axis (steps of 1, 2 or 5); -7 and 13 fall between steps.
+    // A payback chart that starts in debt fixes its minimum 10 % below the debt: 11 units below
+    // a small debt where the savings reach 100,000 is a fraction of a pixel.
+    const EdgeCase cases[] = {
+        {"RisingFromAxisEndToAxisEnd", 0.0, 5.0, 10.0, std::nullopt},
+        {"FallingFromAxisEndToAxisEnd", 10.0, 5.0, 0.0, std::nullopt},
+        {"BetweenSteps", -7.0, 3.0, 13.0, std::nullopt},
+        {"SmallDebtFixedMinimum", -100.0, 50000.0, 100000.0, -110.0},
+    };
+    const QColor inside(0, 160, 0);
+    for (const EdgeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TKvsChart chart(nullptr);
+        chart.setTitle(QStringLiteral("Simple Payback"));
+        chart.bottomAxis().setMinMax(0.0, 2.0);
+        chart.bottomAxis().setIncrement(1.0);
+        if (c.fixedMinimum) {
+            chart.leftAxis().setAutomaticMinimum(false);
+            chart.leftAxis().setMinimum(*c.fixedMinimum);
+        }
+        auto *line = new TKvsChartSeries(KvsSeriesKind::Line, QStringLiteral("Line"), &chart);
+        line->setColor(inside);
+        line->setPenWidth(1);
+        line->setPointSize(8);
+        line->addXY(0.0, c.first);
+        line->addXY(1.0, c.middle);
+        line->addXY(2.0, c.last);
+        const QImage image = chart.renderImage(QSize(600, 300));
+        // A point of size 8 is a square of 17 pixels, its outline in another colour.
+        const std::vector<QRect> boxes = pointBoxes(image, inside, 3, 6);
+        const QRect &middle = boxes[1];
+        ASSERT_GE(middle.width(), 14) << "the middle point shows";
+        EXPECT_LE(middle.width(), 17) << "only the point";
+        for (const std::size_t end : {0U, 2U}) {
+            SCOPED_TRACE(end == 0 ? "first point" : "last point");
+            // A point cut at a side or at the top or bottom is narrower or lower than a whole one.
+            EXPECT_GE(boxes[end].width(), middle.width() - 1);
+            EXPECT_GE(boxes[end].height(), middle.height() - 1);
+        }
+    }
 }
 
 TEST(KvsChart, RecordsItsDrawingAtTheGivenSize)
@@ -199,74 +256,13 @@ TEST(KvsChart, RecordsItsDrawingAtTheGivenSize)
     EXPECT_TRUE(chart.recordPicture(QSize()).isNull());
 }
 
-TEST(KvsChart, RendersToSvgAndPngWithPlainTextTitles)
+TEST(KvsChart, RendersAtTwiceTheResolution)
 {
     TKvsChart chart(nullptr);
     fillOneBar(chart, 50.0);
-    QBuffer buffer;
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(chart.renderSvg(&buffer, QSize(640, 400)));
-    const QString svg = QString::fromUtf8(buffer.data());
-    EXPECT_TRUE(svg.contains(QStringLiteral("<svg")));
-    EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 640 400\"")));
-    // The title is text, escaped as text: the tags a user typed stay visible characters.
-    EXPECT_TRUE(svg.contains(QStringLiteral("&lt;b&gt;Fan"))) << svg.left(2000).toStdString();
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("chart.svg"));
-    EXPECT_TRUE(chart.renderSvg(path, QSize(320, 200)));
-    EXPECT_GT(QFileInfo(path).size(), 100);
-    EXPECT_FALSE(chart.renderSvg(dir.filePath(QStringLiteral("missing/chart.svg")), QSize(320, 200)));
-    EXPECT_FALSE(chart.renderSvg(static_cast<QIODevice *>(nullptr), QSize(320, 200)));
-
     const QImage twice = chart.renderImage(QSize(320, 200), 2.0);
     EXPECT_EQ(twice.size(), QSize(640, 400));
     EXPECT_GT(redCentre(twice), 0.0);
-    EXPECT_TRUE(twice.save(dir.filePath(QStringLiteral("chart.png"))));
-}
-
-// Any name a user can type titles a chart that still loads: the title is text in the picture's
-// XML, whatever characters it holds.
-TEST(KvsChart, SvgTitleCarriesAnyNameAsText)
-{
-    struct TitleCase
-    {
-        const char *name;
-        QString title;
-        QString expected; // the <title> element's text as an XML reader gives it back
-    };
-    const TitleCase cases[] = {
-        {"DefaultSystemName", QStringLiteral("<No Name>: 003"), QStringLiteral("<No Name>: 003")},
-        {"Ampersand", QStringLiteral("Fan & Pump"), QStringLiteral("Fan & Pump")},
-        {"EntityLike", QStringLiteral("P&amp;L > 5"), QStringLiteral("P&amp;L > 5")},
-        {"Quotes", QStringLiteral("\"Hall\" 'B'"), QStringLiteral("\"Hall\" 'B'")},
-        {"Accents", QStringLiteral("K\u00FChlung \u20AC"), QStringLiteral("K\u00FChlung \u20AC")},
-        // XML cannot hold these at all: they are left out, the rest stays.
-        {"ControlCharacter", QStringLiteral("Line\u0001 1"), QStringLiteral("Line 1")},
-    };
-    for (const TitleCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        TKvsChart chart(nullptr);
-        fillOneBar(chart, 50.0);
-        chart.setTitle(c.title);
-        QBuffer buffer;
-        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(chart.renderSvg(&buffer, QSize(640, 400)));
-        const QByteArray svg = buffer.data();
-        EXPECT_TRUE(QSvgRenderer(svg).isValid()) << svg.left(600).toStdString();
-
-        QXmlStreamReader xml(svg);
-        QString title;
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"title" &&
-                title.isNull()) {
-                title = xml.readElementText();
-            }
-        }
-        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
-        EXPECT_EQ(title.toStdString(), c.expected.toStdString());
-    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPicture>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -976,13 +977,12 @@ TEST_F(ResultModel, ChartsShowTheSystemInOneUnitPerChart)
     EXPECT_EQ(systemPayback->bottomAxis().maximum(), 3.0);
     EXPECT_EQ(projectPayback->bottomAxis().maximum(), 5.0);
 
-    // Every chart draws into a PNG and an SVG picture.
+    // Every chart draws into a PNG and a recorded picture.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (TKvsChart *chart : widgets.editor.findChildren<TKvsChart *>()) {
         SCOPED_TRACE(chart->objectName().toStdString());
-        EXPECT_TRUE(
-            chart->renderSvg(dir.filePath(chart->objectName() + QStringLiteral(".svg")), QSize(640, 400)));
+        EXPECT_FALSE(chart->recordPicture(QSize(640, 400)).isNull());
         EXPECT_TRUE(chart->renderImage(QSize(640, 400))
                         .save(dir.filePath(chart->objectName() + QStringLiteral(".png"))));
     }

@@ -614,6 +614,67 @@ TEST_F(EnergyReportFixture, AChartThatCannotBeWrittenNeverShowsAnotherSystemsCha
     }
 }
 
+// The pages replay the charts held in memory: when a system's charts cannot be made, its chart
+// pages must show none, never the recordings of the system before it.
+TEST_F(EnergyReportFixture, ChartPagesOfASystemWhoseChartsFailShowNoOtherSystemsCharts)
+{
+    struct Failure
+    {
+        const char *name;
+        std::function<void(FakeReportEditor &, int32_t)> load; // as system s is loaded
+    };
+    const QString writable = TempFolder;
+    const QString missing = temp(QStringLiteral("no/such/folder"));
+    const Failure failures[] = {
+        {"NotRecorded", [](FakeReportEditor &editor, int32_t s) { editor.chartsWritable = s != 2; }},
+        {"NotSaved", [&](FakeReportEditor &, int32_t s) { TempFolder = s == 2 ? missing : writable; }},
+    };
+    SystemCount = 2;
+    m_editor.order = {1, 2};
+    m_editor.check(QStringLiteral("Page_R2b"), false); // chart pages only: Page3..Page5 per system
+    for (const Failure &failure : failures) {
+        SCOPED_TRACE(failure.name);
+        m_editor.onLoad = [&](int32_t s) { failure.load(m_editor, s); };
+        m_editor.BuildSystemOrder();
+        const ReportPreparedReport report = PrepareEnergyReport(m_editor);
+        m_editor.onLoad = {};
+        m_editor.chartsWritable = true;
+        TempFolder = writable;
+        ASSERT_EQ(report.pages.size(), 6U);
+        for (const ReportPreparedPage &page : report.pages) {
+            const int system = page.record + 1;
+            SCOPED_TRACE(QStringLiteral("%1 of system %2").arg(page.name).arg(system).toStdString());
+            // What each picture of the page draws: the fake's charts carry "<chart>@<system>".
+            QStringList shown;
+            for (const ReportDrawItem &item : page.items) {
+                if (item.kind != ReportDrawKind::Picture) {
+                    continue;
+                }
+                QString drawn = QStringLiteral("nothing known");
+                for (const char *chart :
+                     {"PaybackChart1", "DutyChart3", "PowerChart1", "PowerChart2", "Co2Chart", "SaveChart"}) {
+                    for (const int s : {1, 2}) {
+                        const QString text = QString::fromLatin1(chart) + u'@' + QString::number(s);
+                        if (item.picture != nullptr && pictureDrawsText(item.picture->picture(), text)) {
+                            drawn = text;
+                        }
+                    }
+                }
+                shown << item.objectName + QStringLiteral(": ") + drawn;
+            }
+            if (system == 1) {
+                // Two charts of its own on each of its chart pages.
+                ASSERT_EQ(shown.size(), 2) << shown.join(u',').toStdString();
+                EXPECT_TRUE(shown[0].endsWith(QStringLiteral("@1")) &&
+                            shown[1].endsWith(QStringLiteral("@1")))
+                    << shown.join(u',').toStdString();
+            } else {
+                EXPECT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
+            }
+        }
+    }
+}
+
 // ---- the dispatcher ----
 
 TEST_F(EnergyReportFixture, RefusesWithoutProjectOrSystemsBeforeRecalculating)

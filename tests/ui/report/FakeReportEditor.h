@@ -4,6 +4,7 @@
 // Loading system s writes "<control>@s" into every label, so a report value shows which control
 // and which system it came from. Calls are recorded in order.
 
+#include <functional>
 #include <map>
 
 #include <QCheckBox>
@@ -84,8 +85,9 @@ public:
     std::map<QString, QLabel *> labels;
     int32_t shown = 0;
     bool chartsWritable = true;
-    QList<int32_t> order; // what BuildSystemOrder puts into SystemOrder
-    QList<bool> running;  // every change of the lock
+    std::function<void(int32_t)> onLoad; // runs as system s is loaded, before its charts are made
+    QList<int32_t> order;                // what BuildSystemOrder puts into SystemOrder
+    QList<bool> running;                 // every change of the lock
     QString company = QStringLiteral("ACME Drives\n1 Main St");
     QString preparer = QStringLiteral("J. Smith [Date]");
     QString logo;
@@ -156,6 +158,9 @@ public:
     {
         calls << QStringLiteral("T%1").arg(SystemIndex);
         shown = SystemIndex;
+        if (onLoad) {
+            onLoad(SystemIndex);
+        }
         for (auto &[name, label] : labels) {
             label->setText(name + u'@' + QString::number(SystemIndex));
         }

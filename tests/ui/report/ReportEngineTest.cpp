@@ -142,20 +142,20 @@ TEST(ReportLayoutScript, MovesObjectsAsTheNineStepsSayOnTheShippedTemplate)
         {"fmvPge2_HorsOfOper", 6, 156 + 2 * (16 + mm) + gap - mm, 200, 18},
         {"OPRLABEL1", 6, 156 + 2 * (16 + mm) + gap - mm + 18 + mm, 116, 16},
         {"fmvTotlHour", 122, 156 + 2 * (16 + mm) + gap - mm + 18 + mm + 3 * (16 + mm), 100, 16},
-        // 5.-7. drive column: 156, +1 row, hidden rebate shares the number-of-systems row, motor price one
-        // more.
-        {"fmvPge2_NumbOfSyst", 184.43 + 41.57, 156 + 2 * (16 + mm), 116, 16},
-        {"fmvPge2_MotrPric_Valu", 184.43 + 41.57 + 116, 156 + 3 * (16 + mm), 136, 16},
-        {"fmvPge2_Inct", 184.43 + 41.57, 156 + 3 * (16 + mm) + gap - mm, 210, 18},
-        {"fmvPge2_UtilMotrPowrRebt", 184.43 + 41.57, 156 + 3 * (16 + mm) + gap - mm + 18 + mm, 116, 16},
-        {"fmvPge2_DrivSele", 184.43 + 41.57, 156 + 3 * (16 + mm) + gap - mm + 18 + mm + 16 + gap, 210, 18},
-        {"fmvPge2_CataNumb", 184.43 + 41.57, 156 + 3 * (16 + mm) + gap - mm + 18 + mm + 16 + gap, 116, 16},
+        // 5.-7. drive column (captions 88 wide, values 156): 156, +1 row, hidden rebate shares the
+        // number-of-systems row, motor price one more.
+        {"fmvPge2_NumbOfSyst", 192.43 + 41.57, 156 + 2 * (16 + mm), 88, 16},
+        {"fmvPge2_MotrPric_Valu", 192.43 + 41.57 + 88, 156 + 3 * (16 + mm), 156, 16},
+        {"fmvPge2_Inct", 192.43 + 41.57, 156 + 3 * (16 + mm) + gap - mm, 210, 18},
+        {"fmvPge2_UtilMotrPowrRebt", 192.43 + 41.57, 156 + 3 * (16 + mm) + gap - mm + 18 + mm, 88, 16},
+        {"fmvPge2_DrivSele", 192.43 + 41.57, 156 + 3 * (16 + mm) + gap - mm + 18 + mm + 16 + gap, 210, 18},
+        {"fmvPge2_CataNumb", 192.43 + 41.57, 156 + 3 * (16 + mm) + gap - mm + 18 + mm + 16 + gap, 88, 16},
         // 8. the hidden flow-percent column (41.57) moves the duty cycle right and widens the main frame.
         {"fsvDutyCycl", 448 + 41.57, 128, 292 - 41.57, 258},
         {"fmvDutyCycl", 452 + 41.57, 132, 284 - 41.57, 18},
         {"fsvMainSystData", 0, 128, 440 + 41.57, 258},
         // 9. the second column follows.
-        {"fmvPge2_DrivData", 184.43 + 41.57, 134, 210, 18},
+        {"fmvPge2_DrivData", 192.43 + 41.57, 134, 202, 18},
     };
     for (const Expect &e : expected) {
         SCOPED_TRACE(e.name);
@@ -176,7 +176,7 @@ TEST(ReportLayoutScript, HiddenDutyCycleGivesItsWholeWidthToTheMainFrame)
     run.findObject(QStringLiteral("Company_Logo_Field"))->visible = false;
     RunEnergyReportLayoutScript(run);
     EXPECT_NEAR(objectOf(run, "fsvMainSystData").rect.width(), 440 + 292, 1e-9);
-    EXPECT_NEAR(objectOf(run, "fmvPge2_DrivData").rect.left(), 184.43 + 292, 1e-9);
+    EXPECT_NEAR(objectOf(run, "fmvPge2_DrivData").rect.left(), 192.43 + 292, 1e-9);
     // No logo: the company block keeps its place.
     EXPECT_NEAR(objectOf(run, "Company_Info_Field").rect.top(), 90, 1e-9);
 }
