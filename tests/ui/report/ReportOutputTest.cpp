@@ -1,9 +1,13 @@
 #include <map>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
 #include <QRegularExpression>
@@ -13,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "FileSizeLimit.h"
+#include "KvsServices.h"
+#include "LayoutCheck.h"
 #include "ReportOutputUi.h"
 #include "ReportPainter.h"
 #include "ReportScript.h"
@@ -526,6 +532,52 @@ TEST(ReportPalette, ChartPngShowsTheChartsColoursAsDrawn)
     EXPECT_EQ(png.pixel(80, 400), qRgb(0, 0, 255));
     EXPECT_EQ(png.pixel(300, 200), qRgb(255, 255, 255));
     EXPECT_EQ(png.pixel(10, 200), qRgb(0, 0, 0)) << "the frame";
+}
+
+// The desktop's progress window waits half a second before it shows (a shorter run shows none),
+// keeps the rest of the program from input while it shows, and Esc cancels the run.
+TEST(ReportProgressWindow, WaitsHalfASecondAndCancelsWithEscape)
+{
+    const std::unique_ptr<QProgressDialog> dialog = createReportProgressDialog(nullptr);
+    EXPECT_EQ(dialog->minimumDuration(), kReportProgressDelayMs);
+    EXPECT_EQ(kReportProgressDelayMs, 500);
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(dialog->windowTitle(), applicationTitle());
+
+    ReportDesktopOutputUi desktop;
+    const std::unique_ptr<ReportProgressUi> progress = desktop.startProgress(nullptr);
+    ASSERT_TRUE(progress->advance(QStringLiteral("Preparing page 1 of 12..."), 0, 24));
+    QProgressDialog *shown = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *candidate = qobject_cast<QProgressDialog *>(window);
+            candidate != nullptr && candidate != dialog.get()) {
+            shown = candidate;
+        }
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->isVisible()) << "not at the first page";
+    EXPECT_EQ(shown->labelText(), QStringLiteral("Preparing page 1 of 12..."));
+    shown->show();
+    QApplication::setActiveWindow(shown);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    QTest::keyClick(shown, Qt::Key_Escape);
+    EXPECT_FALSE(progress->advance(QStringLiteral("Preparing page 2 of 12..."), 1, 24));
+}
+
+// The window as it shows in a long run; VLM_GRAB_DIR keeps a picture of it.
+TEST(ReportProgressWindow, ShowsItsTextWholeAndItsButton)
+{
+    const std::unique_ptr<QProgressDialog> dialog = createReportProgressDialog(nullptr);
+    dialog->setMaximum(2000);
+    dialog->setLabelText(QStringLiteral("Writing page 1000 of 1000..."));
+    dialog->setValue(1999);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    EXPECT_EQ(testsupport::checkLayout(dialog.get()).join(u'\n').toStdString(), "");
+    auto *cancel = dialog->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(testsupport::keepPictureIfAsked(dialog.get(), QStringLiteral("report-progress")));
 }
 
 TEST(ReportImageNames, PutThePageNumberBeforeTheExtension)
