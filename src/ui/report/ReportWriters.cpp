@@ -42,6 +42,8 @@ class ReportPictureEncoder
 public:
     ReportPictureEncoder(const ReportPreparedReport &report, double scale) : m_report(report), m_scale(scale)
     {
+        // The fonts' table is set here, before the threads that read it start.
+        installReportFontSubstitutes();
     }
     ~ReportPictureEncoder() { m_pool.waitForDone(); }
     ReportPictureEncoder(const ReportPictureEncoder &) = delete;
