@@ -65,6 +65,12 @@ private:
     QString m_reason;
 };
 
+// A run the user cancelled in its progress window: it ends without a message, and every file it
+// was writing is dropped.
+class ReportOutputCancelled
+{
+};
+
 QWidget *child(QWidget *root, const QString &name)
 {
     return root == nullptr ? nullptr : findNamedChild<QWidget>(root, name);
@@ -465,21 +471,61 @@ private:
     QLabel *m_label;
 };
 
-ReportPreparedReport prepareWithWaitLabel(IEnergyReportEditor &editor, const QString &waitLabel)
+QWidget *dialogParent(IEnergyReportEditor &editor)
+{
+    return editor.reportControls();
+}
+
+// The progress window of an output (from the output seam) while it lasts: the page being made,
+// and in the same window the page being written when the output writes what it made.
+class OutputProgress
+{
+public:
+    // prepares: the run makes the report under this window; writes: the text of the writing stage
+    // ("Writing page %1 of %2..."), empty when the run writes nothing under it.
+    OutputProgress(IEnergyReportEditor &editor, bool prepares, QString writes)
+        : m_ui(reportOutputUi().startProgress(dialogParent(editor))), m_prepares(prepares),
+          m_writes(std::move(writes))
+    {
+    }
+
+    [[nodiscard]] ReportProgress callback()
+    {
+        return [this](ReportStage stage, int page, int total) {
+            const bool writing = stage == ReportStage::Writing;
+            const int stages = (m_prepares ? 1 : 0) + (m_writes.isEmpty() ? 0 : 1);
+            const int done = (writing && m_prepares ? total : 0) + page - 1;
+            const QString text = writing ? m_writes : QStringLiteral("Preparing page %1 of %2...");
+            if (m_ui != nullptr && !m_ui->advance(text.arg(page).arg(total), done, stages * total)) {
+                m_cancelled = true;
+            }
+            return !m_cancelled;
+        };
+    }
+    [[nodiscard]] bool cancelled() const { return m_cancelled; }
+    // The window goes (before a dialog or a message of the output).
+    void finish() { m_ui.reset(); }
+
+private:
+    std::unique_ptr<ReportProgressUi> m_ui;
+    bool m_prepares;
+    QString m_writes;
+    bool m_cancelled = false;
+};
+
+const QString kWritingPage = QStringLiteral("Writing page %1 of %2...");
+
+ReportPreparedReport prepareWithWaitLabel(IEnergyReportEditor &editor, const QString &waitLabel,
+                                          const ReportProgress &progress)
 {
     const WaitLabel wait(editor.reportControls(), waitLabel);
-    return PrepareEnergyReport(editor);
+    return PrepareEnergyReport(editor, progress);
 }
 
 void sayNoSection()
 {
     showMessageBox(KvsMessageKind::Information,
                    QStringLiteral("At least one report section has to be selected."));
-}
-
-QWidget *dialogParent(IEnergyReportEditor &editor)
-{
-    return editor.reportControls();
 }
 
 // The file the user chose for base + extension; empty when cancelled.
@@ -504,33 +550,33 @@ QString askExportFile(IEnergyReportEditor &editor, const QString &base, const QS
     return path;
 }
 
-void writeOrFail(const QString &path, const QByteArray &data)
+// A write that did not succeed: a cancelled run ends quietly, a failed one with its reason.
+[[noreturn]] void cancelledOrFailed(const OutputProgress &progress, const QString &path, const QString &error)
 {
-    QString error;
-    if (!writeReportFile(path, data, &error)) {
-        throw ReportOutputFailed(path, error);
+    if (progress.cancelled()) {
+        throw ReportOutputCancelled();
     }
+    throw ReportOutputFailed(path, error);
 }
 
-// error (when given) gets the reason of a failure.
-bool writePdfFile(const ReportPreparedReport &report, const QString &path, QString *error = nullptr)
+// error (when given) gets the reason of a failure (none when progress stopped the run).
+bool writePdfFile(const ReportPreparedReport &report, const QString &path, QString *error = nullptr,
+                  const ReportProgress &progress = {})
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error != nullptr) {
-            *error = file.errorString();
-        }
-        return false;
+    bool stopped = false;
+    const bool written = writeReportFile(
+        path,
+        [&](QIODevice &device) {
+            return writeReportPdf(report, device, [&](ReportStage stage, int page, int total) {
+                stopped = progress && !progress(stage, page, total);
+                return !stopped;
+            });
+        },
+        error);
+    if (!written && !stopped && error != nullptr && error->isEmpty()) {
+        *error = QStringLiteral("The PDF could not be made.");
     }
-    if (!writeReportPdf(report, file)) {
-        if (error != nullptr) {
-            *error = file.error() != QFileDevice::NoError ? file.errorString()
-                                                          : QStringLiteral("The PDF could not be made.");
-        }
-        file.cancelWriting();
-        return false;
-    }
-    return CommitSaveFile(file, error);
+    return written;
 }
 
 class RtfRunning
@@ -873,11 +919,12 @@ void SetReportPageOptions(const QString &PageName)
     }
 }
 
-ReportPreparedReport PrepareEnergyReport(IEnergyReportEditor &editor)
+ReportPreparedReport PrepareEnergyReport(IEnergyReportEditor &editor, const ReportProgress &progress)
 {
     TEnergyReportData data(editor);
     ReportPrepareOptions options;
     options.layoutScript = RunEnergyReportLayoutScript;
+    options.progress = progress;
     return prepareReport(EnergyReport(), data, options);
 }
 
@@ -898,7 +945,7 @@ void GetReportFileBaseName(QString &Name)
 
 namespace {
 
-enum class PdfResult { Written, NoPages, Failed };
+enum class PdfResult { Written, NoPages, Failed, Cancelled };
 
 // error gets the reason of a failure.
 PdfResult createReportPdfFile(IEnergyReportEditor &editor, QString &error)
@@ -907,11 +954,19 @@ PdfResult createReportPdfFile(IEnergyReportEditor &editor, QString &error)
     GetReportFileBaseName(base);
     const QString path = QDir(TempFolder).filePath(base + QStringLiteral(".pdf"));
     MailAttachmentPath = path;
-    const ReportPreparedReport report = prepareWithWaitLabel(editor, QStringLiteral("WaitLabel04"));
+    OutputProgress progress(editor, true, kWritingPage);
+    const ReportPreparedReport report =
+        prepareWithWaitLabel(editor, QStringLiteral("WaitLabel04"), progress.callback());
+    if (report.stopped) {
+        return PdfResult::Cancelled;
+    }
     if (report.pages.empty()) {
         return PdfResult::NoPages;
     }
-    return writePdfFile(report, path, &error) ? PdfResult::Written : PdfResult::Failed;
+    if (writePdfFile(report, path, &error, progress.callback())) {
+        return PdfResult::Written;
+    }
+    return progress.cancelled() ? PdfResult::Cancelled : PdfResult::Failed;
 }
 
 } // namespace
@@ -932,6 +987,8 @@ void EmailReport(IEnergyReportEditor &editor)
     switch (createReportPdfFile(editor, error)) {
     case PdfResult::NoPages:
         sayNoSection();
+        return;
+    case PdfResult::Cancelled:
         return;
     case PdfResult::Failed:
         throw ReportOutputFailed(MailAttachmentPath, error);
@@ -976,41 +1033,59 @@ void ExportReport(IEnergyReportEditor &editor)
     if (path.isEmpty()) {
         return; // cancelled
     }
-    const ReportPreparedReport report = PrepareEnergyReport(editor);
+    OutputProgress progress(editor, true, kWritingPage);
+    const ReportPreparedReport report = PrepareEnergyReport(editor, progress.callback());
+    if (report.stopped) {
+        return;
+    }
     if (report.pages.empty()) {
+        progress.finish();
         sayNoSection();
         return;
     }
     QString error;
+    bool written = false;
     switch (index) {
     case 0:
-        if (!writePdfFile(report, path, &error)) {
-            throw ReportOutputFailed(path, error);
-        }
+        written = writePdfFile(report, path, &error, progress.callback());
         break;
     case 1:
-        writeOrFail(path, reportToRtf(report));
-        (void)Services().openUrl(QUrl::fromLocalFile(path));
+        written = writeReportFile(
+            path, [&](QIODevice &device) { return writeReportRtf(report, device, progress.callback()); },
+            &error);
         break;
     case 2:
-        writeOrFail(path, reportToHtml(report));
+        written = writeReportFile(
+            path, [&](QIODevice &device) { return writeReportHtml(report, device, progress.callback()); },
+            &error);
         break;
     default: {
         constexpr std::array<ReportImageFormat, 4> images{ReportImageFormat::Gif, ReportImageFormat::Bmp,
                                                           ReportImageFormat::Jpeg, ReportImageFormat::Tiff};
-        if (!writeReportImages(report, path, images[static_cast<std::size_t>(index - 3)], 150, nullptr,
-                               &error)) {
-            throw ReportOutputFailed(path, error);
-        }
+        written = writeReportImages(report, path, images[static_cast<std::size_t>(index - 3)], 150, nullptr,
+                                    &error, progress.callback());
         break;
     }
+    }
+    progress.finish();
+    if (!written) {
+        cancelledOrFailed(progress, path, error);
+    }
+    if (index == 1) {
+        (void)Services().openUrl(QUrl::fromLocalFile(path));
     }
 }
 
 void PrintOrPreviewReport(IEnergyReportEditor &editor, bool Preview)
 {
+    OutputProgress preparing(editor, true, QString());
     const ReportPreparedReport report =
-        prepareWithWaitLabel(editor, Preview ? QStringLiteral("WaitLabel01") : QStringLiteral("WaitLabel02"));
+        prepareWithWaitLabel(editor, Preview ? QStringLiteral("WaitLabel01") : QStringLiteral("WaitLabel02"),
+                             preparing.callback());
+    preparing.finish();
+    if (report.stopped) {
+        return;
+    }
     if (report.pages.empty()) {
         sayNoSection();
         return;
@@ -1023,7 +1098,12 @@ void PrintOrPreviewReport(IEnergyReportEditor &editor, bool Preview)
     if (!reportOutputUi().askPrinter(printer, dialogParent(editor))) {
         return;
     }
-    if (!printReportPages(report, printer)) {
+    OutputProgress printing(editor, false, QStringLiteral("Printing page %1 of %2..."));
+    if (!printReportPages(report, printer, printing.callback())) {
+        printing.finish();
+        if (printing.cancelled()) {
+            return;
+        }
         throw ReportOutputFailed("printing failed");
     }
 }
@@ -1097,6 +1177,8 @@ void RunReportAction(IEnergyReportEditor &editor, uint8_t Mode)
         default:
             break;
         }
+    } catch (const ReportOutputCancelled &) {
+        // cancelled in the progress window: nothing to say
     } catch (const ReportOutputFailed &failed) {
         showMessageBox(KvsMessageKind::Plain,
                        failed.path().isEmpty()

@@ -132,5 +132,7 @@ void EmailReport(IEnergyReportEditor &editor);
 void ExportReport(IEnergyReportEditor &editor);
 void PrintOrPreviewReport(IEnergyReportEditor &editor, bool Preview);
 
-// The report prepared for the editor's current options (no dialogs, nothing written).
-[[nodiscard]] ReportPreparedReport PrepareEnergyReport(IEnergyReportEditor &editor);
+// The report prepared for the editor's current options (no dialogs, nothing written); progress
+// follows it page by page and may stop it.
+[[nodiscard]] ReportPreparedReport PrepareEnergyReport(IEnergyReportEditor &editor,
+                                                       const ReportProgress &progress = {});

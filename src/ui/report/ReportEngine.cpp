@@ -138,6 +138,12 @@ ReportPreparedReport prepareReport(const ReportTemplate &design, ReportCallbacks
             if (!page.visible) {
                 continue;
             }
+            if (options.progress && !options.progress(ReportStage::Preparing,
+                                                      static_cast<int>(prepared.pages.size()) + 1, total)) {
+                prepared.pages.clear();
+                prepared.stopped = true;
+                return prepared;
+            }
             ReportPreparedPage out;
             out.name = page.name;
             out.record = record;

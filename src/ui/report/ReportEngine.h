@@ -74,13 +74,21 @@ struct ReportPreparedReport
 {
     QString title;
     std::vector<ReportPreparedPage> pages;
+    bool stopped = false; // the run's progress stopped it: no pages
 };
+
+enum class ReportStage { Preparing, Writing };
+
+// Told before each page of a run is made or written, page (1-based) of total; answers False to
+// stop the run there. Empty: the run goes on to the end.
+using ReportProgress = std::function<bool(ReportStage stage, int page, int total)>;
 
 struct ReportPrepareOptions
 {
     QDate date = QDate::currentDate(); // for [Date]
     QString dataSetName = QStringLiteral("ArrayDS");
     std::function<void(ReportTemplate &)> layoutScript; // runs on the run's copy first
+    ReportProgress progress;
 };
 
 // The template's text with every variable replaced in one pass: [<data set>."X"] by the callbacks'
@@ -91,5 +99,6 @@ struct ReportPrepareOptions
                                            const QString &dataSetName, const QDate &date, int pageNumber,
                                            int totalPages);
 
+// A run that the progress stopped answers no pages and stopped set.
 [[nodiscard]] ReportPreparedReport prepareReport(const ReportTemplate &design, ReportCallbacks &callbacks,
                                                  const ReportPrepareOptions &options = {});

@@ -1,17 +1,69 @@
 #include "ReportOutputUi.h"
 
+#include <QCoreApplication>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 
+#include "KvsServices.h"
 #include "ReportPainter.h"
 
 namespace {
 
 ReportOutputUi *installedUi = nullptr;
 
+class ReportDesktopProgress final : public ReportProgressUi
+{
+public:
+    explicit ReportDesktopProgress(QWidget *parent) : m_dialog(createReportProgressDialog(parent)) {}
+
+    bool advance(const QString &text, int value, int maximum) override
+    {
+        if (m_dialog->maximum() != maximum) {
+            m_dialog->setMaximum(maximum);
+        }
+        if (m_dialog->labelText() != text) {
+            m_dialog->setLabelText(text);
+        }
+        // Once shown, the dialog lets every event run, Cancel's click among them; the rest of
+        // the program takes no input meanwhile. Until then only the paint and timer events run.
+        m_dialog->setValue(value);
+        if (!m_dialog->isVisible()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return !m_dialog->wasCanceled();
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
 } // namespace
+
+std::unique_ptr<ReportProgressUi> ReportOutputUi::startProgress(QWidget *parent)
+{
+    return std::make_unique<ReportDesktopProgress>(parent);
+}
+
+std::unique_ptr<QProgressDialog> createReportProgressDialog(QWidget *parent)
+{
+    auto dialog = std::make_unique<QProgressDialog>(parent);
+    dialog->setWindowTitle(applicationTitle());
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setCancelButtonText(QStringLiteral("Cancel"));
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(kReportProgressDelayMs);
+    dialog->setRange(0, 1);
+    // As wide as the longest text of a run with room to spare, so that the window keeps its size
+    // from page to page.
+    dialog->setLabelText(QStringLiteral("Preparing page 0000 of 0000..."));
+    dialog->setMinimumWidth(dialog->sizeHint().width() + 8 * dialog->fontMetrics().averageCharWidth());
+    dialog->setLabelText(QString());
+    return dialog;
+}
 
 bool ReportDesktopOutputUi::askPrinter(QPrinter &printer, QWidget *parent)
 {

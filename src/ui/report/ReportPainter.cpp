@@ -1,6 +1,8 @@
 #include "ReportPainter.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 #include <QBuffer>
 #include <QFont>
@@ -18,6 +20,10 @@
 namespace {
 
 constexpr double kPointsPerPixel = 72.0 / kReportPixelsPerInch;
+
+// The colours of a picture as a PNG: a chart's fills, lines and texts and enough shades for their
+// smoothed edges. More cost a third in size for nothing the eye sees.
+constexpr int kPictureColours = 32;
 
 QRectF scaled(const QRectF &rect, double factor)
 {
@@ -272,9 +278,111 @@ bool paintReportPicture(QPainter &painter, const ReportDrawItem &item, const QRe
                         : paintReportPicture(painter, item.pictureData, rect);
 }
 
+QImage reportPaletteImage(const QImage &source, int colours)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    // The colours and how often each appears, in an open-addressed table: a chart has a few
+    // hundred to a few thousand.
+    constexpr std::size_t kSlots = 1U << 13;
+    struct Slot
+    {
+        QRgb colour = 0;
+        int count = 0; // 0: free
+        uchar index = 0;
+    };
+    std::vector<Slot> cells(kSlots);
+    const auto slotOf = [&cells](QRgb colour) -> Slot * {
+        std::size_t i = (colour * 2654435761U) & (kSlots - 1);
+        for (std::size_t probe = 0; probe < kSlots; ++probe, i = (i + 1) & (kSlots - 1)) {
+            if (cells[i].count == 0 || cells[i].colour == colour) {
+                return &cells[i];
+            }
+        }
+        return nullptr;
+    };
+    const int width = image.width();
+    const int height = image.height();
+    std::size_t distinct = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < width;) {
+            // A drawing is mostly runs of one colour: each run is looked up once.
+            const QRgb colour = line[x];
+            int run = 1;
+            while (x + run < width && line[x + run] == colour) {
+                ++run;
+            }
+            x += run;
+            Slot *slot = slotOf(colour);
+            if (slot == nullptr || (slot->count == 0 && ++distinct > kSlots / 2)) {
+                // A photograph rather than a drawing: Qt's own reduction.
+                return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AutoColor);
+            }
+            slot->colour = colour;
+            slot->count += run;
+        }
+    }
+    std::vector<const Slot *> used;
+    used.reserve(distinct);
+    for (const Slot &slot : cells) {
+        if (slot.count > 0) {
+            used.push_back(&slot);
+        }
+    }
+    const std::size_t kept =
+        std::min<std::size_t>(used.size(), static_cast<std::size_t>(std::clamp(colours, 2, 256)));
+    std::partial_sort(used.begin(), used.begin() + static_cast<std::ptrdiff_t>(kept), used.end(),
+                      [](const Slot *a, const Slot *b) { return a->count > b->count; });
+    QList<QRgb> table;
+    table.reserve(static_cast<qsizetype>(kept));
+    for (std::size_t i = 0; i < kept; ++i) {
+        table.append(used[i]->colour);
+    }
+    const auto distance = [](QRgb a, QRgb b) {
+        // Weighted by how strongly the eye tells the channels apart.
+        const int r = qRed(a) - qRed(b);
+        const int g = qGreen(a) - qGreen(b);
+        const int bl = qBlue(a) - qBlue(b);
+        return 3 * r * r + 4 * g * g + 2 * bl * bl;
+    };
+    for (Slot &slot : cells) {
+        if (slot.count == 0) {
+            continue;
+        }
+        int best = 0;
+        int bestDistance = std::numeric_limits<int>::max();
+        for (qsizetype i = 0; i < table.size() && bestDistance > 0; ++i) {
+            const int d = distance(slot.colour, table[i]);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = static_cast<int>(i);
+            }
+        }
+        slot.index = static_cast<uchar>(best);
+    }
+    QImage result(image.size(), QImage::Format_Indexed8);
+    result.setColorTable(table);
+    result.setDotsPerMeterX(image.dotsPerMeterX());
+    result.setDotsPerMeterY(image.dotsPerMeterY());
+    for (int y = 0; y < height; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        uchar *out = result.scanLine(y);
+        QRgb last = ~line[0];
+        uchar index = 0;
+        for (int x = 0; x < width; ++x) {
+            if (line[x] != last) {
+                last = line[x];
+                index = slotOf(last)->index;
+            }
+            out[x] = index;
+        }
+    }
+    return result;
+}
+
 QByteArray reportPictureAsPng(const ReportDrawItem &item, const QSize &size)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
@@ -287,7 +395,7 @@ QByteArray reportPictureAsPng(const ReportDrawItem &item, const QSize &size)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    reportPaletteImage(image, kPictureColours).save(&buffer, "PNG");
     return png;
 }
 
@@ -328,7 +436,7 @@ void paintReportPage(QPainter &painter, const ReportPreparedPage &page, double d
     painter.restore();
 }
 
-bool writeReportPdf(const ReportPreparedReport &report, QIODevice &device)
+bool writeReportPdf(const ReportPreparedReport &report, QIODevice &device, const ReportProgress &progress)
 {
     if (report.pages.empty()) {
         return false;
@@ -342,21 +450,26 @@ bool writeReportPdf(const ReportPreparedReport &report, QIODevice &device)
     if (!painter.begin(&writer)) {
         return false;
     }
-    bool first = true;
+    const int total = static_cast<int>(report.pages.size());
+    int number = 0;
     for (const ReportPreparedPage &page : report.pages) {
+        const bool first = number++ == 0;
+        if (progress && !progress(ReportStage::Writing, number, total)) {
+            painter.end();
+            return false;
+        }
         if (!first) {
             writer.setPageLayout(letterLayout(page.paperPx));
             if (!writer.newPage()) {
                 return false;
             }
         }
-        first = false;
         paintReportPage(painter, page, writer.resolution());
     }
     return painter.end();
 }
 
-bool printReportPages(const ReportPreparedReport &report, QPrinter &printer)
+bool printReportPages(const ReportPreparedReport &report, QPrinter &printer, const ReportProgress &progress)
 {
     if (report.pages.empty()) {
         return false;
@@ -367,12 +480,18 @@ bool printReportPages(const ReportPreparedReport &report, QPrinter &printer)
     if (!painter.begin(&printer)) {
         return false;
     }
-    bool first = true;
+    const int total = static_cast<int>(report.pages.size());
+    int number = 0;
     for (const ReportPreparedPage &page : report.pages) {
+        const bool first = number++ == 0;
+        if (progress && !progress(ReportStage::Writing, number, total)) {
+            printer.abort();
+            painter.end();
+            return false;
+        }
         if (!first && !printer.newPage()) {
             return false;
         }
-        first = false;
         paintReportPage(painter, page, printer.resolution());
     }
     return painter.end() && printer.printerState() != QPrinter::Error;

@@ -80,15 +80,25 @@ bool paintReportPicture(QPainter &painter, const QPicture &picture, const QRectF
 // A picture item's drawing: its recorded picture when it has one, else its data.
 bool paintReportPicture(QPainter &painter, const ReportDrawItem &item, const QRectF &rect);
 
-// A picture item as a PNG of the given size in pixels (for the writers that cannot hold vectors).
+// A picture item as a PNG of the given size in pixels (for the writers that cannot hold vectors),
+// in a few colours of its own (see reportPaletteImage): a chart's flat colours stay exact. Empty
+// when the picture cannot be drawn. Safe to call from several threads at once.
 [[nodiscard]] QByteArray reportPictureAsPng(const ReportDrawItem &item, const QSize &size);
 
+// The image with a palette of its own colours (2 to 256): the most frequent exactly, any other as
+// the nearest of those. An image of more colours than a drawing has (a photograph) is reduced by
+// Qt's own conversion instead.
+[[nodiscard]] QImage reportPaletteImage(const QImage &image, int colours = 256);
+
 // Letter pages, text as text, pictures as vectors, fonts embedded. False when nothing or not
-// everything could be written.
-[[nodiscard]] bool writeReportPdf(const ReportPreparedReport &report, QIODevice &device);
+// everything could be written, or when progress stopped it (Writing, page by page).
+[[nodiscard]] bool writeReportPdf(const ReportPreparedReport &report, QIODevice &device,
+                                  const ReportProgress &progress = {});
 
 // Every page on printer (already set up by its dialog), one sheet per page, no margins of its own.
-[[nodiscard]] bool printReportPages(const ReportPreparedReport &report, QPrinter &printer);
+// A run that progress stops (Writing, page by page) is aborted: the printer drops its job.
+[[nodiscard]] bool printReportPages(const ReportPreparedReport &report, QPrinter &printer,
+                                    const ReportProgress &progress = {});
 
 // One page as an image at dpi (white background).
 [[nodiscard]] QImage renderReportPage(const ReportPreparedPage &page, int dpi);

@@ -1,12 +1,22 @@
 #include "ReportWriters.h"
 
+#include <cerrno>
 #include <cmath>
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QThreadPool>
 
 #include <gif_lib.h>
 
@@ -17,6 +27,110 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15; // 1440 twips per inch / 96 px per inch
 constexpr int kEmuPerPixel = 9525; // 914400 EMU per inch / 96
+
+// Pictures of RTF and HTML in pixels per px of their box: one, as a screen at 100 % shows them,
+// sharp there (a scale between one and two would blur them by resampling). At twice that, a
+// 250-system report grew past 100 MB; so it stays near 25.
+constexpr double kPictureScale = 1.0;
+
+// The pictures of a report's pages as small PNGs (see reportPictureAsPng), drawn on the machine's
+// cores a few pages ahead of the page being written: a full report has six charts for every
+// system. The threads are kept for the whole report, so that each draws its fonts' glyphs once.
+// A picture that many pages share (a template's picture, the company logo) is drawn once.
+class ReportPictureEncoder
+{
+public:
+    ReportPictureEncoder(const ReportPreparedReport &report, double scale) : m_report(report), m_scale(scale)
+    {
+        // The fonts' table is set here, before the threads that read it start.
+        installReportFontSubstitutes();
+    }
+    ~ReportPictureEncoder() { m_pool.waitForDone(); }
+    ReportPictureEncoder(const ReportPictureEncoder &) = delete;
+    ReportPictureEncoder &operator=(const ReportPictureEncoder &) = delete;
+    ReportPictureEncoder(ReportPictureEncoder &&) = delete;
+    ReportPictureEncoder &operator=(ReportPictureEncoder &&) = delete;
+
+    [[nodiscard]] static QSize pixelSize(const ReportDrawItem &item, double scale)
+    {
+        return {std::max(1, qRound(item.rect.width() * scale)),
+                std::max(1, qRound(item.rect.height() * scale))};
+    }
+
+    // The PNG of each picture item of page (0-based) by item index; empty for every other item and
+    // for a picture that cannot be drawn. Pages are taken in order.
+    [[nodiscard]] std::vector<QByteArray> take(std::size_t page)
+    {
+        for (std::size_t ahead = page; ahead < std::min(page + kPagesAhead, m_report.pages.size()); ++ahead) {
+            start(ahead);
+        }
+        std::vector<QByteArray> pngs(m_report.pages[page].items.size());
+        for (Picture &picture : m_pending.front()) {
+            pngs[picture.index] = picture.drawing.valid() ? picture.drawing.get() : picture.ready;
+        }
+        m_pending.pop_front();
+        return pngs;
+    }
+
+private:
+    static constexpr std::size_t kPagesAhead = 3;
+    struct Picture
+    {
+        std::size_t index; // of the item on its page
+        std::future<QByteArray> drawing;
+        QByteArray ready; // when there is no drawing
+    };
+    using Pending = std::vector<Picture>;
+
+    void start(std::size_t page)
+    {
+        if (page < m_started) {
+            return;
+        }
+        m_started = page + 1;
+        Pending pending;
+        const std::vector<ReportDrawItem> &items = m_report.pages[page].items;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const ReportDrawItem &item = items[i];
+            if (item.kind != ReportDrawKind::Picture) {
+                continue;
+            }
+            const QSize size = pixelSize(item, m_scale);
+            if (item.picture == nullptr) {
+                // The bytes are shared by every page that shows them while the report lives.
+                const Key key{item.pictureData.constData(), size};
+                auto found = m_once.find(key);
+                if (found == m_once.end()) {
+                    found = m_once.emplace(key, reportPictureAsPng(item, size)).first;
+                }
+                pending.push_back({i, {}, found->second});
+                continue;
+            }
+            auto task = std::make_shared<std::packaged_task<QByteArray()>>(
+                [&item, size] { return reportPictureAsPng(item, size); });
+            pending.push_back({i, task->get_future(), {}});
+            m_pool.start([task] { (*task)(); });
+        }
+        m_pending.push_back(std::move(pending));
+    }
+
+    using Key = std::pair<const char *, QSize>;
+    struct KeyLess
+    {
+        bool operator()(const Key &a, const Key &b) const
+        {
+            return std::make_tuple(a.first, a.second.width(), a.second.height()) <
+                   std::make_tuple(b.first, b.second.width(), b.second.height());
+        }
+    };
+
+    const ReportPreparedReport &m_report;
+    double m_scale;
+    std::size_t m_started = 0;
+    std::deque<Pending> m_pending;
+    std::map<Key, QByteArray, KeyLess> m_once;
+    QThreadPool m_pool;
+};
 
 int twips(double px)
 {
@@ -52,15 +166,38 @@ QByteArray rtfEscaped(const QString &text)
 class RtfWriter
 {
 public:
-    QByteArray write(const ReportPreparedReport &report)
+    explicit RtfWriter(QIODevice &device) : m_device(device) {}
+
+    bool write(const ReportPreparedReport &report, const ReportProgress &progress)
     {
         collectColours(report);
-        QByteArray body;
+        const QSizeF paper = report.pages.empty() ? QSizeF(816, 1056) : report.pages.front().paperPx;
+        QByteArray head =
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\n";
+        head += "{\\colortbl;";
+        for (const QColor &colour : m_colours) {
+            head += "\\red" + QByteArray::number(colour.red()) + "\\green" +
+                    QByteArray::number(colour.green()) + "\\blue" + QByteArray::number(colour.blue()) + ';';
+        }
+        head += "}\n{\\info{\\title " + rtfEscaped(report.title) + "}}\n";
+        head += "\\paperw" + QByteArray::number(twips(paper.width())) + "\\paperh" +
+                QByteArray::number(twips(paper.height())) + "\\margl0\\margr0\\margt0\\margb0\\viewkind1\n";
+        if (!put(head)) {
+            return false;
+        }
         int z = 0;
-        for (std::size_t p = 0; p < report.pages.size(); ++p) {
-            const ReportPreparedPage &page = report.pages[p];
+        const int total = static_cast<int>(report.pages.size());
+        ReportPictureEncoder pictures(report, kPictureScale);
+        for (int p = 0; p < total; ++p) {
+            if (progress && !progress(ReportStage::Writing, p + 1, total)) {
+                return false;
+            }
+            const ReportPreparedPage &page = report.pages[static_cast<std::size_t>(p)];
+            const std::vector<QByteArray> pngs = pictures.take(static_cast<std::size_t>(p));
+            QByteArray body;
             QByteArray shapes;
-            for (const ReportDrawItem &item : page.items) {
+            for (std::size_t i = 0; i < page.items.size(); ++i) {
+                const ReportDrawItem &item = page.items[i];
                 switch (item.kind) {
                 case ReportDrawKind::Text:
                     if (item.frameWidth > 0.0) {
@@ -75,32 +212,22 @@ public:
                     shapes += shape(item, 20, ++z);
                     break;
                 case ReportDrawKind::Picture:
-                    body += pictureFrame(item);
+                    body += pictureFrame(item, pngs[i]);
                     break;
                 }
             }
             // The page's frames and shapes are anchored to this paragraph, which ends the page:
             // readers place page-relative objects on the page of their anchor.
             body += "\\pard\\plain\\fs2 " + shapes;
-            if (p + 1 < report.pages.size()) {
+            if (p + 1 < total) {
                 body += "\\page";
             }
             body += "\\par\n";
+            if (!put(body)) {
+                return false;
+            }
         }
-        const QSizeF paper = report.pages.empty() ? QSizeF(816, 1056) : report.pages.front().paperPx;
-        QByteArray out =
-            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\n";
-        out += "{\\colortbl;";
-        for (const QColor &colour : m_colours) {
-            out += "\\red" + QByteArray::number(colour.red()) + "\\green" +
-                   QByteArray::number(colour.green()) + "\\blue" + QByteArray::number(colour.blue()) + ';';
-        }
-        out += "}\n{\\info{\\title " + rtfEscaped(report.title) + "}}\n";
-        out += "\\paperw" + QByteArray::number(twips(paper.width())) + "\\paperh" +
-               QByteArray::number(twips(paper.height())) + "\\margl0\\margr0\\margt0\\margb0\\viewkind1\n";
-        out += body;
-        out += "}\n";
-        return out;
+        return put("}\n");
     }
 
 private:
@@ -163,14 +290,12 @@ private:
         return out;
     }
 
-    static QByteArray pictureFrame(const ReportDrawItem &item)
+    static QByteArray pictureFrame(const ReportDrawItem &item, const QByteArray &png)
     {
-        // Twice the picture's size in pixels keeps charts sharp on paper.
-        const QSize size(qRound(item.rect.width() * 2), qRound(item.rect.height() * 2));
-        const QByteArray png = reportPictureAsPng(item, size);
         if (png.isEmpty()) {
             return {};
         }
+        const QSize size = ReportPictureEncoder::pixelSize(item, kPictureScale);
         QByteArray out = "{\\pard\\plain" + position(item) + "\\ql{\\pict\\pngblip\\picw" +
                          QByteArray::number(size.width()) + "\\pich" + QByteArray::number(size.height()) +
                          "\\picwgoal" + QByteArray::number(twips(item.rect.width())) + "\\pichgoal" +
@@ -206,6 +331,9 @@ private:
         return out;
     }
 
+    bool put(const QByteArray &bytes) { return m_device.write(bytes) == bytes.size(); }
+
+    QIODevice &m_device;
     QList<QColor> m_colours;
 };
 
@@ -243,19 +371,31 @@ int giflibWrite(GifFileType *gif, const GifByteType *data, int length)
 
 } // namespace
 
-QByteArray reportToRtf(const ReportPreparedReport &report)
+bool writeReportRtf(const ReportPreparedReport &report, QIODevice &device, const ReportProgress &progress)
 {
-    return RtfWriter().write(report);
+    return RtfWriter(device).write(report, progress);
 }
 
-QByteArray reportToHtml(const ReportPreparedReport &report)
+QByteArray reportToRtf(const ReportPreparedReport &report)
 {
-    QString html;
-    html += QStringLiteral(
+    QByteArray rtf;
+    QBuffer buffer(&rtf);
+    buffer.open(QIODevice::WriteOnly);
+    (void)writeReportRtf(report, buffer);
+    return rtf;
+}
+
+bool writeReportHtml(const ReportPreparedReport &report, QIODevice &device, const ReportProgress &progress)
+{
+    const auto put = [&device](const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        return device.write(bytes) == bytes.size();
+    };
+    QString head = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
         "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n<meta charset=\"UTF-8\"/>\n<title>");
-    html += report.title.toHtmlEscaped();
-    html += QStringLiteral(
+    head += report.title.toHtmlEscaped();
+    head += QStringLiteral(
         "</title>\n<style type=\"text/css\">\n"
         "body{margin:0;background:#ffffff;}\n"
         ".page{position:relative;overflow:hidden;background:#ffffff;margin:0 0 16px 0;"
@@ -263,13 +403,22 @@ QByteArray reportToHtml(const ReportPreparedReport &report)
         ".page>*{position:absolute;box-sizing:border-box;margin:0;padding:0;}\n"
         ".t{font-family:Arial,'Liberation Sans',sans-serif;white-space:pre-wrap;overflow:visible;}\n"
         "</style>\n</head>\n<body>\n");
-    int number = 0;
-    for (const ReportPreparedPage &page : report.pages) {
-        ++number;
-        html += QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3;\">\n")
-                    .arg(number)
-                    .arg(px(page.paperPx.width()), px(page.paperPx.height()));
-        for (const ReportDrawItem &item : page.items) {
+    if (!put(head)) {
+        return false;
+    }
+    const int total = static_cast<int>(report.pages.size());
+    ReportPictureEncoder pictures(report, kPictureScale);
+    for (int number = 1; number <= total; ++number) {
+        if (progress && !progress(ReportStage::Writing, number, total)) {
+            return false;
+        }
+        const ReportPreparedPage &page = report.pages[static_cast<std::size_t>(number - 1)];
+        const std::vector<QByteArray> pngs = pictures.take(static_cast<std::size_t>(number - 1));
+        QString html = QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3;\">\n")
+                           .arg(number)
+                           .arg(px(page.paperPx.width()), px(page.paperPx.height()));
+        for (std::size_t i = 0; i < page.items.size(); ++i) {
+            const ReportDrawItem &item = page.items[i];
             const QString name = item.objectName.toHtmlEscaped();
             switch (item.kind) {
             case ReportDrawKind::Text: {
@@ -314,34 +463,60 @@ QByteArray reportToHtml(const ReportPreparedReport &report)
                             .arg(name, boxStyle(box), cssColour(item.frameColor));
                 break;
             }
-            case ReportDrawKind::Picture: {
-                const QByteArray png = reportPictureAsPng(
-                    item, QSize(qRound(item.rect.width() * 2), qRound(item.rect.height() * 2)));
-                if (png.isEmpty()) {
-                    break;
+            case ReportDrawKind::Picture:
+                if (!pngs[i].isEmpty()) {
+                    html +=
+                        QStringLiteral("<img alt=\"%1\" style=\"%2\" src=\"data:image/png;base64,%3\"/>\n")
+                            .arg(name, boxStyle(item.rect), QString::fromLatin1(pngs[i].toBase64()));
                 }
-                html += QStringLiteral("<img alt=\"%1\" style=\"%2\" src=\"data:image/png;base64,%3\"/>\n")
-                            .arg(name, boxStyle(item.rect), QString::fromLatin1(png.toBase64()));
                 break;
-            }
             }
         }
         html += QStringLiteral("</div>\n");
+        if (!put(html)) {
+            return false;
+        }
     }
-    html += QStringLiteral("</body>\n</html>\n");
-    return html.toUtf8();
+    return put(QStringLiteral("</body>\n</html>\n"));
 }
 
-bool writeReportFile(const QString &path, const QByteArray &data, QString *error)
+QByteArray reportToHtml(const ReportPreparedReport &report)
+{
+    QByteArray html;
+    QBuffer buffer(&html);
+    buffer.open(QIODevice::WriteOnly);
+    (void)writeReportHtml(report, buffer);
+    return html;
+}
+
+bool writeReportFile(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
+    if (!file.open(QIODevice::WriteOnly)) {
         if (error != nullptr) {
             *error = file.errorString();
         }
         return false;
     }
+    errno = 0;
+    if (!write(file)) {
+        // A full disk or a file size limit shows in errno even where the device reports nothing.
+        const int systemError = errno;
+        if (error != nullptr) {
+            *error = file.error() != QFileDevice::NoError || systemError != 0
+                         ? SaveFileErrorText(file, systemError)
+                         : QString();
+        }
+        file.cancelWriting();
+        return false;
+    }
     return CommitSaveFile(file, error);
+}
+
+bool writeReportFile(const QString &path, const QByteArray &data, QString *error)
+{
+    return writeReportFile(
+        path, [&data](QIODevice &device) { return device.write(data) == data.size(); }, error);
 }
 
 QString reportImagePageFileName(const QString &path, int page)
@@ -393,8 +568,87 @@ QByteArray encodeGif(const QImage &source)
     return ok ? out : QByteArray();
 }
 
+namespace {
+
+// The page files of one image export. Each page is written in full to a hidden file of its own
+// beside its target; only when every page is there do they take their names, so that a failed or
+// stopped export leaves no page behind and every file of an earlier export as it was.
+class ReportPageFiles
+{
+public:
+    ReportPageFiles() = default;
+    ~ReportPageFiles()
+    {
+        for (const Part &part : m_parts) {
+            QFile::remove(part.scratch);
+        }
+    }
+    ReportPageFiles(const ReportPageFiles &) = delete;
+    ReportPageFiles &operator=(const ReportPageFiles &) = delete;
+    ReportPageFiles(ReportPageFiles &&) = delete;
+    ReportPageFiles &operator=(ReportPageFiles &&) = delete;
+
+    [[nodiscard]] bool add(const QString &target, const QByteArray &data, QString *error)
+    {
+        const QFileInfo info(target);
+        const QString scratch =
+            info.dir().filePath(QStringLiteral(".%1.%2.part")
+                                    .arg(info.fileName())
+                                    .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+        m_parts.push_back({scratch, target});
+        return writeReportFile(scratch, data, error);
+    }
+
+    // The pages under their own names; written gets them in page order.
+    [[nodiscard]] bool commit(QStringList *written, QString *error)
+    {
+        // A name that only a file can give up (a folder of that name) fails before any page moves.
+        for (const Part &part : m_parts) {
+            const QFileInfo target(part.target);
+            if (target.exists() && !target.isFile()) {
+                if (error != nullptr) {
+                    *error = QStringLiteral("%1 is not a file").arg(QDir::toNativeSeparators(part.target));
+                }
+                return false;
+            }
+        }
+        for (std::size_t i = 0; i < m_parts.size(); ++i) {
+            const Part &part = m_parts[i];
+            // An existing file keeps its permissions, as a save file does.
+            if (QFileInfo::exists(part.target)) {
+                (void)QFile::setPermissions(part.scratch, QFile::permissions(part.target));
+            }
+            std::error_code code;
+            std::filesystem::rename(std::filesystem::path(part.scratch.toStdU16String()),
+                                    std::filesystem::path(part.target.toStdU16String()), code);
+            if (code) {
+                if (error != nullptr) {
+                    *error = QString::fromLocal8Bit(code.message());
+                }
+                m_parts.erase(m_parts.begin(), m_parts.begin() + static_cast<std::ptrdiff_t>(i));
+                return false;
+            }
+            if (written != nullptr) {
+                written->append(part.target);
+            }
+        }
+        m_parts.clear();
+        return true;
+    }
+
+private:
+    struct Part
+    {
+        QString scratch;
+        QString target;
+    };
+    std::vector<Part> m_parts;
+};
+
+} // namespace
+
 bool writeReportImages(const ReportPreparedReport &report, const QString &path, ReportImageFormat format,
-                       int dpi, QStringList *written, QString *error)
+                       int dpi, QStringList *written, QString *error, const ReportProgress &progress)
 {
     const auto setError = [&](const QString &text) {
         if (error != nullptr) {
@@ -405,37 +659,40 @@ bool writeReportImages(const ReportPreparedReport &report, const QString &path, 
     if (report.pages.empty()) {
         return setError(QStringLiteral("no pages"));
     }
-    int number = 0;
-    for (const ReportPreparedPage &page : report.pages) {
-        ++number;
-        const QString name = reportImagePageFileName(path, number);
-        const QImage image = renderReportPage(page, dpi);
+    ReportPageFiles files;
+    const int total = static_cast<int>(report.pages.size());
+    for (int number = 1; number <= total; ++number) {
+        if (progress && !progress(ReportStage::Writing, number, total)) {
+            return setError(QString());
+        }
         QByteArray data;
-        if (format == ReportImageFormat::Gif) {
-            data = encodeGif(image);
-        } else {
-            QBuffer buffer(&data);
-            buffer.open(QIODevice::WriteOnly);
-            const char *kind = format == ReportImageFormat::Bmp    ? "bmp"
-                               : format == ReportImageFormat::Jpeg ? "jpeg"
-                                                                   : "tiff";
-            QImageWriter writer(&buffer, kind);
-            if (format == ReportImageFormat::Jpeg) {
-                writer.setQuality(90);
-            }
-            if (!writer.write(image)) {
-                return setError(writer.errorString());
+        {
+            const QImage image = renderReportPage(report.pages[static_cast<std::size_t>(number - 1)], dpi);
+            if (format == ReportImageFormat::Gif) {
+                data = encodeGif(image);
+            } else {
+                QBuffer buffer(&data);
+                buffer.open(QIODevice::WriteOnly);
+                const char *kind = format == ReportImageFormat::Bmp    ? "bmp"
+                                   : format == ReportImageFormat::Jpeg ? "jpeg"
+                                                                       : "tiff";
+                QImageWriter writer(&buffer, kind);
+                if (format == ReportImageFormat::Jpeg) {
+                    writer.setQuality(90);
+                } else if (format == ReportImageFormat::Tiff) {
+                    writer.setCompression(1); // LZW: lossless, and a page of flat colours packs small
+                }
+                if (!writer.write(image)) {
+                    return setError(writer.errorString());
+                }
             }
         }
         if (data.isEmpty()) {
             return setError(QStringLiteral("the image could not be encoded"));
         }
-        if (!writeReportFile(name, data, error)) {
+        if (!files.add(reportImagePageFileName(path, number), data, error)) {
             return false;
         }
-        if (written != nullptr) {
-            written->append(name);
-        }
     }
-    return true;
+    return files.commit(written, error);
 }

@@ -1,3 +1,6 @@
+#include <functional>
+#include <map>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,16 +26,44 @@
 
 namespace {
 
+class RecordingOutputUi;
+
+// A progress window that records what it was shown and answers Cancel when the test says.
+class RecordingProgress final : public ReportProgressUi
+{
+public:
+    explicit RecordingProgress(RecordingOutputUi &ui) : m_ui(ui) {}
+    bool advance(const QString &text, int value, int maximum) override;
+
+private:
+    RecordingOutputUi &m_ui;
+};
+
 class RecordingOutputUi final : public ReportOutputUi
 {
 public:
     QList<int> previews; // pages of each preview shown
     ReportPreparedReport lastPreview;
     bool printerAnswer = true;
+    int printerQuestions = 0;
     QString printTo; // PDF file the printer writes
+
+    // Every progress window started (by its parent) and every step shown in one, in order.
+    struct Step
+    {
+        int window = 0; // 1-based, in the order the windows were started
+        QString text;
+        int value = 0;
+        int maximum = 0;
+    };
+    QList<QWidget *> progressParents;
+    QList<Step> steps;
+    QString cancelAt; // the text of the step whose window answers Cancel
+    std::function<void()> onStep;
 
     bool askPrinter(QPrinter &printer, QWidget *) override
     {
+        ++printerQuestions;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printTo);
         return printerAnswer;
@@ -45,7 +76,21 @@ public:
         // The preview may change the title; the dispatcher puts it back.
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Preview"));
     }
+    std::unique_ptr<ReportProgressUi> startProgress(QWidget *parent) override
+    {
+        progressParents << parent;
+        return std::make_unique<RecordingProgress>(*this);
+    }
 };
+
+bool RecordingProgress::advance(const QString &text, int value, int maximum)
+{
+    m_ui.steps.append({static_cast<int>(m_ui.progressParents.size()), text, value, maximum});
+    if (m_ui.onStep) {
+        m_ui.onStep();
+    }
+    return text != m_ui.cancelAt;
+}
 
 class EnergyReportFixture : public ::testing::Test
 {
@@ -995,6 +1040,201 @@ TEST_F(WholeReport, RtfLeavesOutFrameOneAndHtmlKeepsIt)
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_TRUE(data.contains("title=\"Frame1\""));
     EXPECT_EQ(data.count("class=\"page\""), 12);
+}
+
+} // namespace
+
+namespace {
+
+// ---- progress and cancel ----
+
+// The steps a run of pages shows: made (and then written, in the same window) page by page.
+QStringList stepsOf(const QList<RecordingOutputUi::Step> &steps)
+{
+    QStringList out;
+    for (const RecordingOutputUi::Step &step : steps) {
+        out << QStringLiteral("%1|%2|%3/%4")
+                   .arg(step.window)
+                   .arg(step.text)
+                   .arg(step.value)
+                   .arg(step.maximum);
+    }
+    return out;
+}
+
+QStringList expectedSteps(int window, const QString &text, int pages, int offset, int maximum)
+{
+    QStringList out;
+    for (int page = 1; page <= pages; ++page) {
+        out << QStringLiteral("%1|%2|%3/%4")
+                   .arg(window)
+                   .arg(text.arg(page).arg(pages))
+                   .arg(offset + page - 1)
+                   .arg(maximum);
+    }
+    return out;
+}
+
+const QString kPreparing = QStringLiteral("Preparing page %1 of %2...");
+const QString kWriting = QStringLiteral("Writing page %1 of %2...");
+const QString kPrinting = QStringLiteral("Printing page %1 of %2...");
+
+TEST_F(EnergyReportFixture, ProgressCountsThePagesAsTheyAreMadeAndWritten)
+{
+    setReportMailSender([](const QString &) {});
+    m_ui.printTo = temp(QStringLiteral("printed.pdf"));
+    auto *selection = m_editor.find<QComboBox>(QStringLiteral("ExportSelection"));
+    struct Run
+    {
+        const char *name;
+        uint8_t mode;
+        int exportIndex;
+        QStringList expected;
+    };
+    // Three systems, four pages each: made, then written in the same window (the progress runs
+    // over both), or made for the preview, or made and then printed under a window of its own.
+    const Run runs[] = {
+        {"pdf", kReportExport, 0,
+         expectedSteps(1, kPreparing, 12, 0, 24) + expectedSteps(1, kWriting, 12, 12, 24)},
+        {"rtf", kReportExport, 1,
+         expectedSteps(1, kPreparing, 12, 0, 24) + expectedSteps(1, kWriting, 12, 12, 24)},
+        {"gif", kReportExport, 3,
+         expectedSteps(1, kPreparing, 12, 0, 24) + expectedSteps(1, kWriting, 12, 12, 24)},
+        {"e-mail", kReportEmail, -1,
+         expectedSteps(1, kPreparing, 12, 0, 24) + expectedSteps(1, kWriting, 12, 12, 24)},
+        {"preview", kReportPreview, -1, expectedSteps(1, kPreparing, 12, 0, 12)},
+        {"print", kReportPrint, -1,
+         expectedSteps(1, kPreparing, 12, 0, 12) + expectedSteps(2, kPrinting, 12, 0, 12)},
+    };
+    for (const Run &run : runs) {
+        SCOPED_TRACE(run.name);
+        m_ui.steps.clear();
+        m_ui.progressParents.clear();
+        if (run.exportIndex >= 0) {
+            selection->setCurrentIndex(run.exportIndex);
+            m_services.fileAnswers.push_back(temp(QStringLiteral("progress/out")));
+            QDir().mkpath(temp(QStringLiteral("progress")));
+        }
+        RunReportAction(m_editor, run.mode);
+        EXPECT_EQ(stepsOf(m_ui.steps).join(u'\n').toStdString(), run.expected.join(u'\n').toStdString());
+        for (QWidget *parent : std::as_const(m_ui.progressParents)) {
+            EXPECT_EQ(parent, &m_editor.form) << "over the editor";
+        }
+    }
+}
+
+// Cancel in the progress window at any page of any export: no message, no file of this run, and
+// the files an earlier export left under those names stay byte for byte.
+TEST_F(EnergyReportFixture, CancelledExportLeavesNoFileAndKeepsTheEarlierOnes)
+{
+    auto *selection = m_editor.find<QComboBox>(QStringLiteral("ExportSelection"));
+    const ExportCase cases[] = {{"pdf", 0, "pdf", 1},  {"rtf", 1, "rtf", 1},  {"html", 2, "html", 1},
+                                {"gif", 3, "gif", 12}, {"bmp", 4, "bmp", 12}, {"jpeg", 5, "jpg", 12},
+                                {"tiff", 6, "tif", 12}};
+    const QString cancelAt[] = {kPreparing.arg(1).arg(12), kPreparing.arg(7).arg(12), kWriting.arg(1).arg(12),
+                                kWriting.arg(5).arg(12)};
+    int run = 0;
+    for (const ExportCase &c : cases) {
+        for (const QString &step : cancelAt) {
+            SCOPED_TRACE(std::string(c.name) + " at " + step.toStdString());
+            selection->setCurrentIndex(c.index);
+            const QString folder = temp(QStringLiteral("cancelled%1").arg(++run));
+            QDir().mkpath(folder);
+            const QString target =
+                QDir(folder).filePath(QStringLiteral("out.") + QString::fromLatin1(c.extension));
+            std::map<QString, QByteArray> earlier;
+            for (int page = 1; page <= c.files && page <= 3; ++page) {
+                const QString name = reportImagePageFileName(target, page);
+                earlier[name] = "earlier export, page " + QByteArray::number(page);
+                QFile file(name);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(earlier[name]);
+            }
+            m_services.fileAnswers.push_back(target);
+            m_ui.steps.clear();
+            m_ui.cancelAt = step;
+            RunReportAction(m_editor, kReportExport); // the fake services fail the test on any message
+            ASSERT_FALSE(m_ui.steps.isEmpty());
+            EXPECT_EQ(m_ui.steps.last().text, step) << "nothing goes on after Cancel";
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(),
+                      static_cast<qsizetype>(earlier.size()));
+            for (const auto &[name, bytes] : earlier) {
+                QFile file(name);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), bytes) << name.toStdString();
+            }
+            EXPECT_FALSE(RtfExportRunning);
+        }
+    }
+    EXPECT_TRUE(m_services.openedUrls.isEmpty()) << "a cancelled RTF is not opened";
+}
+
+TEST_F(EnergyReportFixture, CancelledPreviewPrintAndEmailShowAndSendNothing)
+{
+    QStringList sent;
+    setReportMailSender([&](const QString &path) { sent << path; });
+    m_ui.printTo = temp(QStringLiteral("printed.pdf"));
+
+    m_ui.cancelAt = kPreparing.arg(3).arg(12);
+    RunReportAction(m_editor, kReportPreview);
+    EXPECT_TRUE(m_ui.previews.isEmpty());
+
+    RunReportAction(m_editor, kReportPrint);
+    EXPECT_EQ(m_ui.printerQuestions, 0) << "no printer asked for a report not made";
+
+    m_ui.cancelAt = kPrinting.arg(2).arg(12);
+    m_ui.steps.clear();
+    RunReportAction(m_editor, kReportPrint);
+    EXPECT_EQ(m_ui.printerQuestions, 1);
+    EXPECT_EQ(m_ui.steps.last().text, m_ui.cancelAt) << "printing stops at Cancel";
+
+    const QString pdf = QDir(TempFolder).filePath(QStringLiteral("Energy Project.pdf"));
+    for (const QString &step : {kPreparing.arg(12).arg(12), kWriting.arg(12).arg(12)}) {
+        SCOPED_TRACE(step.toStdString());
+        m_ui.cancelAt = step;
+        RunReportAction(m_editor, kReportEmail);
+        EXPECT_TRUE(sent.isEmpty());
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_FALSE(CreateReportPdf(m_editor)) << "the e-mail dialog's PDF: silently none";
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    m_ui.cancelAt.clear();
+    RunReportAction(m_editor, kReportEmail);
+    EXPECT_EQ(sent, QStringList{pdf});
+}
+
+// The step-5 wait label of the output shows while its report is prepared, and only then.
+TEST_F(EnergyReportFixture, WaitLabelShowsWhileTheReportIsPrepared)
+{
+    setReportMailSender([](const QString &) {});
+    m_ui.printTo = temp(QStringLiteral("printed.pdf"));
+    QStringList seen; // per step: the labels shown
+    m_ui.onStep = [&] {
+        QStringList shown;
+        for (const char *name : {"WaitLabel01", "WaitLabel02", "WaitLabel04"}) {
+            if (!m_editor.find<QLabel>(QString::fromLatin1(name))->isHidden()) {
+                shown << QString::fromLatin1(name);
+            }
+        }
+        seen << m_ui.steps.last().text.section(u' ', 0, 0) + u':' + shown.join(u',');
+    };
+    const std::pair<uint8_t, QString> runs[] = {{kReportPreview, QStringLiteral("WaitLabel01")},
+                                                {kReportPrint, QStringLiteral("WaitLabel02")},
+                                                {kReportEmail, QStringLiteral("WaitLabel04")}};
+    for (const auto &[mode, label] : runs) {
+        SCOPED_TRACE(label.toStdString());
+        seen.clear();
+        RunReportAction(m_editor, mode);
+        ASSERT_FALSE(seen.isEmpty());
+        for (const QString &step : std::as_const(seen)) {
+            EXPECT_EQ(step, step.startsWith(u"Preparing") ? QStringLiteral("Preparing:") + label
+                                                          : step.section(u':', 0, 0) + u':');
+        }
+        for (const char *name : {"WaitLabel01", "WaitLabel02", "WaitLabel04"}) {
+            EXPECT_TRUE(m_editor.find<QLabel>(QString::fromLatin1(name))->isHidden())
+                << name << " afterwards";
+        }
+    }
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include "KvsChart.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyProject.h"
+#include "LayoutCheck.h"
 #include "ReportOutputUi.h"
 #include "ReportPainter.h"
 #include "ReportTestSupport.h"
@@ -26,9 +29,29 @@
 
 namespace {
 
+class RecordingUi;
+
+// Calls the test's look at each step of a run's progress.
+class LookingProgress final : public ReportProgressUi
+{
+public:
+    explicit LookingProgress(std::function<void(const QString &)> look) : m_look(std::move(look)) {}
+    bool advance(const QString &text, int, int) override
+    {
+        if (m_look) {
+            m_look(text);
+        }
+        return true;
+    }
+
+private:
+    std::function<void(const QString &)> m_look;
+};
+
 class RecordingUi final : public ReportOutputUi
 {
 public:
+    std::function<void(const QString &)> lookAtStep;
     std::vector<ReportPreparedReport> previews;
     QStringList lockedDuringPreview; // controls that were disabled while the preview showed
     TFanForm *form = nullptr;
@@ -49,6 +72,10 @@ public:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printTo);
         return !printTo.isEmpty();
+    }
+    std::unique_ptr<ReportProgressUi> startProgress(QWidget *) override
+    {
+        return std::make_unique<LookingProgress>(lookAtStep);
     }
     void showPreview(const ReportPreparedReport &report, QWidget *) override
     {
@@ -249,6 +276,50 @@ TEST_F(FanReport, ChartTextsAreTextInThePdf)
             }
         }
     }
+}
+
+// On step 5 of the editor the user sees "Please wait preparing report...." beside the link while
+// the report for the preview, the printer or the e-mail is prepared. VLM_GRAB_DIR keeps a picture
+// of the step as it looks then.
+TEST_F(FanReport, StepFiveShowsItsWaitLabelWhileTheReportIsPrepared)
+{
+    makeProject(2);
+    showEditor();
+    auto *steps = form().findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    steps->setCurrentWidget(form().findChild<QWidget *>(QStringLiteral("Step5")));
+    m_ui.printTo = m_temp.filePath(QStringLiteral("printed.pdf"));
+    setReportMailSender([](const QString &) {});
+    const std::pair<const char *, void (TFanForm::*)()> runs[] = {
+        {"WaitLabel01", &TFanForm::PreviewReport},
+        {"WaitLabel02", &TFanForm::PrintReport},
+        {"WaitLabel04", &TFanForm::EmailButtonClick}};
+    for (const auto &[name, command] : runs) {
+        SCOPED_TRACE(name);
+        auto *label = form().findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr);
+        int preparing = 0;
+        int shown = 0;
+        m_ui.lookAtStep = [&](const QString &text) {
+            if (!text.startsWith(u"Preparing")) {
+                return;
+            }
+            ++preparing;
+            if (label->isVisible() && label->text() == u"Please wait preparing report...." &&
+                !label->visibleRegion().isEmpty()) {
+                ++shown;
+            }
+            if (preparing == 1) {
+                EXPECT_TRUE(testsupport::keepPictureIfAsked(&form(), QStringLiteral("step5-") +
+                                                                         QString::fromLatin1(name)));
+            }
+        };
+        (form().*command)();
+        EXPECT_GT(preparing, 0);
+        EXPECT_EQ(shown, preparing);
+        EXPECT_FALSE(label->isVisible()) << "gone afterwards";
+    }
+    m_ui.lookAtStep = {};
+    setReportMailSender({});
 }
 
 TEST_F(FanReport, PrintButtonShowsTheLastStepFirst)

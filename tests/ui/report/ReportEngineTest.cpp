@@ -281,6 +281,52 @@ TEST(ReportEngine, BeforePrintChangesLastForTheRunOnlyAndProgramTextIsLiteral)
     EXPECT_TRUE(energyReportTemplate().findObject(QStringLiteral("Company_Info_Field"))->text.isEmpty());
 }
 
+// The progress hears of each page before it is made, with the run's page count; where it says
+// stop, nothing more is made and the run answers no pages.
+TEST(ReportEngine, TellsEachPageBeforeMakingItAndStopsWhereTold)
+{
+    FakeReportCallbacks callbacks;
+    callbacks.records = 3;
+    callbacks.pages = [](ReportTemplate &run) {
+        for (ReportPage &page : run.pages) {
+            page.visible = page.name == u"Page2" || page.name == u"Page3";
+        }
+    };
+    int made = 0; // objects handed to the before-print step so far
+    callbacks.before = [&made](ReportObject &, int) { ++made; };
+    for (const int stopAt : {0, 1, 4}) {
+        SCOPED_TRACE(stopAt);
+        made = 0;
+        QStringList told;
+        QList<int> madeWhenTold;
+        ReportPrepareOptions options;
+        options.progress = [&](ReportStage stage, int page, int total) {
+            told << QStringLiteral("%1%2/%3")
+                        .arg(stage == ReportStage::Preparing ? QStringLiteral("P") : QStringLiteral("W"))
+                        .arg(page)
+                        .arg(total);
+            madeWhenTold << made;
+            return page != stopAt;
+        };
+        const ReportPreparedReport report = prepareReport(energyReportTemplate(), callbacks, options);
+        const int pages = stopAt == 0 ? 6 : stopAt;
+        QStringList expected;
+        for (int page = 1; page <= pages; ++page) {
+            expected << QStringLiteral("P%1/6").arg(page);
+        }
+        EXPECT_EQ(told.join(u' ').toStdString(), expected.join(u' ').toStdString());
+        EXPECT_EQ(madeWhenTold.front(), 0);
+        for (qsizetype i = 1; i < madeWhenTold.size(); ++i) {
+            EXPECT_GT(madeWhenTold[i], madeWhenTold[i - 1]) << "page " << i << " was made between";
+        }
+        EXPECT_EQ(report.stopped, stopAt != 0);
+        EXPECT_EQ(report.pages.size(), stopAt == 0 ? 6U : 0U);
+        if (stopAt != 0) {
+            EXPECT_EQ(made, madeWhenTold.back()) << "nothing is made after the stop";
+        }
+    }
+}
+
 TEST(ReportEngine, NoRecordsOrNoPagesGiveAnEmptyReport)
 {
     FakeReportCallbacks callbacks;

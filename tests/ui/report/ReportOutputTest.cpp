@@ -1,7 +1,13 @@
+#include <map>
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
 #include <QRegularExpression>
@@ -11,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "FileSizeLimit.h"
+#include "KvsServices.h"
+#include "LayoutCheck.h"
 #include "ReportOutputUi.h"
 #include "ReportPainter.h"
 #include "ReportScript.h"
@@ -376,6 +384,200 @@ TEST_F(ReportOutput, UnwritableTargetFailsAndLeavesNoFile)
     EXPECT_TRUE(dir.entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(writeReportImages(ReportPreparedReport{}, path(QStringLiteral("r.gif")),
                                    ReportImageFormat::Gif, 150));
+}
+
+// Every writer tells its progress before each page, and stops where the progress says: the file of
+// that name that was there before stays byte for byte (for the images every page file of the
+// earlier export), and nothing else is left in the folder.
+struct WriterCase
+{
+    const char *name;
+    const char *extension;
+    std::function<bool(const ReportPreparedReport &, const QString &, const ReportProgress &)> write;
+};
+
+std::vector<WriterCase> writerCases()
+{
+    const auto document = [](bool (*writer)(const ReportPreparedReport &, QIODevice &,
+                                            const ReportProgress &)) {
+        return [writer](const ReportPreparedReport &report, const QString &path,
+                        const ReportProgress &progress) {
+            return writeReportFile(path, [&](QIODevice &device) { return writer(report, device, progress); });
+        };
+    };
+    const auto images = [](ReportImageFormat format) {
+        return [format](const ReportPreparedReport &report, const QString &path,
+                        const ReportProgress &progress) {
+            return writeReportImages(report, path, format, 150, nullptr, nullptr, progress);
+        };
+    };
+    return {{"pdf", "pdf", document(writeReportPdf)},        {"rtf", "rtf", document(writeReportRtf)},
+            {"html", "html", document(writeReportHtml)},     {"gif", "gif", images(ReportImageFormat::Gif)},
+            {"bmp", "bmp", images(ReportImageFormat::Bmp)},  {"jpeg", "jpg", images(ReportImageFormat::Jpeg)},
+            {"tiff", "tif", images(ReportImageFormat::Tiff)}};
+}
+
+TEST_F(ReportOutput, WritersTellEachPageAndAStopKeepsTheFilesThatWereThere)
+{
+    const ReportPreparedReport report = sampleReport();
+    for (const WriterCase &c : writerCases()) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("r.") + QString::fromLatin1(c.extension));
+        QStringList told;
+        const auto record = [&told](ReportStage stage, int page, int total) {
+            told << (stage == ReportStage::Writing ? QStringLiteral("W:") : QStringLiteral("P:")) +
+                        QStringLiteral("%1/%2").arg(page).arg(total);
+            return true;
+        };
+        ASSERT_TRUE(c.write(report, path, record));
+        QStringList expected;
+        for (int page = 1; page <= 10; ++page) {
+            expected << QStringLiteral("W:%1/10").arg(page);
+        }
+        EXPECT_EQ(told.join(u' ').toStdString(), expected.join(u' ').toStdString());
+
+        // An earlier export of three pages under the same names.
+        QDir dir(folder.path());
+        for (const QString &file : dir.entryList(QDir::Files)) {
+            ASSERT_TRUE(dir.remove(file));
+        }
+        std::map<QString, QByteArray> before;
+        for (int page = 1; page <= 3; ++page) {
+            const QString name = reportImagePageFileName(path, page);
+            before[name] = "earlier page " + QByteArray::number(page);
+            QFile old(name);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(before[name]);
+        }
+        for (const int stopAt : {1, 2, 7}) {
+            SCOPED_TRACE(stopAt);
+            int lastTold = 0;
+            EXPECT_FALSE(c.write(report, path, [&](ReportStage, int page, int) {
+                lastTold = page;
+                return page < stopAt;
+            }));
+            EXPECT_EQ(lastTold, stopAt) << "nothing is written after the stop";
+            QStringList left = dir.entryList(QDir::Files | QDir::Hidden);
+            EXPECT_EQ(left.size(), 3) << left.join(u' ').toStdString();
+            for (const auto &[name, bytes] : before) {
+                QFile kept(name);
+                ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+                EXPECT_EQ(kept.readAll(), bytes) << name.toStdString();
+            }
+        }
+    }
+}
+
+// A failure on the way (here the fourth page cannot take its name: a folder holds it) leaves no
+// page of the run either.
+TEST_F(ReportOutput, ImageExportThatFailsOnTheWayLeavesNoPage)
+{
+    const ReportPreparedReport report = sampleReport();
+    const QString path = this->path(QStringLiteral("r.gif"));
+    ASSERT_TRUE(QDir().mkpath(reportImagePageFileName(path, 4)));
+    QString error;
+    QStringList written;
+    EXPECT_FALSE(writeReportImages(report, path, ReportImageFormat::Gif, 150, &written, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "");
+}
+
+// The pictures of RTF and HTML keep a drawing's own colours: the chart's fills and frame come out
+// exactly as drawn, and the picture has no more colours than it needs.
+TEST(ReportPalette, KeepsADrawingsOwnColoursAndGivesTheRestTheNearest)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 0; x < 20; ++x) {
+        for (int y = 0; y < 10; ++y) {
+            image.setPixel(x, y, qRgb(30, 144, 255)); // a bar
+        }
+    }
+    image.setPixel(30, 15, qRgb(40, 150, 250));  // a smoothed edge, close to the bar's colour
+    image.setPixel(31, 15, qRgb(240, 240, 240)); // and one close to the paper
+    const QImage two = reportPaletteImage(image, 2);
+    ASSERT_EQ(two.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(two.colorCount(), 2);
+    EXPECT_EQ(two.pixel(5, 5), qRgb(30, 144, 255));
+    EXPECT_EQ(two.pixel(39, 19), qRgb(255, 255, 255));
+    EXPECT_EQ(two.pixel(30, 15), qRgb(30, 144, 255));
+    EXPECT_EQ(two.pixel(31, 15), qRgb(255, 255, 255));
+    const QImage all = reportPaletteImage(image);
+    EXPECT_EQ(all.colorCount(), 4);
+    EXPECT_EQ(all.convertToFormat(QImage::Format_RGB32), image);
+
+    // A picture with more colours than a drawing has is still reduced to a palette.
+    QImage noise(100, 100, QImage::Format_RGB32);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            noise.setPixel(x, y, qRgb(x * 2, y * 2, (x * y) % 256));
+        }
+    }
+    const QImage reduced = reportPaletteImage(noise, 32);
+    EXPECT_EQ(reduced.format(), QImage::Format_Indexed8);
+    EXPECT_LE(reduced.colorCount(), 256);
+}
+
+TEST(ReportPalette, ChartPngShowsTheChartsColoursAsDrawn)
+{
+    ReportDrawItem item;
+    item.kind = ReportDrawKind::Picture;
+    item.rect = QRectF(0, 0, 725, 430);
+    item.picture = std::make_shared<const ReportRecording>(makeChartPicture(QStringLiteral("Fan 1")));
+    const QImage png = QImage::fromData(reportPictureAsPng(item, QSize(725, 430)), "PNG");
+    ASSERT_EQ(png.size(), QSize(725, 430));
+    // The sample's bars are filled blue inside a black outline, on white paper.
+    EXPECT_EQ(png.pixel(80, 400), qRgb(0, 0, 255));
+    EXPECT_EQ(png.pixel(300, 200), qRgb(255, 255, 255));
+    EXPECT_EQ(png.pixel(10, 200), qRgb(0, 0, 0)) << "the frame";
+}
+
+// The desktop's progress window waits half a second before it shows (a shorter run shows none),
+// keeps the rest of the program from input while it shows, and Esc cancels the run.
+TEST(ReportProgressWindow, WaitsHalfASecondAndCancelsWithEscape)
+{
+    const std::unique_ptr<QProgressDialog> dialog = createReportProgressDialog(nullptr);
+    EXPECT_EQ(dialog->minimumDuration(), kReportProgressDelayMs);
+    EXPECT_EQ(kReportProgressDelayMs, 500);
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(dialog->windowTitle(), applicationTitle());
+
+    ReportDesktopOutputUi desktop;
+    const std::unique_ptr<ReportProgressUi> progress = desktop.startProgress(nullptr);
+    ASSERT_TRUE(progress->advance(QStringLiteral("Preparing page 1 of 12..."), 0, 24));
+    QProgressDialog *shown = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *candidate = qobject_cast<QProgressDialog *>(window);
+            candidate != nullptr && candidate != dialog.get()) {
+            shown = candidate;
+        }
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->isVisible()) << "not at the first page";
+    EXPECT_EQ(shown->labelText(), QStringLiteral("Preparing page 1 of 12..."));
+    shown->show();
+    QApplication::setActiveWindow(shown);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    QTest::keyClick(shown, Qt::Key_Escape);
+    EXPECT_FALSE(progress->advance(QStringLiteral("Preparing page 2 of 12..."), 1, 24));
+}
+
+// The window as it shows in a long run; VLM_GRAB_DIR keeps a picture of it.
+TEST(ReportProgressWindow, ShowsItsTextWholeAndItsButton)
+{
+    const std::unique_ptr<QProgressDialog> dialog = createReportProgressDialog(nullptr);
+    dialog->setMaximum(2000);
+    dialog->setLabelText(QStringLiteral("Writing page 1000 of 1000..."));
+    dialog->setValue(1999);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    EXPECT_EQ(testsupport::checkLayout(dialog.get()).join(u'\n').toStdString(), "");
+    auto *cancel = dialog->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(testsupport::keepPictureIfAsked(dialog.get(), QStringLiteral("report-progress")));
 }
 
 TEST(ReportImageNames, PutThePageNumberBeforeTheExtension)
