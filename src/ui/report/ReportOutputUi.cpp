@@ -1,5 +1,7 @@
 #include "ReportOutputUi.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -60,7 +62,14 @@ std::unique_ptr<QProgressDialog> createReportProgressDialog(QWidget *parent)
     // As wide as the longest text of a run with room to spare, so that the window keeps its size
     // from page to page.
     dialog->setLabelText(QStringLiteral("Preparing page 0000 of 0000..."));
-    dialog->setMinimumWidth(dialog->sizeHint().width() + 8 * dialog->fontMetrics().averageCharWidth());
+    // The window manager's title bar shares the width with its icon and buttons and often uses a
+    // bold font: leave the title room for that so that it is not elided.
+    QFont titleFont = dialog->font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics = dialog->fontMetrics();
+    dialog->setMinimumWidth(std::max(dialog->sizeHint().width() + 8 * metrics.averageCharWidth(),
+                                     QFontMetrics(titleFont).horizontalAdvance(dialog->windowTitle()) +
+                                         20 * metrics.averageCharWidth()));
     dialog->setLabelText(QString());
     return dialog;
 }
