@@ -1142,4 +1142,23 @@ TEST(Window, EveryPageIsLaidOutWithoutClippingOrOverlap)
     }
 }
 
+TEST(Window, NoTwoShownControlsShareAMnemonicOnAnyPage)
+{
+    ScopedNumberLocale locale{QLocale(QLocale::English, QLocale::UnitedStates)};
+    FakeServices services;
+    for (const FormulaUnitSystem system : {E, M}) {
+        auto calculator = makeCalculator(system);
+        calculator->show();
+        auto *book = calculator->findChild<QTabWidget *>(QStringLiteral("FMBOOK"));
+        for (int page = 0; page < book->count(); ++page) {
+            book->setCurrentIndex(page);
+            const QStringList problems = testsupport::checkMnemonicKeys(
+                calculator.get(), QStringLiteral("%1 units, page %2")
+                                      .arg(system == E ? QLatin1String("English") : QLatin1String("metric"),
+                                           book->tabText(page)));
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        }
+    }
+}
+
 } // namespace

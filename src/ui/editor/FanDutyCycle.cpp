@@ -175,6 +175,11 @@ void TFanForm::ApplyApplicationTypeUi()
     if (type >= 0 && type <= 2) {
         m_uiHelper->SetApplicationMode(static_cast<uint8_t>(type + 2));
     }
+    // One "Flow Control:" label stands before the fan's and the pump's list: its Alt+letter
+    // leads to the one shown.
+    if (QComboBox *flowControl = GetFlowControlCombo(type)) {
+        m_step3Syst->FlowControlLabel->setBuddy(flowControl);
+    }
 }
 
 void TFanForm::AppTypeChange()

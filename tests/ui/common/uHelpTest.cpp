@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LayoutCheck.h"
 #include "NamedCase.h"
 
 #include "KvsServices.h"
@@ -204,6 +205,15 @@ TEST_F(HelpComponent, OpensTheCollectionOnlyWhenHelpIsFirstNeeded)
     EXPECT_EQ(QSqlDatabase::connectionNames(), before) << "nothing opened at the program's start";
     ASSERT_EQ(m_help.HelpTopic(QStringLiteral("Step_3")), 1);
     EXPECT_NE(QSqlDatabase::connectionNames(), before);
+}
+
+TEST_F(HelpComponent, NoTwoOfItsButtonsShareAMnemonic)
+{
+    m_help.SetChmFile(kHelpName);
+    ASSERT_EQ(m_help.HelpTopic(QStringLiteral("Step_1")), 1);
+    const QStringList problems =
+        testsupport::checkMnemonicKeys(m_help.helpWindow(), QStringLiteral("a topic"));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
 TEST_F(HelpComponent, UnknownTopicShowsNothing)

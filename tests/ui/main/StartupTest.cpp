@@ -385,3 +385,25 @@ TEST_F(MainWindowTest, StartupWindowsLayoutNothingClippedOrOverlapping)
         window.widget->hide();
     }
 }
+
+// The menu bar's titles count with the window's own controls: they answer Alt+letter too.
+TEST_F(MainWindowTest, StartupWindowsNoTwoShownControlsShareAMnemonic)
+{
+    Form1->FormShow();
+    ASSERT_TRUE(openThroughDialog(copyOfThreeSystems()));
+    struct Window
+    {
+        const char *name;
+        QWidget *widget;
+    };
+    const Window windows[] = {
+        {"main window with a project", Form1}, {"about box", AboutBox}, {"new project chooser", APPSEL2}};
+    for (const Window &window : windows) {
+        SCOPED_TRACE(window.name);
+        window.widget->show();
+        const QStringList problems =
+            testsupport::checkMnemonicKeys(window.widget, QLatin1String(window.name));
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        window.widget->hide();
+    }
+}

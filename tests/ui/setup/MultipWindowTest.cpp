@@ -849,3 +849,24 @@ TEST_F(SetupWindow, EveryTabFitsItsControlsAtThisScale)
     EXPECT_FALSE(control<QLabel>("imgReptLayt")->pixmap().isNull());
     EXPECT_EQ(control<QLabel>("imgReptLayt")->pixmap().deviceIndependentSize().toSize(), QSize(155, 200));
 }
+
+// "&Cancel" in the bar below every tab and the Report Layout tab's "&Clear" (the logo file) keep
+// their first letters: Cancel is Alt+C in every dialog of the program, and the tabs' buttons are
+// keyed by their first letter like the other tabs' "&Reset". On that one tab Alt+C moves the
+// focus between the two (Space then presses the one chosen); Esc still cancels.
+const testsupport::MnemonicCheckOptions kSharedC{
+    .allowedPairs = {{QStringLiteral("&Cancel"), QStringLiteral("&Clear")}}};
+
+TEST_F(SetupWindow, NoTwoShownControlsShareAMnemonicOnAnyTab)
+{
+    showDialog();
+    for (int i = 0; i < tabs()->count(); ++i) {
+        if (!tabs()->isTabVisible(i)) {
+            continue;
+        }
+        tabs()->setCurrentIndex(i);
+        const QStringList problems = testsupport::checkMnemonicKeys(
+            dialog.get(), QStringLiteral("tab %1").arg(tabs()->tabText(i)), kSharedC);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    }
+}

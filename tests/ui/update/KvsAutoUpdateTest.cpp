@@ -753,6 +753,26 @@ TEST_F(UpdateWizard, EveryPageFitsItsControls)
     }
 }
 
+// The first question page keeps "&Check Now" and "&Cancel" keyed as every page of the wizard keys
+// them (Cancel is Alt+C on each page, Check Now is the wizard's own word). There Alt+C moves the
+// focus between the two and Space presses the one chosen; Enter stays Check Now, Esc Cancel.
+const testsupport::MnemonicCheckOptions kQuotedPairs{
+    .allowedPairs = {{QStringLiteral("&Check Now"), QStringLiteral("&Cancel")}}};
+
+TEST_F(UpdateWizard, NoTwoShownControlsShareAMnemonicOnAnyPage)
+{
+    FakeServices services;
+    initialize();
+    m_dialog->show();
+    auto *pages = control<QStackedWidget>("cxUpdatePageControl");
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        const QStringList problems =
+            testsupport::checkMnemonicKeys(m_dialog.get(), QStringLiteral("page %1").arg(page), kQuotedPairs);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    }
+}
+
 // The three ways out of the wizard while a transfer runs.
 struct CancelWay
 {

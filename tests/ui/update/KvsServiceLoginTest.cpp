@@ -69,6 +69,8 @@ TEST(ServiceLogin, IsANativeDialogThatNeverShowsThePassword)
 
     const QStringList problems = testsupport::checkLayout(&dialog);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    const QStringList keys = testsupport::checkMnemonicKeys(&dialog, QStringLiteral("login"));
+    EXPECT_TRUE(keys.isEmpty()) << keys.join(u'\n').toStdString();
     // VLM_GRAB_DIR=folder keeps a picture of the dialog at the scale the test runs at.
     EXPECT_TRUE(testsupport::keepPictureIfAsked(&dialog, QStringLiteral("service-login")));
 }
