@@ -259,10 +259,6 @@ TEST_F(CompanyLogo, KeepsItsControlsWholeAndApart)
     // Mnemonics reach the buttons.
     m_dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
-    std::cerr << "active " << (QApplication::activeWindow() == m_dialog.get()) << " focus "
-              << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
-                                              : "none")
-              << " shortcut " << button("SpeedButton2")->shortcut().toString().toStdString() << std::endl;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
     // A mnemonic presses its button visibly: the click comes a moment later.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_dialog->isVisible(); }));
