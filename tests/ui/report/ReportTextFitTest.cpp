@@ -15,9 +15,11 @@
 #include "KvsEnergyProject.h"
 #include "ReportOutputUi.h"
 #include "ReportPainter.h"
+#include "ReportRtfCheck.h"
 #include "ReportScript.h"
 #include "ReportTestSupport.h"
 #include "ReportTextCheck.h"
+#include "ReportWriters.h"
 #include "VariedProject.h"
 #include "editor/EditorFixture.h"
 
@@ -302,6 +304,26 @@ protected:
         EditorTest::TearDown();
     }
 
+    static constexpr int kSystems =
+        24; // every flow control, rebate kind and duty cycle length of the project
+
+    // The full report and the one-page report of the varied project, as the preview gets them.
+    void previewBoth()
+    {
+        ProjectActive = true;
+        ProjectType = 1;
+        SystemCount = kSystems;
+        CurrencyMode = 3;
+        CustomCurrency = GetParam().currency;
+        CurrencySymbol = GetParam().currency;
+        ASSERT_TRUE(variedproject::build(*ProjectAnalysis, kSystems));
+        form().PreviewReport();
+        form().findChild<QAbstractButton *>(QStringLiteral("Page_R1"))->setChecked(true);
+        form().PreviewReport();
+        ASSERT_EQ(m_ui.previews.size(), 2U);
+        EXPECT_EQ(m_ui.previews[0].pages.size(), 4U * kSystems);
+    }
+
     QTemporaryDir m_temp;
     ReportedValues m_ui;
     ReportOutputUi *m_previous = nullptr;
@@ -312,22 +334,29 @@ protected:
 // report, whatever the locale and currency.
 TEST_P(VariedProjectReport, PrintsEveryTextWithinItsBox)
 {
-    constexpr int kSystems = 24; // every flow control, rebate kind and duty cycle length of the project
-    ProjectActive = true;
-    ProjectType = 1;
-    SystemCount = kSystems;
-    CurrencyMode = 3;
-    CustomCurrency = GetParam().currency;
-    CurrencySymbol = GetParam().currency;
-    ASSERT_TRUE(variedproject::build(*ProjectAnalysis, kSystems));
-    form().PreviewReport();
-    form().findChild<QAbstractButton *>(QStringLiteral("Page_R1"))->setChecked(true);
-    form().PreviewReport();
-    ASSERT_EQ(m_ui.previews.size(), 2U);
-    EXPECT_EQ(m_ui.previews[0].pages.size(), 4U * kSystems);
+    previewBoth();
     for (const ReportPreparedReport &report : m_ui.previews) {
         const std::vector<ReportTextProblem> problems = reportTextProblems(report, true);
         EXPECT_TRUE(problems.empty()) << describe(problems).toStdString();
+    }
+}
+
+// Their RTF sets every text, picture, rule and box where the pages have them, without a positioned
+// frame or shape: a word processor makes each of those an object whose cost grows with the whole
+// document, and would take minutes to open a large report.
+TEST_P(VariedProjectReport, RtfSetsEveryTextInPlaceWithoutFramesOrShapes)
+{
+    previewBoth();
+    for (const ReportPreparedReport &report : m_ui.previews) {
+        SCOPED_TRACE(report.pages.size());
+        const RtfDocument doc = readStrictRtf(reportToRtf(report));
+        ASSERT_TRUE(doc.error.isEmpty()) << doc.error.toStdString();
+        EXPECT_EQ(doc.frames, 0);
+        EXPECT_EQ(doc.shapes, 0);
+        const RtfTextCheck texts = checkRtfTexts(report, doc);
+        EXPECT_TRUE(texts.problems.isEmpty()) << texts.problems.join(u'\n').toStdString();
+        const QStringList drawings = checkRtfDrawings(report, doc, 1.5);
+        EXPECT_TRUE(drawings.isEmpty()) << drawings.join(u'\n').toStdString();
     }
 }
 
