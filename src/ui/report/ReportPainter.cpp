@@ -1,6 +1,7 @@
 #include "ReportPainter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include <QPicture>
 #include <QPrinter>
 #include <QSvgRenderer>
+#include <QTextLayout>
 #include <QTextOption>
 
 namespace {
@@ -106,6 +108,71 @@ ReportTextLayout layoutReportText(QPainter &painter, const ReportDrawItem &item,
 void drawReportText(QPainter &painter, const ReportDrawItem &item, const QRectF &box)
 {
     painter.drawText(box, item.text, prepareReportText(painter, item));
+}
+
+std::vector<ReportTextLine> layoutReportTextLines(QPainter &painter, const ReportDrawItem &item,
+                                                  const QRectF &box)
+{
+    // As QPainter::drawText(rect, text, option) lays a text out: one QTextLayout, left-aligned
+    // (the box's alignment is applied per line afterwards), each line after the font's leading
+    // and rounded up to a whole pixel.
+    QTextOption option = prepareReportText(painter, item);
+    const bool wraps = option.wrapMode() != QTextOption::NoWrap;
+    option.setAlignment(Qt::AlignLeft);
+    if (!wraps) {
+        option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
+    }
+    QString text = item.text;
+    text.replace(u'\n', QChar::LineSeparator);
+    const QFont font = painter.font();
+    QTextLayout layout(text, font, painter.device());
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    const QFontMetricsF metrics(font, painter.device());
+    const double leading = metrics.leading();
+    const double lineWidth = wraps ? std::max(0.0, box.width()) : double(0x01000000);
+    double height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        height += leading;
+        height = std::ceil(height);
+        line.setPosition(QPointF(0.0, height));
+        height += line.ascent() + line.descent();
+    }
+    layout.endLayout();
+    double top = box.top();
+    if (item.alignment & Qt::AlignBottom) {
+        top = box.bottom() - height;
+    } else if (item.alignment & Qt::AlignVCenter) {
+        top = box.top() + (box.height() - height) / 2.0;
+    }
+    std::vector<ReportTextLine> lines;
+    lines.reserve(static_cast<std::size_t>(layout.lineCount()));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        ReportTextLine out;
+        out.text = item.text.mid(line.textStart(), line.textLength());
+        while (out.text.endsWith(u'\n') || out.text.endsWith(QChar::LineSeparator)) {
+            out.text.chop(1);
+        }
+        // Aligned by its advance, trailing blanks included.
+        const double advance = line.horizontalAdvance();
+        out.width = line.naturalTextWidth();
+        out.trailing = std::max(0.0, advance - out.width);
+        if (item.alignment & Qt::AlignRight) {
+            out.x = box.right() - advance;
+        } else if (item.alignment & Qt::AlignHCenter) {
+            out.x = box.left() + (box.width() - advance) / 2.0;
+        } else {
+            out.x = box.left();
+        }
+        out.top = top + line.y();
+        out.ascent = line.ascent();
+        out.descent = line.descent();
+        lines.push_back(std::move(out));
+    }
+    return lines;
 }
 
 struct ReportTextFitter::Device

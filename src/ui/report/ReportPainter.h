@@ -36,6 +36,27 @@ struct ReportTextLayout
                                                 const QRectF &box);
 void drawReportText(QPainter &painter, const ReportDrawItem &item, const QRectF &box);
 
+// One line of a text item as drawReportText draws it (device pixels).
+struct ReportTextLine
+{
+    QString text;          // the line's characters, without its break
+    double x = 0.0;        // where its text starts
+    double width = 0.0;    // its natural width, without trailing blanks
+    double trailing = 0.0; // the width of its trailing blanks, which take their place in the box too
+    double top = 0.0;
+    double ascent = 0.0;
+    double descent = 0.0;
+
+    [[nodiscard]] double baseline() const { return top + ascent; }
+};
+
+// The lines of a text item in box (device pixels) on painter's device: broken and placed as
+// drawReportText places them (Qt's text layout with the painter's line spacing, lines on whole
+// pixels, the box's alignment), so that a writer can set each line itself. Lines Qt would cut at
+// the box's bottom are included. Leaves the item's font and colour on painter.
+[[nodiscard]] std::vector<ReportTextLine> layoutReportTextLines(QPainter &painter, const ReportDrawItem &item,
+                                                                const QRectF &box);
+
 // Makes text items fit their boxes on every device the report is written to: at their own size
 // when they fit there, else at the largest smaller size that does. A last resort for texts longer
 // than the template's boxes are made for (names are as long as the user types them). One per

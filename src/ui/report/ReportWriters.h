@@ -17,8 +17,10 @@ class QIODevice;
 
 enum class ReportImageFormat { Gif, Bmp, Jpeg, Tiff };
 
-// Letter pages of positioned frames (text as text, footer included), rules and boxes as drawing
-// shapes, pictures as PNG; characters beyond ASCII as \uN. False when the device failed.
+// Letter pages of flowing text (each line at the painter's baseline, its texts at tab stops on
+// their boxes' edges, columns in table rows), boxes and rules as borders, pictures as PNG inline;
+// a word processor lays it out in time linear in the pages. Characters beyond ASCII as \uN.
+// False when the device failed.
 [[nodiscard]] bool writeReportRtf(const ReportPreparedReport &report, QIODevice &device,
                                   const ReportProgress &progress = {});
 [[nodiscard]] QByteArray reportToRtf(const ReportPreparedReport &report);

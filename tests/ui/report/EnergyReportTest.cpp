@@ -21,6 +21,7 @@
 #include "HeadlessEdits.h"
 #include "KvsEnergyFeatures.h"
 #include "ReportOutputUi.h"
+#include "ReportRtfCheck.h"
 #include "ReportWriters.h"
 #include "VarQ7.h"
 
@@ -1013,8 +1014,17 @@ TEST_F(WholeReport, OnePageReportOfOneSystem)
     EXPECT_FALSE(text.contains(QStringLiteral("System Data")));
 }
 
+// The RTF leaves the savings block's frame (Frame1) out and draws the other boxes, and sets every
+// text where the pages the preview shows have it; the HTML keeps Frame1.
 TEST_F(WholeReport, RtfLeavesOutFrameOneAndHtmlKeepsIt)
 {
+    RunReportAction(m_editor, kReportPreview);
+    const ReportPreparedReport preview = m_ui.lastPreview;
+    ASSERT_EQ(preview.pages.size(), 12U);
+    const ReportDrawItem *frame1 = preview.pages[0].find(QStringLiteral("Frame1"));
+    const ReportDrawItem *systemData = preview.pages[0].find(QStringLiteral("fsvMainSystData"));
+    ASSERT_NE(frame1, nullptr);
+    ASSERT_NE(systemData, nullptr);
     const RtfDocument rtf = [&] {
         QFile file(exportTo(1, QStringLiteral("three.rtf")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -1022,10 +1032,22 @@ TEST_F(WholeReport, RtfLeavesOutFrameOneAndHtmlKeepsIt)
     }();
     ASSERT_TRUE(rtf.error.isEmpty()) << rtf.error.toStdString();
     EXPECT_EQ(rtf.pageBreaks, 11);
-    EXPECT_FALSE(rtf.shapeNames.contains(QStringLiteral("Frame1")));
-    EXPECT_TRUE(rtf.shapeNames.contains(QStringLiteral("fsvMainSystData")));
-    EXPECT_TRUE(rtf.paragraphs.contains(QStringLiteral("Energy_Saved@3")));
-    EXPECT_TRUE(rtf.paragraphs.contains(QStringLiteral("Estimated Energy Savings")));
+    const auto edges = [](const QRectF &r) {
+        return std::vector<QLineF>{{r.topLeft(), r.topRight()},
+                                   {r.bottomLeft(), r.bottomRight()},
+                                   {r.topLeft(), r.bottomLeft()},
+                                   {r.topRight(), r.bottomRight()}};
+    };
+    for (const QLineF &edge : edges(frame1->rect)) {
+        EXPECT_FALSE(rtfDrawsSegment(rtf, 0, edge, 1.0)) << "Frame1 is left out";
+    }
+    for (const QLineF &edge : edges(systemData->rect)) {
+        EXPECT_TRUE(rtfDrawsSegment(rtf, 0, edge, 1.0)) << "the system data box";
+    }
+    const RtfTextCheck texts = checkRtfTexts(preview, rtf);
+    EXPECT_TRUE(texts.problems.isEmpty()) << texts.problems.join(u'\n').toStdString();
+    EXPECT_TRUE(rtf.hasText(QStringLiteral("Energy_Saved@3")));
+    EXPECT_TRUE(rtf.hasText(QStringLiteral("Estimated Energy Savings")));
     const ToolResult unrtf =
         runTool(QStringLiteral("unrtf"), {QStringLiteral("--text"), temp(QStringLiteral("three.rtf"))});
     EXPECT_TRUE(unrtf.out.contains(QStringLiteral("Tot_Multi@2")));

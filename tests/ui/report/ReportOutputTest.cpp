@@ -21,6 +21,7 @@
 #include "LayoutCheck.h"
 #include "ReportOutputUi.h"
 #include "ReportPainter.h"
+#include "ReportRtfCheck.h"
 #include "ReportScript.h"
 #include "ReportTemplate.h"
 #include "ReportTestSupport.h"
@@ -139,7 +140,10 @@ TEST_F(ReportOutput, PreviewDialogPaintsEveryPage)
     dialog->close();
 }
 
-TEST_F(ReportOutput, RtfIsStrictlyReadableAndHoldsTextPicturesAndShapes)
+// Every text in place, pictures, rules and boxes where the pages draw them. (The callbacks'
+// values are long names that the duty cycle's cells print smaller, on lines of their own: those
+// stand in text boxes; the report's own values need none, see ReportTextFitTest.)
+TEST_F(ReportOutput, RtfIsStrictlyReadableAndSetsEveryTextPictureRuleAndBoxInPlace)
 {
     const ReportPreparedReport report = sampleReport(false);
     const QByteArray rtf = reportToRtf(report);
@@ -147,22 +151,28 @@ TEST_F(ReportOutput, RtfIsStrictlyReadableAndHoldsTextPicturesAndShapes)
     ASSERT_TRUE(doc.error.isEmpty()) << doc.error.toStdString();
     EXPECT_EQ(doc.pageBreaks, 9);
     EXPECT_EQ(doc.paperTwips, QStringLiteral("12240 x 15840")) << "Letter: 8.5 x 11 in x 1440";
-    EXPECT_TRUE(doc.paragraphs.contains(QStringLiteral("Müller & Söhne <b>GmbH</b>\n{Zürich} \\ 5 °C")));
-    EXPECT_TRUE(doc.paragraphs.contains(QStringLiteral("Page 10 of 10 ")));
-    EXPECT_TRUE(doc.paragraphs.contains(QStringLiteral("Velmora for VFDs")));
-    const qsizetype customer =
-        doc.paragraphs.indexOf(QStringLiteral("Müller & Söhne <b>GmbH</b>\n{Zürich} \\ 5 °C"));
-    // Customer block at 44 + 37.80 px from the left, 198 + 37.80 from the top (twips / 15).
-    EXPECT_NEAR(doc.positions[customer].x(), 44 + 37.8, 0.1);
-    EXPECT_NEAR(doc.positions[customer].y(), 198 + 37.8, 0.1);
+    const RtfTextCheck texts = checkRtfTexts(report, doc);
+    EXPECT_TRUE(texts.problems.isEmpty()) << texts.problems.join(u'\n').toStdString();
+    const QStringList drawings = checkRtfDrawings(report, doc, 1.5);
+    EXPECT_TRUE(drawings.isEmpty()) << drawings.join(u'\n').toStdString();
+    // The customer block's two lines at 44 + 37.80 px from the left, one line below the other.
+    const QList<RtfText> first = doc.textsOf(0);
+    const auto at = [&first](const QString &text) {
+        const auto found =
+            std::find_if(first.begin(), first.end(), [&](const RtfText &t) { return t.text == text; });
+        return found == first.end() ? RtfText{} : *found;
+    };
+    const RtfText name = at(QStringLiteral("Müller & Söhne <b>GmbH</b>"));
+    const RtfText city = at(QStringLiteral("{Zürich} \\ 5 °C"));
+    EXPECT_NEAR(name.x, 44 + 37.8, 0.1);
+    EXPECT_NEAR(city.x, 44 + 37.8, 0.1);
+    EXPECT_GT(city.baseline, name.baseline + 10.0);
+    EXPECT_TRUE(doc.hasText(QStringLiteral("Page 10 of 10 ")));
     // Per record: the summary chart, six charts and the two leaves.
     EXPECT_EQ(doc.pictures.size(), 2 * (1 + 6 + 2));
-    for (const QByteArray &png : doc.pictures) {
-        EXPECT_FALSE(QImage::fromData(png, "PNG").isNull());
+    for (const RtfPictureAt &picture : doc.pictures) {
+        EXPECT_FALSE(QImage::fromData(picture.png, "PNG").isNull());
     }
-    EXPECT_TRUE(doc.shapeNames.contains(QStringLiteral("fsvDutyCycl")));
-    EXPECT_FALSE(doc.shapeNames.contains(QStringLiteral("Frame1")));
-    EXPECT_FALSE(rtf.contains("Frame1"));
 
     const QString file = path(QStringLiteral("r.rtf"));
     ASSERT_TRUE(writeReportFile(file, rtf));
@@ -171,6 +181,81 @@ TEST_F(ReportOutput, RtfIsStrictlyReadableAndHoldsTextPicturesAndShapes)
     EXPECT_TRUE(unrtf.out.contains(QStringLiteral("Estimated Carbon Dioxide Emissions")));
     EXPECT_TRUE(unrtf.out.contains(QStringLiteral("Page 3 of 10")));
     EXPECT_TRUE(unrtf.out.contains(QStringLiteral("ller & S"))) << "the text around the escaped letters";
+}
+
+// What paragraphs cannot hold still shows in place: texts that overlap another text or a picture
+// in text boxes, a box whose edge crosses a text and a slanted line as shapes; rules above, below
+// and away from texts as borders; texts side by side at their tab stops.
+TEST_F(ReportOutput, RtfSetsWhatParagraphsCannotHoldInTextBoxesAndShapes)
+{
+    ReportPreparedReport report;
+    ReportPreparedPage page;
+    page.paperPx = QSizeF(816, 1056);
+    const auto text = [&page](const char *name, QRectF rect, const QString &value,
+                              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
+        ReportDrawItem item;
+        item.objectName = QString::fromLatin1(name);
+        item.rect = rect;
+        item.text = value;
+        item.alignment = alignment;
+        page.items.push_back(item);
+    };
+    const auto drawn = [&page](const char *name, ReportDrawKind kind, QRectF rect, double width = 1.0) {
+        ReportDrawItem item;
+        item.objectName = QString::fromLatin1(name);
+        item.kind = kind;
+        item.rect = rect;
+        item.frameWidth = width;
+        page.items.push_back(item);
+    };
+    text("Label", {40, 60, 150, 18}, QStringLiteral("Hours per Year:"));
+    text("Value", {190, 60, 100, 18}, QStringLiteral("4,000 Hours"), Qt::AlignRight | Qt::AlignTop);
+    text("Centred", {300, 60, 80, 18}, QStringLiteral("33 %"), Qt::AlignHCenter | Qt::AlignTop);
+    // Columns of different line spacing side by side.
+    text("Memo", {40, 100, 200, 60}, QStringLiteral("first line\nsecond line\nthird line"));
+    text("Beside", {300, 104, 100, 18}, QStringLiteral("beside"));
+    text("BesideToo", {300, 122, 100, 18}, QStringLiteral("beside too"));
+    // Two texts over each other.
+    text("Under", {40, 200, 200, 18}, QStringLiteral("underneath"));
+    text("Over", {60, 206, 200, 18}, QStringLiteral("on top"));
+    // A box whose right edge crosses a text, and a slanted line.
+    drawn("Crossed", ReportDrawKind::Frame, {30, 300, 100, 40});
+    text("Crossing", {100, 310, 200, 18}, QStringLiteral("across the box's edge"));
+    drawn("Slanted", ReportDrawKind::Line, {40, 380, 200, 40});
+    // A picture with a text over it.
+    ReportDrawItem picture;
+    picture.objectName = QStringLiteral("Logo");
+    picture.kind = ReportDrawKind::Picture;
+    picture.rect = QRectF(40, 450, 60, 60);
+    picture.pictureData = makeSvgChart(QStringLiteral("logo"), QSize(60, 60));
+    page.items.push_back(picture);
+    text("OnThePicture", {50, 470, 200, 18}, QStringLiteral("over the logo"));
+    // Rules: on a line's top, under a line with nothing below, alone.
+    drawn("Above", ReportDrawKind::Line, {40, 600, 300, 0});
+    text("Below", {40, 602, 300, 18}, QStringLiteral("a line under a rule"));
+    text("Last", {40, 800, 300, 18}, QStringLiteral("a line over a rule"));
+    drawn("UnderTheLast", ReportDrawKind::Line, {40, 824, 300, 0});
+    drawn("Alone", ReportDrawKind::Line, {400, 700, 200, 0}, 2.0);
+    report.pages.push_back(page);
+    report.pages.push_back(page);
+
+    const RtfDocument doc = readStrictRtf(reportToRtf(report));
+    ASSERT_TRUE(doc.error.isEmpty()) << doc.error.toStdString();
+    EXPECT_EQ(doc.pageBreaks, 1);
+    const RtfTextCheck texts = checkRtfTexts(report, doc, 1.0, 0.1);
+    EXPECT_TRUE(texts.problems.isEmpty()) << texts.problems.join(u'\n').toStdString();
+    const QStringList drawings = checkRtfDrawings(report, doc, 1.0);
+    EXPECT_TRUE(drawings.isEmpty()) << drawings.join(u'\n').toStdString();
+    QStringList boxed;
+    for (const RtfText &t : doc.textsOf(0)) {
+        if (t.framed) {
+            boxed << t.text;
+        }
+    }
+    EXPECT_EQ(boxed.join(u'|').toStdString(), "on top|over the logo");
+    // Per page: the crossed box, the slanted line and the two text boxes.
+    EXPECT_EQ(doc.shapes, 2 * 4);
+    EXPECT_EQ(doc.frames, 0);
 }
 
 TEST_F(ReportOutput, HtmlIsOneWellFormedSelfContainedFile)

@@ -81,6 +81,24 @@ public:
         return result;
     }
 
+    // The lines of item on this device as the painter draws them, in px at 96 per inch.
+    std::vector<ReportTextLine> lines(const ReportDrawItem &item)
+    {
+        const double factor = m_dpi / kReportPixelsPerInch;
+        const QRectF box(item.rect.x() * factor, item.rect.y() * factor, item.rect.width() * factor,
+                         item.rect.height() * factor);
+        std::vector<ReportTextLine> lines = layoutReportTextLines(m_painter, item, box);
+        for (ReportTextLine &line : lines) {
+            line.x /= factor;
+            line.width /= factor;
+            line.trailing /= factor;
+            line.top /= factor;
+            line.ascent /= factor;
+            line.descent /= factor;
+        }
+        return lines;
+    }
+
 private:
     int m_dpi;
     QBuffer m_buffer;

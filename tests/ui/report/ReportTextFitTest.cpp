@@ -15,9 +15,11 @@
 #include "KvsEnergyProject.h"
 #include "ReportOutputUi.h"
 #include "ReportPainter.h"
+#include "ReportRtfCheck.h"
 #include "ReportScript.h"
 #include "ReportTestSupport.h"
 #include "ReportTextCheck.h"
+#include "ReportWriters.h"
 #include "VariedProject.h"
 #include "editor/EditorFixture.h"
 
@@ -183,6 +185,90 @@ TEST(ReportTextFit, TheSystemDataPageHoldsTheIncentiveAtFullSize)
     EXPECT_TRUE(problems.empty()) << describe(problems).toStdString();
 }
 
+// ---- the lines of a text, for the writers that set each line themselves ----
+
+// The lines the RTF writer sets are the lines the painter draws: on every device the report is
+// written to, they take the rectangle the painter's own measure gives (top, height, width, and
+// where a line starts when it has no trailing blanks), and hold the text's characters in order.
+TEST(ReportTextLines, TakeThePaintersRectangleOnEveryDevice)
+{
+    struct LinesCase
+    {
+        const char *name;
+        QRectF box;
+        QString text;
+        Qt::Alignment alignment;
+        bool wordWrap = true;
+    };
+    const LinesCase cases[] = {
+        {"OneLineLeft", {10, 20, 200, 16}, QStringLiteral("Hours per Year:"), Qt::AlignLeft | Qt::AlignTop},
+        {"OneLineRight", {10, 20, 200, 16}, QStringLiteral("4,000 Hours"), Qt::AlignRight | Qt::AlignTop},
+        {"TrailingBlankRight",
+         {10, 20, 300, 20},
+         QStringLiteral("Page 1 of 12 "),
+         Qt::AlignRight | Qt::AlignTop},
+        {"Centred", {10, 20, 60, 30}, QStringLiteral("Flow\n(%)"), Qt::AlignHCenter | Qt::AlignTop},
+        {"Wrapped",
+         {10, 20, 156, 32},
+         QStringLiteral("\u00a3 38,4 per system; One-time"),
+         Qt::AlignRight | Qt::AlignTop},
+        {"ManyLines",
+         {10, 20, 320, 80},
+         QStringLiteral("M\u00fcller & S\u00f6hne GmbH\nHauptstra\u00dfe 1\n8000 Z\u00fcrich"),
+         Qt::AlignLeft | Qt::AlignTop},
+        {"LongWordBrokenAnywhere", {10, 20, 120, 60}, QString(40, u'W'), Qt::AlignLeft | Qt::AlignTop},
+        {"VerticallyCentred",
+         {10, 20, 100, 60},
+         QStringLiteral("one\ntwo"),
+         Qt::AlignLeft | Qt::AlignVCenter},
+        {"AtTheBottom",
+         {10, 20, 100, 60},
+         QStringLiteral("one two three four five six"),
+         Qt::AlignRight | Qt::AlignBottom},
+        {"NoWrapTrailingBlanks",
+         {10, 20, 200, 16},
+         QStringLiteral("Total  "),
+         Qt::AlignRight | Qt::AlignTop,
+         false},
+    };
+    std::vector<std::unique_ptr<ReportTextDevice>> devices;
+    for (const int dpi : {96, 150, 300, 1200}) {
+        devices.push_back(std::make_unique<ReportTextDevice>(dpi));
+    }
+    for (const LinesCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportDrawItem item;
+        item.text = c.text;
+        item.rect = c.box;
+        item.alignment = c.alignment;
+        item.wordWrap = c.wordWrap;
+        for (const auto &device : devices) {
+            SCOPED_TRACE(device->dpi());
+            const QRectF needed = device->layout(item).needed;
+            const std::vector<ReportTextLine> lines = device->lines(item);
+            ASSERT_FALSE(lines.empty());
+            QString joined;
+            double width = 0.0;
+            for (const ReportTextLine &line : lines) {
+                joined += line.text;
+                width = std::max(width, line.width);
+            }
+            EXPECT_EQ(joined, QString(c.text).remove(u'\n'));
+            const double tolerance = 1e-6;
+            EXPECT_NEAR(lines.front().top, needed.top(), tolerance);
+            EXPECT_NEAR(lines.back().top + lines.back().ascent + lines.back().descent, needed.bottom(),
+                        tolerance);
+            EXPECT_NEAR(width, needed.width(), tolerance);
+            if (lines.size() == 1 && lines.front().trailing == 0.0) {
+                EXPECT_NEAR(lines.front().x, needed.left(), tolerance);
+            }
+            for (std::size_t i = 1; i < lines.size(); ++i) {
+                EXPECT_GT(lines[i].top, lines[i - 1].top) << "one below the other";
+            }
+        }
+    }
+}
+
 // ---- the report of generated projects, made by the system editor ----
 
 class ReportedValues final : public ReportOutputUi
@@ -218,6 +304,26 @@ protected:
         EditorTest::TearDown();
     }
 
+    static constexpr int kSystems =
+        24; // every flow control, rebate kind and duty cycle length of the project
+
+    // The full report and the one-page report of the varied project, as the preview gets them.
+    void previewBoth()
+    {
+        ProjectActive = true;
+        ProjectType = 1;
+        SystemCount = kSystems;
+        CurrencyMode = 3;
+        CustomCurrency = GetParam().currency;
+        CurrencySymbol = GetParam().currency;
+        ASSERT_TRUE(variedproject::build(*ProjectAnalysis, kSystems));
+        form().PreviewReport();
+        form().findChild<QAbstractButton *>(QStringLiteral("Page_R1"))->setChecked(true);
+        form().PreviewReport();
+        ASSERT_EQ(m_ui.previews.size(), 2U);
+        EXPECT_EQ(m_ui.previews[0].pages.size(), 4U * kSystems);
+    }
+
     QTemporaryDir m_temp;
     ReportedValues m_ui;
     ReportOutputUi *m_previous = nullptr;
@@ -228,22 +334,29 @@ protected:
 // report, whatever the locale and currency.
 TEST_P(VariedProjectReport, PrintsEveryTextWithinItsBox)
 {
-    constexpr int kSystems = 24; // every flow control, rebate kind and duty cycle length of the project
-    ProjectActive = true;
-    ProjectType = 1;
-    SystemCount = kSystems;
-    CurrencyMode = 3;
-    CustomCurrency = GetParam().currency;
-    CurrencySymbol = GetParam().currency;
-    ASSERT_TRUE(variedproject::build(*ProjectAnalysis, kSystems));
-    form().PreviewReport();
-    form().findChild<QAbstractButton *>(QStringLiteral("Page_R1"))->setChecked(true);
-    form().PreviewReport();
-    ASSERT_EQ(m_ui.previews.size(), 2U);
-    EXPECT_EQ(m_ui.previews[0].pages.size(), 4U * kSystems);
+    previewBoth();
     for (const ReportPreparedReport &report : m_ui.previews) {
         const std::vector<ReportTextProblem> problems = reportTextProblems(report, true);
         EXPECT_TRUE(problems.empty()) << describe(problems).toStdString();
+    }
+}
+
+// Their RTF sets every text, picture, rule and box where the pages have them, without a positioned
+// frame or shape: a word processor makes each of those an object whose cost grows with the whole
+// document, and would take minutes to open a large report.
+TEST_P(VariedProjectReport, RtfSetsEveryTextInPlaceWithoutFramesOrShapes)
+{
+    previewBoth();
+    for (const ReportPreparedReport &report : m_ui.previews) {
+        SCOPED_TRACE(report.pages.size());
+        const RtfDocument doc = readStrictRtf(reportToRtf(report));
+        ASSERT_TRUE(doc.error.isEmpty()) << doc.error.toStdString();
+        EXPECT_EQ(doc.frames, 0);
+        EXPECT_EQ(doc.shapes, 0);
+        const RtfTextCheck texts = checkRtfTexts(report, doc);
+        EXPECT_TRUE(texts.problems.isEmpty()) << texts.problems.join(u'\n').toStdString();
+        const QStringList drawings = checkRtfDrawings(report, doc, 1.5);
+        EXPECT_TRUE(drawings.isEmpty()) << drawings.join(u'\n').toStdString();
     }
 }
 
