@@ -154,11 +154,7 @@ bool writeReportHtml(const ReportPreparedReport &report, QIODevice &device, cons
 
 QByteArray reportToHtml(const ReportPreparedReport &report)
 {
-    QByteArray html;
-    QBuffer buffer(&html);
-    buffer.open(QIODevice::WriteOnly);
-    (void)writeReportHtml(report, buffer);
-    return html;
+    return reportwriters::writtenToBytes([&](QIODevice &device) { return writeReportHtml(report, device); });
 }
 
 bool writeReportFile(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error)

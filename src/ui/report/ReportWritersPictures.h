@@ -4,12 +4,14 @@
 // being written.
 
 #include <deque>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <vector>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QSize>
 #include <QThreadPool>
@@ -18,6 +20,16 @@
 #include "ReportPainter.h"
 
 namespace reportwriters {
+
+// What a writer that streams to a device writes, as bytes in memory.
+inline QByteArray writtenToBytes(const std::function<bool(QIODevice &)> &write)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    (void)write(buffer);
+    return bytes;
+}
 
 // Pictures of RTF and HTML in pixels per px of their box: one, as a screen at 100 % shows them,
 // sharp there (a scale between one and two would blur them by resampling). At twice that, a

@@ -9,7 +9,6 @@
 #include <limits>
 #include <vector>
 
-#include <QBuffer>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -1293,9 +1292,5 @@ bool writeReportRtf(const ReportPreparedReport &report, QIODevice &device, const
 
 QByteArray reportToRtf(const ReportPreparedReport &report)
 {
-    QByteArray rtf;
-    QBuffer buffer(&rtf);
-    buffer.open(QIODevice::WriteOnly);
-    (void)writeReportRtf(report, buffer);
-    return rtf;
+    return reportwriters::writtenToBytes([&](QIODevice &device) { return writeReportRtf(report, device); });
 }
