@@ -144,7 +144,6 @@ private:
     QString AU_StartKey;
     bool AuInitialized = false;
     bool AuFirstTimeStart = false;
-    bool m_waiting = false;
     // The silent start-up check runs (and the user's Check Now has not taken over from it).
     bool m_startupCheck = false;
     int m_startupCheckDeadlineMs;
