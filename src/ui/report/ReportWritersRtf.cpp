@@ -1228,8 +1228,6 @@ public:
         if (!put(head)) {
             return false;
         }
-        const int total = static_cast<int>(report.pages.size());
-        ReportPictureEncoder pictures(report, kPictureScale);
         // The texts are broken into lines as the PDF's resolution breaks them.
         QImage device(1, 1, QImage::Format_RGB32);
         const int dotsPerMeter = qRound(1200 / 0.0254);
@@ -1240,18 +1238,12 @@ public:
         const std::function<int(const QColor &)> colourIndex = [this](const QColor &colour) {
             return this->colourIndex(colour);
         };
-        for (int p = 0; p < total; ++p) {
-            if (progress && !progress(ReportStage::Writing, p + 1, total)) {
-                return false;
-            }
-            const ReportPreparedPage &page = report.pages[static_cast<std::size_t>(p)];
-            const std::vector<QByteArray> pngs = pictures.take(static_cast<std::size_t>(p));
+        const auto writePage = [&](int number, const ReportPreparedPage &page,
+                                   const std::vector<QByteArray> &pngs) {
             RtfPageWriter writer(page, pngs, measure, colourIndex, lines);
-            if (!put(writer.write(p == 0))) {
-                return false;
-            }
-        }
-        return put("}\n");
+            return put(writer.write(number == 1));
+        };
+        return reportwriters::writePagesWithPictures(report, progress, writePage) && put("}\n");
     }
 
 private:
