@@ -432,19 +432,25 @@ private:
         }
     }
 
-    static QRect twipsRect(const QRectF &r)
+    // r's edges in twips, each rounded on its own (a line's width or height comes out 0).
+    static QRect twipsEdges(const QRectF &r)
     {
         const int left = twips(r.left());
         const int top = twips(r.top());
-        return {left, top, std::max(1, twips(r.right()) - left), std::max(1, twips(r.bottom()) - top)};
+        return {left, top, twips(r.right()) - left, twips(r.bottom()) - top};
+    }
+
+    // r in twips, at least one twip wide and high.
+    static QRect twipsRect(const QRectF &r)
+    {
+        const QRect edges = twipsEdges(r);
+        return {edges.left(), edges.top(), std::max(1, edges.width()), std::max(1, edges.height())};
     }
 
     void addBox(const ReportDrawItem &item, double widthPx)
     {
-        const QRectF r = item.rect.normalized();
-        m_boxes.push_back({QRect(twips(r.left()), twips(r.top()), twips(r.right()) - twips(r.left()),
-                                 twips(r.bottom()) - twips(r.top())),
-                           std::clamp(twips(widthPx), 1, 75), m_colourIndex(item.frameColor), &item});
+        m_boxes.push_back({twipsEdges(item.rect.normalized()), std::clamp(twips(widthPx), 1, 75),
+                           m_colourIndex(item.frameColor), &item});
     }
 
     void addLine(const ReportDrawItem &item)
@@ -925,6 +931,22 @@ private:
         return kind + QByteArray("\\tx") + number(position);
     }
 
+    // The size, colour and style of a piece's characters.
+    static QByteArray characterProperties(const RtfPiece &piece)
+    {
+        QByteArray out = "\\fs" + number(piece.halfPoints) + "\\cf" + number(piece.colour);
+        if (piece.item->font.bold) {
+            out += "\\b";
+        }
+        if (piece.item->font.italic) {
+            out += "\\i";
+        }
+        if (piece.item->font.underline) {
+            out += "\\ul";
+        }
+        return out;
+    }
+
     QByteArray border(const char *side, const RtfRule &rule, int space) const
     {
         QByteArray out = QByteArray("\\brdr") + side + "\\brdrs\\brdrw" + number(rule.width) + "\\brdrcf" +
@@ -988,17 +1010,7 @@ private:
             if (needsTab(lineLeft, *piece)) {
                 out += "\\tab";
             }
-            out += "{\\fs" + number(piece->halfPoints) + "\\cf" + number(piece->colour);
-            if (piece->item->font.bold) {
-                out += "\\b";
-            }
-            if (piece->item->font.italic) {
-                out += "\\i";
-            }
-            if (piece->item->font.underline) {
-                out += "\\ul";
-            }
-            out += ' ' + piece->text + '}';
+            out += '{' + characterProperties(*piece) + ' ' + piece->text + '}';
         }
         out += "\\par\n";
         int end = cursor + before + line;
@@ -1103,7 +1115,8 @@ private:
     // the page's text out of the way of a positioned paragraph.
     QByteArray textBox(const QRect &r, const ReportDrawItem &item, const QByteArray &paragraph)
     {
-        return "{\\shp{\\*\\shpinst" + place(r) + "\\shpfblwtxt0\\shpz" + number(++m_z) +
+        const QRect box(r.left(), r.top(), std::max(1, r.width()), r.height());
+        return "{\\shp{\\*\\shpinst" + place(box) + "\\shpfblwtxt0\\shpz" + number(++m_z) +
                "{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn fFilled}{\\sv 0}}{\\sp{\\sn fLine}{\\sv 0}}"
                "{\\sp{\\sn dxTextLeft}{\\sv 0}}{\\sp{\\sn dyTextTop}{\\sv 0}}{\\sp{\\sn dxTextRight}{\\sv 0}}"
                "{\\sp{\\sn dyTextBottom}{\\sv 0}}{\\sp{\\sn fFitShapeToText}{\\sv 0}}{\\sp{\\sn "
@@ -1117,17 +1130,7 @@ private:
         const int right = std::max(piece.boxRight, piece.inkRight);
         QByteArray paragraph = "\\pard\\plain\\sl-" + number(piece.line) + "\\slmult0";
         paragraph += piece.tab == RtfTab::Right ? "\\qr" : piece.tab == RtfTab::Centre ? "\\qc" : "\\ql";
-        paragraph += "\\f0\\fs" + number(piece.halfPoints) + "\\cf" + number(piece.colour);
-        if (piece.item->font.bold) {
-            paragraph += "\\b";
-        }
-        if (piece.item->font.italic) {
-            paragraph += "\\i";
-        }
-        if (piece.item->font.underline) {
-            paragraph += "\\ul";
-        }
-        paragraph += ' ' + piece.text + "\\par";
+        paragraph += "\\f0" + characterProperties(piece) + ' ' + piece.text + "\\par";
         return textBox(QRect(left, piece.top(), right - left, piece.line), *piece.item, paragraph);
     }
 
@@ -1140,7 +1143,7 @@ private:
     static QByteArray place(const QRect &r)
     {
         return "\\shpleft" + number(r.left()) + "\\shptop" + number(r.top()) + "\\shpright" +
-               number(r.left() + std::max(1, r.width())) + "\\shpbottom" + number(r.top() + r.height()) +
+               number(r.left() + r.width()) + "\\shpbottom" + number(r.top() + r.height()) +
                "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0";
     }
 
@@ -1151,10 +1154,7 @@ private:
             out += shape(box->rect, 1, box->width, box->item);
         }
         for (const RtfRule *rule : m_fallbacks.rules) {
-            const QRectF r = rule->item->rect;
-            out += shape(QRect(twips(r.left()), twips(r.top()), twips(r.right()) - twips(r.left()),
-                               twips(r.bottom()) - twips(r.top())),
-                         20, rule->width, rule->item);
+            out += shape(twipsEdges(rule->item->rect), 20, rule->width, rule->item);
         }
         for (const RtfPiece *piece : m_fallbacks.pieces) {
             out += textBox(*piece);
@@ -1167,11 +1167,7 @@ private:
 
     QByteArray shape(const QRect &r, int shapeType, int width, const ReportDrawItem *item)
     {
-        QByteArray out =
-            "{\\shp{\\*\\shpinst\\shpleft" + number(r.left()) + "\\shptop" + number(r.top()) + "\\shpright" +
-            number(r.left() + r.width()) + "\\shpbottom" + number(r.top() + r.height()) +
-            "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz" +
-            number(++m_z);
+        QByteArray out = "{\\shp{\\*\\shpinst" + place(r) + "\\shpfblwtxt1\\shpz" + number(++m_z);
         const auto property = [&](const char *name, const QByteArray &value) {
             out += QByteArray("{\\sp{\\sn ") + name + "}{\\sv " + value + "}}";
         };
