@@ -175,41 +175,34 @@ std::vector<ReportTextLine> layoutReportTextLines(QPainter &painter, const Repor
     return lines;
 }
 
-struct ReportTextFitter::Device
+ReportMeasureDevice::ReportMeasureDevice(int dpi)
+    : m_image(1, 1, QImage::Format_RGB32), m_factor(dpi / kReportPixelsPerInch)
 {
-    explicit Device(int dpi) : image(1, 1, QImage::Format_RGB32), factor(dpi / kReportPixelsPerInch)
-    {
-        const int dotsPerMeter = qRound(dpi / 0.0254);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        painter.begin(&image);
-    }
-    QImage image;
-    QPainter painter;
-    double factor;
-};
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    m_image.setDotsPerMeterX(dotsPerMeter);
+    m_image.setDotsPerMeterY(dotsPerMeter);
+    m_painter.begin(&m_image);
+}
 
 ReportTextFitter::ReportTextFitter()
 {
     installReportFontSubstitutes();
-    m_screen = std::make_unique<Device>(96);
-    m_pdf = std::make_unique<Device>(1200);
 }
 
 ReportTextFitter::~ReportTextFitter() = default;
 
 bool ReportTextFitter::fitsEverywhere(const ReportDrawItem &item)
 {
-    if (!layoutReportText(m_screen->painter, item, item.rect).fits) {
+    if (!layoutReportText(m_screen.painter(), item, item.rect).fits) {
         return false;
     }
     // A device rounds the font to its whole pixels: up to 1 % wider than at 96 per inch on the
     // printers and image resolutions in use (a 13 px font is 40.6 pixels at 300 per inch, drawn
     // at 41), so the text must fit a box that much narrower on the PDF's device.
     constexpr double kRoundingRoom = 0.01;
-    QRectF box = scaled(item.rect, m_pdf->factor);
+    QRectF box = scaled(item.rect, m_pdf.factor());
     box.setWidth(box.width() * (1.0 - kRoundingRoom));
-    return layoutReportText(m_pdf->painter, item, box).fits;
+    return layoutReportText(m_pdf.painter(), item, box).fits;
 }
 
 bool ReportTextFitter::clearlyFits(const ReportDrawItem &item)
@@ -224,7 +217,7 @@ bool ReportTextFitter::clearlyFits(const ReportDrawItem &item)
     };
     auto it = std::find_if(m_metrics.begin(), m_metrics.end(), same);
     if (it == m_metrics.end()) {
-        m_metrics.emplace_back(item.font, QFontMetricsF(fontOf(item.font), &m_screen->image));
+        m_metrics.emplace_back(item.font, QFontMetricsF(fontOf(item.font), m_screen.device()));
         it = std::prev(m_metrics.end());
     }
     const QFontMetricsF &metrics = it->second;
@@ -254,7 +247,7 @@ bool ReportTextFitter::fit(ReportDrawItem &item)
 void ReportTextFitter::resize(ReportDrawItem &item, int sizePx)
 {
     const auto ascent = [this](const ReportFont &font) {
-        return QFontMetricsF(fontOf(font), &m_screen->image).ascent();
+        return QFontMetricsF(fontOf(font), m_screen.device()).ascent();
     };
     const double before = ascent(item.font);
     item.font.sizePx = sizePx;
@@ -509,7 +502,7 @@ bool writeReportPdf(const ReportPreparedReport &report, QIODevice &device, const
         return false;
     }
     QPdfWriter writer(&device);
-    writer.setResolution(1200);
+    writer.setResolution(kReportPdfDpi);
     writer.setTitle(report.title);
     writer.setCreator(QStringLiteral("Velmora"));
     writer.setPageLayout(letterLayout(report.pages.front().paperPx));

@@ -10,8 +10,6 @@
 #include <vector>
 
 #include <QHash>
-#include <QImage>
-#include <QPainter>
 
 #include "ReportPainter.h"
 #include "ReportWritersPictures.h"
@@ -377,8 +375,9 @@ class RtfPageWriter
 public:
     using LineCache = QHash<QString, std::vector<ReportTextLine>>;
 
-    RtfPageWriter(const ReportPreparedPage &page, const std::vector<QByteArray> &pngs, QPainter &measure,
-                  const std::function<int(const QColor &)> &colourIndex, LineCache &lines)
+    RtfPageWriter(const ReportPreparedPage &page, const std::vector<QByteArray> &pngs,
+                  ReportMeasureDevice &measure, const std::function<int(const QColor &)> &colourIndex,
+                  LineCache &lines)
         : m_page(page), m_pngs(pngs), m_measure(measure), m_colourIndex(colourIndex), m_lineCache(lines)
     {
     }
@@ -403,7 +402,7 @@ private:
 
     void collect()
     {
-        const double factor = kLayoutDpi / kReportPixelsPerInch;
+        const double factor = m_measure.factor();
         m_paperWidth = twips(m_page.paperPx.width());
         m_paperHeight = twips(m_page.paperPx.height());
         for (std::size_t i = 0; i < m_page.items.size(); ++i) {
@@ -530,7 +529,7 @@ private:
                 m_lineCache.clear();
             }
             const QRectF box(0.0, 0.0, item.rect.width() * factor, item.rect.height() * factor);
-            found = m_lineCache.insert(key, layoutReportTextLines(m_measure, item, box));
+            found = m_lineCache.insert(key, layoutReportTextLines(m_measure.painter(), item, box));
         }
         return *found;
     }
@@ -1182,11 +1181,9 @@ private:
         return out;
     }
 
-    static constexpr double kLayoutDpi = 1200.0;
-
     const ReportPreparedPage &m_page;
     const std::vector<QByteArray> &m_pngs;
-    QPainter &m_measure;
+    ReportMeasureDevice &m_measure;
     const std::function<int(const QColor &)> &m_colourIndex;
     int m_paperWidth = 0;
     int m_paperHeight = 0;
@@ -1225,11 +1222,7 @@ public:
             return false;
         }
         // The texts are broken into lines as the PDF's resolution breaks them.
-        QImage device(1, 1, QImage::Format_RGB32);
-        const int dotsPerMeter = qRound(1200 / 0.0254);
-        device.setDotsPerMeterX(dotsPerMeter);
-        device.setDotsPerMeterY(dotsPerMeter);
-        QPainter measure(&device);
+        ReportMeasureDevice measure(kReportPdfDpi);
         RtfPageWriter::LineCache lines;
         const std::function<int(const QColor &)> colourIndex = [this](const QColor &colour) {
             return this->colourIndex(colour);
