@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -545,8 +546,13 @@ bool printReportPages(const ReportPreparedReport &report, QPrinter &printer, con
     for (const ReportPreparedPage &page : report.pages) {
         const bool first = number++ == 0;
         if (progress && !progress(ReportStage::Writing, number, total)) {
-            printer.abort();
+            // Qt's PDF and CUPS printers cannot drop a job and finish it when the painter ends;
+            // a file they print to (emptied when the run began) goes rather than stay half made.
+            const bool dropped = printer.abort();
             painter.end();
+            if (!dropped && !printer.outputFileName().isEmpty()) {
+                (void)QFile::remove(printer.outputFileName());
+            }
             return false;
         }
         if (!first && !printer.newPage()) {

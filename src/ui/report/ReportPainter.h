@@ -141,7 +141,8 @@ bool paintReportPicture(QPainter &painter, const ReportDrawItem &item, const QRe
                                   const ReportProgress &progress = {});
 
 // Every page on printer (already set up by its dialog), one sheet per page, no margins of its own.
-// A run that progress stops (Writing, page by page) is aborted: the printer drops its job.
+// A run that progress stops (Writing, page by page) is aborted, and a file the printer prints to
+// is removed. (A printer that cannot drop its job, as CUPS, still prints the pages made before.)
 [[nodiscard]] bool printReportPages(const ReportPreparedReport &report, QPrinter &printer,
                                     const ReportProgress &progress = {});
 
