@@ -211,21 +211,26 @@ bool ReportTextFitter::clearlyFits(const ReportDrawItem &item)
     if (item.text.contains(u'\n')) {
         return false;
     }
-    const auto same = [&item](const std::pair<ReportFont, QFontMetricsF> &entry) {
-        const ReportFont &f = entry.first;
-        return f.sizePx == item.font.sizePx && f.bold == item.font.bold && f.italic == item.font.italic &&
-               f.family == item.font.family;
-    };
-    auto it = std::find_if(m_metrics.begin(), m_metrics.end(), same);
-    if (it == m_metrics.end()) {
-        m_metrics.emplace_back(item.font, QFontMetricsF(fontOf(item.font), m_screen.device()));
-        it = std::prev(m_metrics.end());
-    }
-    const QFontMetricsF &metrics = it->second;
+    const QFontMetricsF &metrics = screenMetrics(item.font);
     // Every device's rounding and line placing stays well within this room.
     constexpr double kDeviceRoom = 1.03;
     return metrics.height() * kDeviceRoom <= item.rect.height() &&
            metrics.horizontalAdvance(item.text) * kDeviceRoom <= item.rect.width();
+}
+
+const QFontMetricsF &ReportTextFitter::screenMetrics(const ReportFont &font)
+{
+    const auto same = [&font](const std::pair<ReportFont, QFontMetricsF> &entry) {
+        const ReportFont &f = entry.first;
+        return f.sizePx == font.sizePx && f.bold == font.bold && f.italic == font.italic &&
+               f.family == font.family;
+    };
+    auto it = std::find_if(m_metrics.begin(), m_metrics.end(), same);
+    if (it == m_metrics.end()) {
+        m_metrics.emplace_back(font, QFontMetricsF(fontOf(font), m_screen.device()));
+        it = std::prev(m_metrics.end());
+    }
+    return it->second;
 }
 
 bool ReportTextFitter::fit(ReportDrawItem &item)
@@ -247,10 +252,7 @@ bool ReportTextFitter::fit(ReportDrawItem &item)
 
 void ReportTextFitter::resize(ReportDrawItem &item, int sizePx)
 {
-    const auto ascent = [this](const ReportFont &font) {
-        return QFontMetricsF(fontOf(font), m_screen.device()).ascent();
-    };
-    const double before = ascent(item.font);
+    const double before = screenMetrics(item.font).ascent();
     item.font.sizePx = sizePx;
     if (!(item.alignment & Qt::AlignTop)) {
         return;
@@ -258,7 +260,7 @@ void ReportTextFitter::resize(ReportDrawItem &item, int sizePx)
     // The first line keeps its baseline where the box allows: a smaller cell stays on the line
     // of its row.
     ReportDrawItem lowered = item;
-    lowered.rect.setTop(item.rect.top() + before - ascent(item.font));
+    lowered.rect.setTop(item.rect.top() + before - screenMetrics(item.font).ascent());
     if (fitsEverywhere(lowered)) {
         item.rect = lowered.rect;
     }

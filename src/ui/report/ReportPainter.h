@@ -106,6 +106,9 @@ private:
     // A quick answer for the many texts of one short line: its width on the screen's metrics,
     // with room to spare for every device. False: it must be laid out to know.
     [[nodiscard]] bool clearlyFits(const ReportDrawItem &item);
+    // The font's metrics on the screen, measured once per font of the run (the reference lasts
+    // until the next font is measured).
+    [[nodiscard]] const QFontMetricsF &screenMetrics(const ReportFont &font);
     // item at sizePx (it fits there).
     void resize(ReportDrawItem &item, int sizePx);
 
