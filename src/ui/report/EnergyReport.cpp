@@ -488,6 +488,12 @@ public:
           m_writes(std::move(writes))
     {
     }
+    // The callbacks hold the object.
+    OutputProgress(const OutputProgress &) = delete;
+    OutputProgress &operator=(const OutputProgress &) = delete;
+    OutputProgress(OutputProgress &&) = delete;
+    OutputProgress &operator=(OutputProgress &&) = delete;
+    ~OutputProgress() = default;
 
     [[nodiscard]] ReportProgress callback()
     {
@@ -559,24 +565,28 @@ QString askExportFile(IEnergyReportEditor &editor, const QString &base, const QS
     throw ReportOutputFailed(path, error);
 }
 
-// error (when given) gets the reason of a failure (none when progress stopped the run).
-bool writePdfFile(const ReportPreparedReport &report, const QString &path, QString *error = nullptr,
-                  const ReportProgress &progress = {})
+// The report written to path by one of the writers that stream to a device (PDF, RTF, HTML);
+// error gets the reason of a failure. A run that progress stopped answers False as well.
+using ReportStreamWriter = bool (*)(const ReportPreparedReport &, QIODevice &, const ReportProgress &);
+
+bool writeStreamed(ReportStreamWriter write, const ReportPreparedReport &report, const QString &path,
+                   QString &error, const ReportProgress &progress)
 {
-    bool stopped = false;
-    const bool written = writeReportFile(
-        path,
-        [&](QIODevice &device) {
-            return writeReportPdf(report, device, [&](ReportStage stage, int page, int total) {
-                stopped = progress && !progress(stage, page, total);
-                return !stopped;
-            });
-        },
-        error);
-    if (!written && !stopped && error != nullptr && error->isEmpty()) {
-        *error = QStringLiteral("The PDF could not be made.");
+    return writeReportFile(
+        path, [&](QIODevice &device) { return write(report, device, progress); }, &error);
+}
+
+bool writePdfFile(const ReportPreparedReport &report, const QString &path, QString &error,
+                  const ReportProgress &progress)
+{
+    if (writeStreamed(writeReportPdf, report, path, error, progress)) {
+        return true;
     }
-    return written;
+    // The PDF writer gives no reason of its own.
+    if (error.isEmpty()) {
+        error = QStringLiteral("The PDF could not be made.");
+    }
+    return false;
 }
 
 class RtfRunning
@@ -963,7 +973,7 @@ PdfResult createReportPdfFile(IEnergyReportEditor &editor, QString &error)
     if (report.pages.empty()) {
         return PdfResult::NoPages;
     }
-    if (writePdfFile(report, path, &error, progress.callback())) {
+    if (writePdfFile(report, path, error, progress.callback())) {
         return PdfResult::Written;
     }
     return progress.cancelled() ? PdfResult::Cancelled : PdfResult::Failed;
@@ -1047,17 +1057,13 @@ void ExportReport(IEnergyReportEditor &editor)
     bool written = false;
     switch (index) {
     case 0:
-        written = writePdfFile(report, path, &error, progress.callback());
+        written = writePdfFile(report, path, error, progress.callback());
         break;
     case 1:
-        written = writeReportFile(
-            path, [&](QIODevice &device) { return writeReportRtf(report, device, progress.callback()); },
-            &error);
+        written = writeStreamed(writeReportRtf, report, path, error, progress.callback());
         break;
     case 2:
-        written = writeReportFile(
-            path, [&](QIODevice &device) { return writeReportHtml(report, device, progress.callback()); },
-            &error);
+        written = writeStreamed(writeReportHtml, report, path, error, progress.callback());
         break;
     default: {
         constexpr std::array<ReportImageFormat, 4> images{ReportImageFormat::Gif, ReportImageFormat::Bmp,

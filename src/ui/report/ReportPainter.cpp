@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -175,41 +176,34 @@ std::vector<ReportTextLine> layoutReportTextLines(QPainter &painter, const Repor
     return lines;
 }
 
-struct ReportTextFitter::Device
+ReportMeasureDevice::ReportMeasureDevice(int dpi)
+    : m_image(1, 1, QImage::Format_RGB32), m_factor(dpi / kReportPixelsPerInch)
 {
-    explicit Device(int dpi) : image(1, 1, QImage::Format_RGB32), factor(dpi / kReportPixelsPerInch)
-    {
-        const int dotsPerMeter = qRound(dpi / 0.0254);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        painter.begin(&image);
-    }
-    QImage image;
-    QPainter painter;
-    double factor;
-};
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    m_image.setDotsPerMeterX(dotsPerMeter);
+    m_image.setDotsPerMeterY(dotsPerMeter);
+    m_painter.begin(&m_image);
+}
 
 ReportTextFitter::ReportTextFitter()
 {
     installReportFontSubstitutes();
-    m_screen = std::make_unique<Device>(96);
-    m_pdf = std::make_unique<Device>(1200);
 }
 
 ReportTextFitter::~ReportTextFitter() = default;
 
 bool ReportTextFitter::fitsEverywhere(const ReportDrawItem &item)
 {
-    if (!layoutReportText(m_screen->painter, item, item.rect).fits) {
+    if (!layoutReportText(m_screen.painter(), item, item.rect).fits) {
         return false;
     }
     // A device rounds the font to its whole pixels: up to 1 % wider than at 96 per inch on the
     // printers and image resolutions in use (a 13 px font is 40.6 pixels at 300 per inch, drawn
     // at 41), so the text must fit a box that much narrower on the PDF's device.
     constexpr double kRoundingRoom = 0.01;
-    QRectF box = scaled(item.rect, m_pdf->factor);
+    QRectF box = scaled(item.rect, m_pdf.factor());
     box.setWidth(box.width() * (1.0 - kRoundingRoom));
-    return layoutReportText(m_pdf->painter, item, box).fits;
+    return layoutReportText(m_pdf.painter(), item, box).fits;
 }
 
 bool ReportTextFitter::clearlyFits(const ReportDrawItem &item)
@@ -217,21 +211,26 @@ bool ReportTextFitter::clearlyFits(const ReportDrawItem &item)
     if (item.text.contains(u'\n')) {
         return false;
     }
-    const auto same = [&item](const std::pair<ReportFont, QFontMetricsF> &entry) {
-        const ReportFont &f = entry.first;
-        return f.sizePx == item.font.sizePx && f.bold == item.font.bold && f.italic == item.font.italic &&
-               f.family == item.font.family;
-    };
-    auto it = std::find_if(m_metrics.begin(), m_metrics.end(), same);
-    if (it == m_metrics.end()) {
-        m_metrics.emplace_back(item.font, QFontMetricsF(fontOf(item.font), &m_screen->image));
-        it = std::prev(m_metrics.end());
-    }
-    const QFontMetricsF &metrics = it->second;
+    const QFontMetricsF &metrics = screenMetrics(item.font);
     // Every device's rounding and line placing stays well within this room.
     constexpr double kDeviceRoom = 1.03;
     return metrics.height() * kDeviceRoom <= item.rect.height() &&
            metrics.horizontalAdvance(item.text) * kDeviceRoom <= item.rect.width();
+}
+
+const QFontMetricsF &ReportTextFitter::screenMetrics(const ReportFont &font)
+{
+    const auto same = [&font](const std::pair<ReportFont, QFontMetricsF> &entry) {
+        const ReportFont &f = entry.first;
+        return f.sizePx == font.sizePx && f.bold == font.bold && f.italic == font.italic &&
+               f.family == font.family;
+    };
+    auto it = std::find_if(m_metrics.begin(), m_metrics.end(), same);
+    if (it == m_metrics.end()) {
+        m_metrics.emplace_back(font, QFontMetricsF(fontOf(font), m_screen.device()));
+        it = std::prev(m_metrics.end());
+    }
+    return it->second;
 }
 
 bool ReportTextFitter::fit(ReportDrawItem &item)
@@ -253,10 +252,7 @@ bool ReportTextFitter::fit(ReportDrawItem &item)
 
 void ReportTextFitter::resize(ReportDrawItem &item, int sizePx)
 {
-    const auto ascent = [this](const ReportFont &font) {
-        return QFontMetricsF(fontOf(font), &m_screen->image).ascent();
-    };
-    const double before = ascent(item.font);
+    const double before = screenMetrics(item.font).ascent();
     item.font.sizePx = sizePx;
     if (!(item.alignment & Qt::AlignTop)) {
         return;
@@ -264,7 +260,7 @@ void ReportTextFitter::resize(ReportDrawItem &item, int sizePx)
     // The first line keeps its baseline where the box allows: a smaller cell stays on the line
     // of its row.
     ReportDrawItem lowered = item;
-    lowered.rect.setTop(item.rect.top() + before - ascent(item.font));
+    lowered.rect.setTop(item.rect.top() + before - screenMetrics(item.font).ascent());
     if (fitsEverywhere(lowered)) {
         item.rect = lowered.rect;
     }
@@ -509,7 +505,7 @@ bool writeReportPdf(const ReportPreparedReport &report, QIODevice &device, const
         return false;
     }
     QPdfWriter writer(&device);
-    writer.setResolution(1200);
+    writer.setResolution(kReportPdfDpi);
     writer.setTitle(report.title);
     writer.setCreator(QStringLiteral("Velmora"));
     writer.setPageLayout(letterLayout(report.pages.front().paperPx));
@@ -552,8 +548,13 @@ bool printReportPages(const ReportPreparedReport &report, QPrinter &printer, con
     for (const ReportPreparedPage &page : report.pages) {
         const bool first = number++ == 0;
         if (progress && !progress(ReportStage::Writing, number, total)) {
-            printer.abort();
+            // Qt's PDF and CUPS printers cannot drop a job and finish it when the painter ends;
+            // a file they print to (emptied when the run began) goes rather than stay half made.
+            const bool dropped = printer.abort();
             painter.end();
+            if (!dropped && !printer.outputFileName().isEmpty()) {
+                (void)QFile::remove(printer.outputFileName());
+            }
             return false;
         }
         if (!first && !printer.newPage()) {

@@ -3,12 +3,12 @@
 // The one painting path of the report: a prepared page painted with a QPainter whose origin is
 // the paper's top-left corner, whatever the device (PDF writer, printer, preview, image).
 
-#include <memory>
 #include <utility>
 #include <vector>
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QRectF>
 #include <QString>
 
@@ -16,8 +16,33 @@
 
 class QIODevice;
 class QPicture;
-class QPainter;
 class QPrinter;
+
+// The resolution the PDF is written at: texts are fitted to their boxes and the RTF's lines are
+// broken on it.
+constexpr int kReportPdfDpi = 1200;
+
+// A painter on a blank device of dpi, to lay texts out as a device of that resolution draws them.
+class ReportMeasureDevice
+{
+public:
+    explicit ReportMeasureDevice(int dpi);
+    ~ReportMeasureDevice() = default;
+    ReportMeasureDevice(const ReportMeasureDevice &) = delete;
+    ReportMeasureDevice &operator=(const ReportMeasureDevice &) = delete;
+    ReportMeasureDevice(ReportMeasureDevice &&) = delete;
+    ReportMeasureDevice &operator=(ReportMeasureDevice &&) = delete;
+
+    [[nodiscard]] QPainter &painter() { return m_painter; }
+    [[nodiscard]] const QPaintDevice *device() const { return &m_image; }
+    // Device pixels per px (96 per inch).
+    [[nodiscard]] double factor() const { return m_factor; }
+
+private:
+    QImage m_image;
+    QPainter m_painter;
+    double m_factor;
+};
 
 // Paints page; dpi is the device's resolution (px at 96 per inch are scaled by dpi / 96).
 void paintReportPage(QPainter &painter, const ReportPreparedPage &page, double dpi);
@@ -81,12 +106,14 @@ private:
     // A quick answer for the many texts of one short line: its width on the screen's metrics,
     // with room to spare for every device. False: it must be laid out to know.
     [[nodiscard]] bool clearlyFits(const ReportDrawItem &item);
+    // The font's metrics on the screen, measured once per font of the run (the reference lasts
+    // until the next font is measured).
+    [[nodiscard]] const QFontMetricsF &screenMetrics(const ReportFont &font);
     // item at sizePx (it fits there).
     void resize(ReportDrawItem &item, int sizePx);
 
-    struct Device;
-    std::unique_ptr<Device> m_screen; // 96 per inch: lines on whole pixels stand furthest apart
-    std::unique_ptr<Device> m_pdf;    // 1200 per inch: fonts come out a little wider
+    ReportMeasureDevice m_screen{96};                            // lines on whole pixels stand furthest apart
+    ReportMeasureDevice m_pdf{kReportPdfDpi};                    // fonts come out a little wider
     std::vector<std::pair<ReportFont, QFontMetricsF>> m_metrics; // on the screen, per font
 };
 
@@ -117,7 +144,8 @@ bool paintReportPicture(QPainter &painter, const ReportDrawItem &item, const QRe
                                   const ReportProgress &progress = {});
 
 // Every page on printer (already set up by its dialog), one sheet per page, no margins of its own.
-// A run that progress stops (Writing, page by page) is aborted: the printer drops its job.
+// A run that progress stops (Writing, page by page) is aborted, and a file the printer prints to
+// is removed. (A printer that cannot drop its job, as CUPS, still prints the pages made before.)
 [[nodiscard]] bool printReportPages(const ReportPreparedReport &report, QPrinter &printer,
                                     const ReportProgress &progress = {});
 

@@ -20,9 +20,6 @@
 
 namespace {
 
-using reportwriters::kPictureScale;
-using reportwriters::ReportPictureEncoder;
-
 QString cssColour(const QColor &colour)
 {
     return colour.toRgb().name(QColor::HexRgb);
@@ -78,14 +75,8 @@ bool writeReportHtml(const ReportPreparedReport &report, QIODevice &device, cons
     if (!put(head)) {
         return false;
     }
-    const int total = static_cast<int>(report.pages.size());
-    ReportPictureEncoder pictures(report, kPictureScale);
-    for (int number = 1; number <= total; ++number) {
-        if (progress && !progress(ReportStage::Writing, number, total)) {
-            return false;
-        }
-        const ReportPreparedPage &page = report.pages[static_cast<std::size_t>(number - 1)];
-        const std::vector<QByteArray> pngs = pictures.take(static_cast<std::size_t>(number - 1));
+    const auto writePage = [&put](int number, const ReportPreparedPage &page,
+                                  const std::vector<QByteArray> &pngs) {
         QString html = QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3;\">\n")
                            .arg(number)
                            .arg(px(page.paperPx.width()), px(page.paperPx.height()));
@@ -145,11 +136,10 @@ bool writeReportHtml(const ReportPreparedReport &report, QIODevice &device, cons
             }
         }
         html += QStringLiteral("</div>\n");
-        if (!put(html)) {
-            return false;
-        }
-    }
-    return put(QStringLiteral("</body>\n</html>\n"));
+        return put(html);
+    };
+    return reportwriters::writePagesWithPictures(report, progress, writePage) &&
+           put(QStringLiteral("</body>\n</html>\n"));
 }
 
 QByteArray reportToHtml(const ReportPreparedReport &report)

@@ -135,4 +135,25 @@ private:
     QThreadPool m_pool;
 };
 
+// Writes each page of report in order through writePage, which gets the page's number (1-based)
+// and the PNGs of its pictures (see ReportPictureEncoder::take). progress is told before each page
+// (Writing); False when it stopped the run or writePage answered False.
+inline bool writePagesWithPictures(const ReportPreparedReport &report, const ReportProgress &progress,
+                                   const std::function<bool(int number, const ReportPreparedPage &page,
+                                                            const std::vector<QByteArray> &pngs)> &writePage)
+{
+    ReportPictureEncoder pictures(report, kPictureScale);
+    const int total = static_cast<int>(report.pages.size());
+    for (int number = 1; number <= total; ++number) {
+        if (progress && !progress(ReportStage::Writing, number, total)) {
+            return false;
+        }
+        const auto index = static_cast<std::size_t>(number - 1);
+        if (!writePage(number, report.pages[index], pictures.take(index))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace reportwriters

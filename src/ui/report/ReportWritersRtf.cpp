@@ -10,8 +10,6 @@
 #include <vector>
 
 #include <QHash>
-#include <QImage>
-#include <QPainter>
 
 #include "ReportPainter.h"
 #include "ReportWritersPictures.h"
@@ -377,8 +375,9 @@ class RtfPageWriter
 public:
     using LineCache = QHash<QString, std::vector<ReportTextLine>>;
 
-    RtfPageWriter(const ReportPreparedPage &page, const std::vector<QByteArray> &pngs, QPainter &measure,
-                  const std::function<int(const QColor &)> &colourIndex, LineCache &lines)
+    RtfPageWriter(const ReportPreparedPage &page, const std::vector<QByteArray> &pngs,
+                  ReportMeasureDevice &measure, const std::function<int(const QColor &)> &colourIndex,
+                  LineCache &lines)
         : m_page(page), m_pngs(pngs), m_measure(measure), m_colourIndex(colourIndex), m_lineCache(lines)
     {
     }
@@ -403,7 +402,7 @@ private:
 
     void collect()
     {
-        const double factor = kLayoutDpi / kReportPixelsPerInch;
+        const double factor = m_measure.factor();
         m_paperWidth = twips(m_page.paperPx.width());
         m_paperHeight = twips(m_page.paperPx.height());
         for (std::size_t i = 0; i < m_page.items.size(); ++i) {
@@ -432,19 +431,25 @@ private:
         }
     }
 
-    static QRect twipsRect(const QRectF &r)
+    // r's edges in twips, each rounded on its own (a line's width or height comes out 0).
+    static QRect twipsEdges(const QRectF &r)
     {
         const int left = twips(r.left());
         const int top = twips(r.top());
-        return {left, top, std::max(1, twips(r.right()) - left), std::max(1, twips(r.bottom()) - top)};
+        return {left, top, twips(r.right()) - left, twips(r.bottom()) - top};
+    }
+
+    // r in twips, at least one twip wide and high.
+    static QRect twipsRect(const QRectF &r)
+    {
+        const QRect edges = twipsEdges(r);
+        return {edges.left(), edges.top(), std::max(1, edges.width()), std::max(1, edges.height())};
     }
 
     void addBox(const ReportDrawItem &item, double widthPx)
     {
-        const QRectF r = item.rect.normalized();
-        m_boxes.push_back({QRect(twips(r.left()), twips(r.top()), twips(r.right()) - twips(r.left()),
-                                 twips(r.bottom()) - twips(r.top())),
-                           std::clamp(twips(widthPx), 1, 75), m_colourIndex(item.frameColor), &item});
+        m_boxes.push_back({twipsEdges(item.rect.normalized()), std::clamp(twips(widthPx), 1, 75),
+                           m_colourIndex(item.frameColor), &item});
     }
 
     void addLine(const ReportDrawItem &item)
@@ -524,7 +529,7 @@ private:
                 m_lineCache.clear();
             }
             const QRectF box(0.0, 0.0, item.rect.width() * factor, item.rect.height() * factor);
-            found = m_lineCache.insert(key, layoutReportTextLines(m_measure, item, box));
+            found = m_lineCache.insert(key, layoutReportTextLines(m_measure.painter(), item, box));
         }
         return *found;
     }
@@ -925,6 +930,22 @@ private:
         return kind + QByteArray("\\tx") + number(position);
     }
 
+    // The size, colour and style of a piece's characters.
+    static QByteArray characterProperties(const RtfPiece &piece)
+    {
+        QByteArray out = "\\fs" + number(piece.halfPoints) + "\\cf" + number(piece.colour);
+        if (piece.item->font.bold) {
+            out += "\\b";
+        }
+        if (piece.item->font.italic) {
+            out += "\\i";
+        }
+        if (piece.item->font.underline) {
+            out += "\\ul";
+        }
+        return out;
+    }
+
     QByteArray border(const char *side, const RtfRule &rule, int space) const
     {
         QByteArray out = QByteArray("\\brdr") + side + "\\brdrs\\brdrw" + number(rule.width) + "\\brdrcf" +
@@ -988,17 +1009,7 @@ private:
             if (needsTab(lineLeft, *piece)) {
                 out += "\\tab";
             }
-            out += "{\\fs" + number(piece->halfPoints) + "\\cf" + number(piece->colour);
-            if (piece->item->font.bold) {
-                out += "\\b";
-            }
-            if (piece->item->font.italic) {
-                out += "\\i";
-            }
-            if (piece->item->font.underline) {
-                out += "\\ul";
-            }
-            out += ' ' + piece->text + '}';
+            out += '{' + characterProperties(*piece) + ' ' + piece->text + '}';
         }
         out += "\\par\n";
         int end = cursor + before + line;
@@ -1103,7 +1114,8 @@ private:
     // the page's text out of the way of a positioned paragraph.
     QByteArray textBox(const QRect &r, const ReportDrawItem &item, const QByteArray &paragraph)
     {
-        return "{\\shp{\\*\\shpinst" + place(r) + "\\shpfblwtxt0\\shpz" + number(++m_z) +
+        const QRect box(r.left(), r.top(), std::max(1, r.width()), r.height());
+        return "{\\shp{\\*\\shpinst" + place(box) + "\\shpfblwtxt0\\shpz" + number(++m_z) +
                "{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn fFilled}{\\sv 0}}{\\sp{\\sn fLine}{\\sv 0}}"
                "{\\sp{\\sn dxTextLeft}{\\sv 0}}{\\sp{\\sn dyTextTop}{\\sv 0}}{\\sp{\\sn dxTextRight}{\\sv 0}}"
                "{\\sp{\\sn dyTextBottom}{\\sv 0}}{\\sp{\\sn fFitShapeToText}{\\sv 0}}{\\sp{\\sn "
@@ -1117,17 +1129,7 @@ private:
         const int right = std::max(piece.boxRight, piece.inkRight);
         QByteArray paragraph = "\\pard\\plain\\sl-" + number(piece.line) + "\\slmult0";
         paragraph += piece.tab == RtfTab::Right ? "\\qr" : piece.tab == RtfTab::Centre ? "\\qc" : "\\ql";
-        paragraph += "\\f0\\fs" + number(piece.halfPoints) + "\\cf" + number(piece.colour);
-        if (piece.item->font.bold) {
-            paragraph += "\\b";
-        }
-        if (piece.item->font.italic) {
-            paragraph += "\\i";
-        }
-        if (piece.item->font.underline) {
-            paragraph += "\\ul";
-        }
-        paragraph += ' ' + piece.text + "\\par";
+        paragraph += "\\f0" + characterProperties(piece) + ' ' + piece.text + "\\par";
         return textBox(QRect(left, piece.top(), right - left, piece.line), *piece.item, paragraph);
     }
 
@@ -1140,7 +1142,7 @@ private:
     static QByteArray place(const QRect &r)
     {
         return "\\shpleft" + number(r.left()) + "\\shptop" + number(r.top()) + "\\shpright" +
-               number(r.left() + std::max(1, r.width())) + "\\shpbottom" + number(r.top() + r.height()) +
+               number(r.left() + r.width()) + "\\shpbottom" + number(r.top() + r.height()) +
                "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0";
     }
 
@@ -1151,10 +1153,7 @@ private:
             out += shape(box->rect, 1, box->width, box->item);
         }
         for (const RtfRule *rule : m_fallbacks.rules) {
-            const QRectF r = rule->item->rect;
-            out += shape(QRect(twips(r.left()), twips(r.top()), twips(r.right()) - twips(r.left()),
-                               twips(r.bottom()) - twips(r.top())),
-                         20, rule->width, rule->item);
+            out += shape(twipsEdges(rule->item->rect), 20, rule->width, rule->item);
         }
         for (const RtfPiece *piece : m_fallbacks.pieces) {
             out += textBox(*piece);
@@ -1167,11 +1166,7 @@ private:
 
     QByteArray shape(const QRect &r, int shapeType, int width, const ReportDrawItem *item)
     {
-        QByteArray out =
-            "{\\shp{\\*\\shpinst\\shpleft" + number(r.left()) + "\\shptop" + number(r.top()) + "\\shpright" +
-            number(r.left() + r.width()) + "\\shpbottom" + number(r.top() + r.height()) +
-            "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz" +
-            number(++m_z);
+        QByteArray out = "{\\shp{\\*\\shpinst" + place(r) + "\\shpfblwtxt1\\shpz" + number(++m_z);
         const auto property = [&](const char *name, const QByteArray &value) {
             out += QByteArray("{\\sp{\\sn ") + name + "}{\\sv " + value + "}}";
         };
@@ -1186,11 +1181,9 @@ private:
         return out;
     }
 
-    static constexpr double kLayoutDpi = 1200.0;
-
     const ReportPreparedPage &m_page;
     const std::vector<QByteArray> &m_pngs;
-    QPainter &m_measure;
+    ReportMeasureDevice &m_measure;
     const std::function<int(const QColor &)> &m_colourIndex;
     int m_paperWidth = 0;
     int m_paperHeight = 0;
@@ -1228,30 +1221,18 @@ public:
         if (!put(head)) {
             return false;
         }
-        const int total = static_cast<int>(report.pages.size());
-        ReportPictureEncoder pictures(report, kPictureScale);
         // The texts are broken into lines as the PDF's resolution breaks them.
-        QImage device(1, 1, QImage::Format_RGB32);
-        const int dotsPerMeter = qRound(1200 / 0.0254);
-        device.setDotsPerMeterX(dotsPerMeter);
-        device.setDotsPerMeterY(dotsPerMeter);
-        QPainter measure(&device);
+        ReportMeasureDevice measure(kReportPdfDpi);
         RtfPageWriter::LineCache lines;
         const std::function<int(const QColor &)> colourIndex = [this](const QColor &colour) {
             return this->colourIndex(colour);
         };
-        for (int p = 0; p < total; ++p) {
-            if (progress && !progress(ReportStage::Writing, p + 1, total)) {
-                return false;
-            }
-            const ReportPreparedPage &page = report.pages[static_cast<std::size_t>(p)];
-            const std::vector<QByteArray> pngs = pictures.take(static_cast<std::size_t>(p));
+        const auto writePage = [&](int number, const ReportPreparedPage &page,
+                                   const std::vector<QByteArray> &pngs) {
             RtfPageWriter writer(page, pngs, measure, colourIndex, lines);
-            if (!put(writer.write(p == 0))) {
-                return false;
-            }
-        }
-        return put("}\n");
+            return put(writer.write(number == 1));
+        };
+        return reportwriters::writePagesWithPictures(report, progress, writePage) && put("}\n");
     }
 
 private:

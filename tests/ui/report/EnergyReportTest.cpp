@@ -1209,6 +1209,7 @@ TEST_F(EnergyReportFixture, CancelledPreviewPrintAndEmailShowAndSendNothing)
     RunReportAction(m_editor, kReportPrint);
     EXPECT_EQ(m_ui.printerQuestions, 1);
     EXPECT_EQ(m_ui.steps.last().text, m_ui.cancelAt) << "printing stops at Cancel";
+    EXPECT_FALSE(QFile::exists(m_ui.printTo)) << "a print to a file that was cancelled leaves none";
 
     const QString pdf = QDir(TempFolder).filePath(QStringLiteral("Energy Project.pdf"));
     for (const QString &step : {kPreparing.arg(12).arg(12), kWriting.arg(12).arg(12)}) {
