@@ -115,7 +115,7 @@ DigitFormat parseFormat(const QString &format)
 // and only when the lines would take more than the band's share of the chart does its font
 // shrink, never below what it needs to show whole. The share keeps a plot to read.
 constexpr double kTitleShare = 0.3;      // of the chart's height, title and subtitle together
-constexpr double kSubtitleShare = 0.1;   // of the chart's height, of that the subtitle's
+constexpr double kSubtitleShare = 0.1;   // of the chart's height, the subtitle's part of the above
 constexpr double kAxisTitleShare = 0.12; // of the chart's height or width, each axis title
 // Each smaller size is this much of the text's own size smaller than the one before.
 constexpr double kShrinkStep = 0.05;
@@ -181,7 +181,7 @@ WrappedText wrapText(const QStringList &paragraphs, const QFont &font, double wi
 
 // The paragraphs (a text's lines as given; a new line in a name starts one too) wrapped to width
 // at the font's own size when they take at most maxHeight there, else at the largest smaller size
-// whose lines do. A text that fits its band on one line per paragraph is drawn as it always was.
+// whose lines do. A text that takes one line per paragraph is never made smaller.
 WrappedText fitText(const QStringList &texts, const QFont &font, double width, double maxHeight,
                     const QPaintDevice *device)
 {
@@ -730,7 +730,6 @@ void TKvsChart::paintChart(QPainter &painter, const QRectF &rect) const
         painter.rotate(-90.0);
         drawLines(painter, leftTitle, -leftTitleLength / 2.0, leftTitleLength / 2.0, 0.0, 0.0);
         painter.restore();
-        painter.setFont(baseFont);
     }
 
     // Bottom labels: the increment widened until the labels keep a gap.
