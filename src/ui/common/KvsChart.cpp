@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPicture>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include "KvsShared.h"
 
@@ -106,6 +108,110 @@ DigitFormat parseFormat(const QString &format)
         }
     }
     return result;
+}
+
+// The texts that name things (the title with the user's system or project name, the subtitle, the
+// axis titles) take the lines they need: a text too long for its band wraps onto further lines,
+// and only when the lines would take more than the band's share of the chart does its font
+// shrink, never below what it needs to show whole. The share keeps a plot to read.
+constexpr double kTitleShare = 0.3;      // of the chart's height, title and subtitle together
+constexpr double kSubtitleShare = 0.1;   // of the chart's height, the subtitle's part of the above
+constexpr double kAxisTitleShare = 0.12; // of the chart's height or width, each axis title
+// Each smaller size is this much of the text's own size smaller than the one before.
+constexpr double kShrinkStep = 0.05;
+// The lines are broken this much shorter than their band: a recorded chart is replayed on
+// devices (the report's PDF, printers, pictures for HTML and RTF) whose fonts come out a little
+// wider than on the device the lines were measured on, and the lines must stay inside.
+constexpr double kDeviceRoom = 0.02;
+
+// A text broken into lines at a font size.
+struct WrappedText
+{
+    QFont font;
+    QStringList lines; // without the blanks they were broken at
+    double lineHeight = 0.0;
+
+    [[nodiscard]] double height() const { return static_cast<double>(lines.size()) * lineHeight; }
+};
+
+QFont scaledFont(const QFont &font, double factor)
+{
+    QFont result = font;
+    if (font.pointSizeF() > 0) {
+        result.setPointSizeF(font.pointSizeF() * factor);
+    } else if (font.pixelSize() > 0) {
+        result.setPixelSize(std::max(1, qRound(font.pixelSize() * factor)));
+    }
+    return result;
+}
+
+// Each paragraph broken into lines no wider than width on device: at blanks where it can, inside
+// a word where a word is longer than the line (a name typed without blanks).
+WrappedText wrapText(const QStringList &paragraphs, const QFont &font, double width,
+                     const QPaintDevice *device)
+{
+    WrappedText result;
+    result.font = font;
+    result.lineHeight = QFontMetricsF(font, device).height();
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString &paragraph : paragraphs) {
+        if (paragraph.isEmpty()) {
+            result.lines.append(QString());
+            continue;
+        }
+        QTextLayout layout(paragraph, font, device);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+        }
+        layout.endLayout();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            QString text = paragraph.mid(line.textStart(), line.textLength());
+            while (!text.isEmpty() && text.back().isSpace()) {
+                text.chop(1);
+            }
+            result.lines.append(text);
+        }
+    }
+    return result;
+}
+
+// The paragraphs (a text's lines as given; a new line in a name starts one too) wrapped to width
+// at the font's own size when they take at most maxHeight there, else at the largest smaller size
+// whose lines do. A text that takes one line per paragraph is never made smaller.
+WrappedText fitText(const QStringList &texts, const QFont &font, double width, double maxHeight,
+                    const QPaintDevice *device)
+{
+    QStringList paragraphs;
+    for (const QString &text : texts) {
+        paragraphs.append(text.split(QLatin1Char('\n')));
+    }
+    const double lineWidth = std::max(1.0, width * (1.0 - kDeviceRoom));
+    WrappedText fitted = wrapText(paragraphs, font, lineWidth, device);
+    maxHeight = std::max(maxHeight, static_cast<double>(paragraphs.size()) * fitted.lineHeight);
+    for (double factor = 1.0 - kShrinkStep; fitted.height() > maxHeight && factor > kShrinkStep / 2.0;
+         factor -= kShrinkStep) {
+        fitted = wrapText(paragraphs, scaledFont(font, factor), lineWidth, device);
+    }
+    return fitted;
+}
+
+// Draws text's lines from top down, each centred on centre but kept between left and right.
+void drawLines(QPainter &painter, const WrappedText &text, double left, double right, double centre,
+               double top)
+{
+    painter.setFont(text.font);
+    const QFontMetricsF metrics(text.font, painter.device());
+    for (const QString &line : text.lines) {
+        const double width = metrics.horizontalAdvance(line);
+        const double x = std::max(left, std::min(centre - width / 2.0, right - width));
+        painter.drawText(QRectF(x, top, width, text.lineHeight),
+                         Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, line);
+        top += text.lineHeight;
+    }
 }
 
 // How far the square points of the line series reach beyond their centres, with their outline
@@ -433,9 +539,9 @@ void TKvsChart::paintChart(QPainter &painter, const QRectF &rect) const
     if (baseFont.pointSizeF() > 0) {
         markFont.setPointSizeF(baseFont.pointSizeF() * 0.9);
     }
-    const QFontMetricsF fm(baseFont, painter.device());
-    const QFontMetricsF titleFm(titleFont, painter.device());
-    const QFontMetricsF markFm(markFont, painter.device());
+    const QPaintDevice *device = painter.device();
+    const QFontMetricsF fm(baseFont, device);
+    const QFontMetricsF markFm(markFont, device);
     const double margin = fm.height() * kMarginLines;
 
     double top = rect.top() + margin;
@@ -443,20 +549,20 @@ void TKvsChart::paintChart(QPainter &painter, const QRectF &rect) const
     const double innerRight = rect.right() - margin;
     const double innerWidth = std::max(1.0, innerRight - innerLeft);
 
-    // Titles, each line centred; a line too long for the chart is elided rather than cut.
+    // Titles, each line centred, the subtitle below them; both wrap and, past their share of the
+    // chart, shrink (the subtitle first keeps its own share, the title takes the rest).
     painter.setPen(Qt::black);
-    painter.setFont(titleFont);
-    for (const QString &line : m_titleLines) {
-        const QString shown = titleFm.elidedText(line, Qt::ElideRight, innerWidth);
-        painter.drawText(QRectF(innerLeft, top, innerWidth, titleFm.height()), Qt::AlignCenter, shown);
-        top += titleFm.height();
-    }
+    const double centreX = (innerLeft + innerRight) / 2.0;
+    const WrappedText subtitle = m_subtitle.isEmpty() ? WrappedText{}
+                                                      : fitText({m_subtitle}, baseFont, innerWidth,
+                                                                rect.height() * kSubtitleShare, device);
+    const WrappedText title =
+        fitText(m_titleLines, titleFont, innerWidth, rect.height() * kTitleShare - subtitle.height(), device);
+    drawLines(painter, title, innerLeft, innerRight, centreX, top);
+    top += title.height();
+    drawLines(painter, subtitle, innerLeft, innerRight, centreX, top);
+    top += subtitle.height();
     painter.setFont(baseFont);
-    if (!m_subtitle.isEmpty()) {
-        const QString shown = fm.elidedText(m_subtitle, Qt::ElideRight, innerWidth);
-        painter.drawText(QRectF(innerLeft, top, innerWidth, fm.height()), Qt::AlignCenter, shown);
-        top += fm.height();
-    }
 
     const QList<TKvsChartSeries *> allSeries = seriesList();
 
@@ -512,10 +618,20 @@ void TKvsChart::paintChart(QPainter &painter, const QRectF &rect) const
     const bool hasLeftTitle = !m_leftAxis.title().isEmpty();
     const bool hasBottomTitle = !m_bottomAxis.title().isEmpty();
     const double bottomLabelsHeight = fm.height() + kTickLength;
-    double plotBottom =
-        rect.bottom() - margin - bottomLabelsHeight - (hasBottomTitle ? fm.height() + margin * 0.5 : 0.0);
+    // The bottom axis title may use the chart's width, centred under the plot as far as it can.
+    const WrappedText bottomTitle = hasBottomTitle ? fitText({m_bottomAxis.title()}, baseFont, innerWidth,
+                                                             rect.height() * kAxisTitleShare, device)
+                                                   : WrappedText{};
+    double plotBottom = rect.bottom() - margin - bottomLabelsHeight -
+                        (hasBottomTitle ? bottomTitle.height() + margin * 0.5 : 0.0);
     plotBottom = std::max(plotBottom, top + 1.0);
     const double plotHeight = plotBottom - top;
+    // The left axis title runs up the plot's side, half a label beyond its top and bottom; its
+    // further lines stand beside the first and the plot moves right.
+    const double leftTitleLength = plotHeight + fm.height();
+    const WrappedText leftTitle = hasLeftTitle ? fitText({m_leftAxis.title()}, baseFont, leftTitleLength,
+                                                         rect.width() * kAxisTitleShare, device)
+                                               : WrappedText{};
 
     const std::pair<double, double> leftData = leftRange();
     double leftLow = leftData.first;
@@ -577,8 +693,8 @@ void TKvsChart::paintChart(QPainter &painter, const QRectF &rect) const
     const double bottomLabelWidth =
         std::max(fm.horizontalAdvance(widestBottom),
                  fm.horizontalAdvance(FormatChartValue(m_bottomAxis.valueFormat(), bottomLow)));
-    const double plotLeft =
-        innerLeft + (hasLeftTitle ? fm.height() + margin * 0.5 : 0.0) + leftLabelWidth + kTickLength + 2.0;
+    const double plotLeft = innerLeft + (hasLeftTitle ? leftTitle.height() + margin * 0.5 : 0.0) +
+                            leftLabelWidth + kTickLength + 2.0;
     const double plotRight = std::max(plotLeft + 1.0, innerRight - bottomLabelWidth / 2.0);
     const QRectF plot(QPointF(plotLeft, top), QPointF(plotRight, plotBottom));
 
@@ -612,10 +728,7 @@ void TKvsChart::paintChart(QPainter &painter, const QRectF &rect) const
         painter.save();
         painter.translate(innerLeft, plot.center().y());
         painter.rotate(-90.0);
-        const QString shown = fm.elidedText(m_leftAxis.title(), Qt::ElideRight, plot.height() + fm.height());
-        painter.drawText(
-            QRectF(-plot.height() / 2.0 - fm.height() / 2.0, 0.0, plot.height() + fm.height(), fm.height()),
-            Qt::AlignCenter, shown);
+        drawLines(painter, leftTitle, -leftTitleLength / 2.0, leftTitleLength / 2.0, 0.0, 0.0);
         painter.restore();
     }
 
@@ -633,9 +746,9 @@ void TKvsChart::paintChart(QPainter &painter, const QRectF &rect) const
                          text);
     }
     if (hasBottomTitle) {
-        const double y = plot.bottom() + bottomLabelsHeight + margin * 0.5;
-        painter.drawText(QRectF(plot.left(), y, plot.width(), fm.height()), Qt::AlignCenter,
-                         fm.elidedText(m_bottomAxis.title(), Qt::ElideRight, plot.width()));
+        drawLines(painter, bottomTitle, innerLeft, innerRight, plot.center().x(),
+                  plot.bottom() + bottomLabelsHeight + margin * 0.5);
+        painter.setFont(baseFont);
     }
 
     // Series, clipped to the plot; marks afterwards so that no bar covers them.

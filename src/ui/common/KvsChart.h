@@ -3,8 +3,10 @@
 // A small chart of our own, shared by the system editor's result pages and the report's
 // pictures: bar series that stand at their X positions (a duty point's flow percent), line
 // series over years, a title of one or more lines, a subtitle, a left and a bottom axis and an
-// optional legend. Every text is drawn as plain text. The same painting routine draws on the
-// screen, into a QImage and into a recorded QPicture, so a report shows what the editor shows.
+// optional legend. Every text is drawn as plain text; the titles, which carry the user's names,
+// are drawn whole however long (wrapped, and past their share of the chart smaller). The same
+// painting routine draws on the screen, into a QImage and into a recorded QPicture, so a report
+// shows what the editor shows.
 
 #include <QColor>
 #include <QList>

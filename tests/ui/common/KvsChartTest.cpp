@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "DrawnTextRuns.h"
 #include "NamedCase.h"
+#include "UserNames.h"
 
 #include "KvsShared.h"
 
 namespace {
 
+using testsupport::DrawnTextRun;
 using testsupport::PrintTo;
 
 class LocaleScope
@@ -263,6 +266,210 @@ TEST(KvsChart, RendersAtTwiceTheResolution)
     const QImage twice = chart.renderImage(QSize(320, 200), 2.0);
     EXPECT_EQ(twice.size(), QSize(640, 400));
     EXPECT_GT(redCentre(twice), 0.0);
+}
+
+// ---- Titles -------------------------------------------------------------------------------------
+
+// The texts a chart names things by; each starts with words of its own, so that each is found
+// apart from the others when they hold the same name.
+struct ChartTexts
+{
+    QString title;
+    QString subtitle;
+    QString leftTitle;
+    QString bottomTitle;
+};
+
+ChartTexts textsNaming(const QString &name)
+{
+    return {QStringLiteral("Annual Energy Usage: ") + name, QStringLiteral("Cumulative for ") + name,
+            QStringLiteral("Power of ") + name, QStringLiteral("Flow of ") + name};
+}
+
+// A chart as the editor makes its comparison charts, with a legend, the texts given, and one red
+// bar that fills the plot (the value axis ends at its top, the flow axis uses the whole plot).
+void makeTitledChart(TKvsChart &chart, const ChartTexts &texts)
+{
+    chart.setTitle(texts.title);
+    chart.setSubtitle(texts.subtitle);
+    chart.leftAxis().setTitle(texts.leftTitle);
+    chart.bottomAxis().setTitle(texts.bottomTitle);
+    chart.setLegendVisible(true);
+    chart.leftAxis().setMinMax(0.0, 10.0);
+    chart.bottomAxis().setMinMax(0.0, 100.0);
+    auto *bars = new TKvsChartSeries(KvsSeriesKind::Bar, QStringLiteral("Bars"), &chart);
+    bars->setColor(QColor(255, 0, 0));
+    bars->setBarWidthPercent(100);
+    bars->addXY(50.0, 10.0);
+    auto *drive = new TKvsChartSeries(KvsSeriesKind::Bar, QStringLiteral("Drive"), &chart);
+    drive->setTitle(QStringLiteral("Variable Frequency Drive")); // in the legend only
+    drive->setColor(QColor(21, 180, 255));
+}
+
+// The plot: where the red bar that fills it is drawn (its outline aside).
+QRect plotOf(const TKvsChart &chart, const QSize &size)
+{
+    const QImage image = chart.renderImage(size);
+    QRect plot;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == qRgb(255, 0, 0)) {
+                plot |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return plot;
+}
+
+// How a chart's drawing reaches a device: painted on it (the screen, an image), or recorded and
+// replayed on it at its resolution (a report's PDF at 1200 per inch, its pictures at 96).
+struct Drawing
+{
+    const char *name;
+    bool recorded;
+    int dpi;
+};
+
+constexpr Drawing kDrawings[] = {
+    {"Painted", false, 96}, {"Replayed", true, 96}, {"ReplayedAt1200", true, 1200}};
+
+// The runs of text of chart drawn at size (px at 96 per inch) as drawing says, and the rectangle
+// the chart takes on the device.
+std::vector<DrawnTextRun> drawnRuns(const TKvsChart &chart, const QSize &size, const Drawing &drawing,
+                                    QRectF *bounds)
+{
+    const double scale = drawing.dpi / 96.0;
+    *bounds = QRectF(QPointF(0.0, 0.0), QSizeF(size) * scale);
+    testsupport::DrawnTextRunDevice device(bounds->size().toSize(), drawing.dpi);
+    QPainter painter(&device);
+    if (drawing.recorded) {
+        painter.drawPicture(0, 0, chart.recordPicture(size));
+    } else {
+        chart.paintChart(painter, *bounds);
+    }
+    painter.end();
+    return device.runs();
+}
+
+// The rectangle runs take together.
+QRectF unitedRect(const std::vector<DrawnTextRun> &runs)
+{
+    QRectF united;
+    for (const DrawnTextRun &run : runs) {
+        united |= run.rect;
+    }
+    return united;
+}
+
+// The sizes the charts are drawn at: the editor's smallest duty chart and its graph pages at
+// their smallest, the report's chart pages and its one-page summary.
+const QSize kChartSizes[] = {{260, 220}, {480, 320}, {726, 431}, {733, 287}};
+
+class ChartTitles : public ::testing::TestWithParam<testsupport::UserNameCase>
+{
+};
+
+// Every text that names something is drawn whole (no ellipsis, no letter missing), inside the
+// chart, on the screen and in a recorded picture replayed on any device; the plot gives up the
+// room the texts take, and keeps enough to be read.
+TEST_P(ChartTitles, AreDrawnWholeInsideTheChartBesideThePlot)
+{
+    const ChartTexts texts = textsNaming(GetParam().text);
+    const std::pair<const char *, QString> named[] = {{"title", texts.title},
+                                                      {"subtitle", texts.subtitle},
+                                                      {"left axis title", texts.leftTitle},
+                                                      {"bottom axis title", texts.bottomTitle}};
+    for (const QSize &size : kChartSizes) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        TKvsChart chart(nullptr);
+        makeTitledChart(chart, texts);
+        const QRect plot = plotOf(chart, size);
+        ASSERT_FALSE(plot.isEmpty());
+        // Long texts take their share of the chart and no more: a quarter of its height and
+        // half its width stay the plot's.
+        EXPECT_GE(plot.height(), size.height() / 4);
+        EXPECT_GE(plot.width(), size.width() / 2);
+        for (const Drawing &drawing : kDrawings) {
+            SCOPED_TRACE(drawing.name);
+            QRectF bounds;
+            const std::vector<DrawnTextRun> runs = drawnRuns(chart, size, drawing, &bounds);
+            const double scale = drawing.dpi / 96.0;
+            const QRectF inside = bounds.adjusted(-0.5 * scale, -0.5 * scale, 0.5 * scale, 0.5 * scale);
+            for (const auto &[what, text] : named) {
+                SCOPED_TRACE(what);
+                const std::vector<DrawnTextRun> spelled = testsupport::runsSpelling(runs, text);
+                ASSERT_FALSE(spelled.empty()) << text.toStdString() << "\n"
+                                              << testsupport::describeRuns(runs);
+                for (const DrawnTextRun &run : spelled) {
+                    EXPECT_TRUE(inside.contains(run.rect)) << testsupport::describeRuns({run});
+                }
+                if (drawing.recorded) {
+                    continue;
+                }
+                const QRectF taken = unitedRect(spelled);
+                if (texts.title == text || texts.subtitle == text) {
+                    EXPECT_LE(taken.bottom(), plot.top());
+                } else if (texts.leftTitle == text) {
+                    EXPECT_LE(taken.right(), plot.left());
+                } else {
+                    EXPECT_GE(taken.top(), plot.bottom());
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ChartTitles, ::testing::ValuesIn(testsupport::userNameCases()),
+                         [](const ::testing::TestParamInfo<testsupport::UserNameCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// A title too long for its line takes further lines at its own size, the plot moving down; only
+// a title that would take more than its share of the chart (three tenths of its height) is drawn
+// smaller, at a size that fits it there.
+TEST(KvsChart, ATitleWrapsAtItsOwnSizeAndShrinksOnlyPastItsShare)
+{
+    const QSize size(726, 431);
+    const auto layoutOf = [&size](const QString &name, QRect *plot) {
+        TKvsChart chart(nullptr);
+        makeTitledChart(chart, {QStringLiteral("Annual Energy Usage: ") + name, {}, {}, {}});
+        *plot = plotOf(chart, size);
+        QRectF bounds;
+        return testsupport::runsSpelling(drawnRuns(chart, size, kDrawings[0], &bounds),
+                                         QStringLiteral("Annual Energy Usage: ") + name);
+    };
+    const auto rowsOf = [](const std::vector<DrawnTextRun> &runs) {
+        QList<double> tops;
+        for (const DrawnTextRun &run : runs) {
+            if (!tops.contains(run.rect.top())) {
+                tops.append(run.rect.top());
+            }
+        }
+        return tops.size();
+    };
+    QRect shortPlot;
+    const std::vector<DrawnTextRun> oneLine = layoutOf(QStringLiteral("Fan 1"), &shortPlot);
+    ASSERT_EQ(oneLine.size(), 1U);
+    const double lineHeight = oneLine.front().rect.height();
+
+    // About 140 characters of a bold 10 pt font are two lines of a 700 pixel wide chart.
+    QRect wrappedPlot;
+    const std::vector<DrawnTextRun> wrapped =
+        layoutOf(testsupport::repeatedTo(QStringLiteral("Primary Clarifier Return "), 120), &wrappedPlot);
+    ASSERT_GE(wrapped.size(), 2U);
+    for (const DrawnTextRun &run : wrapped) {
+        EXPECT_DOUBLE_EQ(run.rect.height(), lineHeight) << "at the title's own size";
+    }
+    EXPECT_GE(wrappedPlot.top() - shortPlot.top(), (rowsOf(wrapped) - 1) * lineHeight - 1.0);
+
+    // 1,024 characters at that size would take about 13 lines, 200 pixels; its share is 129.
+    QRect shrunkPlot;
+    const std::vector<DrawnTextRun> shrunk =
+        layoutOf(testsupport::repeatedTo(QStringLiteral("Primary Clarifier Return "), 1024), &shrunkPlot);
+    ASSERT_FALSE(shrunk.empty());
+    EXPECT_LT(shrunk.front().rect.height(), lineHeight);
+    EXPECT_GT(shrunk.front().rect.height(), lineHeight / 2.0) << "no smaller than it needs";
+    EXPECT_LE(unitedRect(shrunk).height(), size.height() * 0.3 + 1.0);
 }
 
 } // namespace

@@ -12,19 +12,23 @@
 #include <QPrinterInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
 
+#include "DrawnTextRuns.h"
 #include "EnergyReport.h"
 #include "FanReport.h"
 #include "KvsChart.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyProject.h"
+#include "KvsEnergyUiHelper.h"
 #include "LayoutCheck.h"
 #include "ReportOutputUi.h"
 #include "ReportPainter.h"
 #include "ReportTestSupport.h"
+#include "UserNames.h"
 #include "editor/EditorFixture.h"
 
 namespace {
@@ -444,5 +448,151 @@ TEST_F(FanReport, CreatesTheMailPdfForTheEmailDialog)
     EXPECT_TRUE(info.out.contains(QStringLiteral("Pages:           4"))) << info.out.toStdString();
     CurrentFileName.clear();
 }
+
+// ---- The charts' titles with the user's names ------------------------------------------------------
+
+class FanReportChartTitles : public FanReport, public ::testing::WithParamInterface<testsupport::UserNameCase>
+{
+protected:
+    // The texts a chart names things by, as the editor set them.
+    static QStringList namingTexts(const TKvsChart &chart)
+    {
+        QStringList texts = chart.titleLines();
+        texts << chart.subtitle() << chart.leftAxis().title() << chart.bottomAxis().title();
+        texts.removeIf([](const QString &text) { return text.trimmed().isEmpty(); });
+        return texts;
+    }
+
+    // Each of texts spelled whole by the runs, each run inside bounds.
+    static void expectWholeInside(const std::vector<testsupport::DrawnTextRun> &runs,
+                                  const QStringList &texts, const QRectF &bounds)
+    {
+        for (const QString &text : texts) {
+            const std::vector<testsupport::DrawnTextRun> spelled = testsupport::runsSpelling(runs, text);
+            EXPECT_FALSE(spelled.empty()) << "not drawn whole: " << text.toStdString() << "\n"
+                                          << testsupport::describeRuns(runs);
+            for (const testsupport::DrawnTextRun &run : spelled) {
+                EXPECT_TRUE(bounds.contains(run.rect)) << testsupport::describeRuns({run});
+            }
+        }
+    }
+
+    // Shows chart as the user finds it: its view of the editor, and the page of every tab or
+    // stack it lies in.
+    void reveal(TKvsChart &chart, uint8_t mainView, uint8_t step3)
+    {
+        form().UiHelper().SetMainViewMode(mainView);
+        if (step3 != 0) {
+            form().UiHelper().SetStep3Mode(step3);
+        }
+        for (QWidget *w = &chart; w != nullptr && w != &form(); w = w->parentWidget()) {
+            if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget())) {
+                stack->setCurrentWidget(w);
+            }
+        }
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+};
+
+// A name of any length, with or without blanks, in any letters, is drawn whole in every chart's
+// title (the system's name in the system charts, the project's in the project payback chart): on
+// the screen at the size the editor shows each chart, and in the report's pictures of them as the
+// PDF (1200 per inch) and the pictures of HTML and RTF (96) replay them, inside each picture.
+TEST_P(FanReportChartTitles, AreDrawnWholeOnTheScreenAndInTheReportsPictures)
+{
+    const QString &name = GetParam().text;
+    makeProject(1);
+    ProjectAnalysis->GetSystemAnalysis(1)->SetApplication_Description(name);
+    form().findChild<QLineEdit *>(QStringLiteral("ProjectName"))->setText(name);
+    showEditor();
+    form().Transfer_Record_To_System(1);
+    form().Set_Fields(2);
+    form().Calculate_Single_System(1, 0);
+
+    // Every chart of the editor, with the view that shows it (main view 2: the system's graphs,
+    // 1: the project's, 3: the steps, where step 3 shows a system (1) or the project (2)).
+    struct ScreenChart
+    {
+        const char *name;
+        uint8_t mainView;
+        uint8_t step3;
+        const char *title; // before the name; nullptr: the chart has no title
+    };
+    const ScreenChart screenCharts[] = {
+        {"DutyChart3", 2, 0, "Duty Cycle: "},
+        {"PaybackChart1", 2, 0, "Simple Payback: "},
+        {"PowerChart1", 2, 0, "Power Required: "},
+        {"PowerChart2", 2, 0, "Annual Energy Usage: "},
+        {"SaveChart", 2, 0, "Annual Energy Savings: "},
+        {"Co2Chart", 2, 0, "CO2 Emissions: "},
+        {"PaybackChart2", 1, 0, "Simple Payback: "},
+        {"DutyChart", 3, 1, nullptr},
+        {"chtDutyCycle", 3, 2, nullptr},
+    };
+    ASSERT_EQ(form().findChildren<TKvsChart *>().size(), std::size(screenCharts));
+    for (const ScreenChart &c : screenCharts) {
+        SCOPED_TRACE(c.name);
+        auto *chart = form().findChild<TKvsChart *>(QString::fromLatin1(c.name));
+        ASSERT_NE(chart, nullptr);
+        if (c.title != nullptr) {
+            EXPECT_EQ(chart->titleLines(), QStringList{QString::fromLatin1(c.title) + name})
+                << "the name whole";
+        }
+        reveal(*chart, c.mainView, c.step3);
+        ASSERT_TRUE(chart->isVisible());
+        testsupport::DrawnTextRunDevice screen(chart->size(), chart->logicalDpiY());
+        chart->render(&screen);
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(chart->width()).arg(chart->height()).toStdString());
+        expectWholeInside(screen.runs(), namingTexts(*chart),
+                          QRectF(chart->rect()).adjusted(-0.5, -0.5, 0.5, 0.5));
+    }
+
+    // The report's pictures: the full report's chart pages, and the one-page report's payback.
+    form().PreviewReport();
+    form().findChild<QAbstractButton *>(QStringLiteral("Page_R1"))->setChecked(true);
+    form().PreviewReport();
+    ASSERT_EQ(m_ui.previews.size(), 2U);
+    ASSERT_EQ(m_ui.previews[0].pages.size(), 4U);
+    ASSERT_EQ(m_ui.previews[1].pages.size(), 1U);
+    struct ReportChart
+    {
+        const ReportPreparedPage &page;
+        const char *picture;
+        const char *chart;
+    };
+    const std::vector<ReportChart> reportCharts = {
+        {m_ui.previews[0].pages[1], "ENERGY_PICTURE1", "PaybackChart1"},
+        {m_ui.previews[0].pages[1], "ENERGY_PICTURE2", "DutyChart3"},
+        {m_ui.previews[0].pages[2], "ENERGY_PICTURE3", "PowerChart1"},
+        {m_ui.previews[0].pages[2], "ENERGY_PICTURE4", "PowerChart2"},
+        {m_ui.previews[0].pages[3], "ENERGY_PICTURE5", "Co2Chart"},
+        {m_ui.previews[0].pages[3], "ENERGY_PICTURE6", "SaveChart"},
+        {m_ui.previews[1].pages[0], "fpvSummary_PaybackPerYear", "PaybackChart2"},
+    };
+    for (const ReportChart &c : reportCharts) {
+        SCOPED_TRACE(c.picture);
+        const ReportDrawItem *item = c.page.find(QString::fromLatin1(c.picture));
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->picture, nullptr);
+        const QStringList texts = namingTexts(*form().findChild<TKvsChart *>(QString::fromLatin1(c.chart)));
+        for (const int dpi : {96, kReportPdfDpi}) {
+            SCOPED_TRACE(dpi);
+            const double scale = dpi / 96.0;
+            testsupport::DrawnTextRunDevice sheet((c.page.paperPx * scale).toSize(), dpi);
+            QPainter painter(&sheet);
+            const QRectF box(item->rect.topLeft() * scale, item->rect.size() * scale);
+            ASSERT_TRUE(paintReportPicture(painter, *item, box));
+            painter.end();
+            expectWholeInside(sheet.runs(), texts,
+                              box.adjusted(-0.5 * scale, -0.5 * scale, 0.5 * scale, 0.5 * scale));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FanReportChartTitles, ::testing::ValuesIn(testsupport::userNameCases()),
+                         [](const ::testing::TestParamInfo<testsupport::UserNameCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
