@@ -711,7 +711,8 @@ INSTANTIATE_TEST_SUITE_P(
     Calculators, KeyFilter,
     ::testing::Values(
         KeyCase{"NoSignNoExponent", "en_US", "F1", QStringLiteral("-1e5+"), QStringLiteral("15")},
-        KeyCase{"NoLettersOrBlanks", "en_US", "F1", QStringLiteral("1 a2b"), QStringLiteral("12")},
+        // A blank is a mark of other locales: kept, so that the text reads as no number.
+        KeyCase{"NoLettersButBlanks", "en_US", "F1", QStringLiteral("1 a2b"), QStringLiteral("1 2")},
         KeyCase{"EnglishSeparators", "en_US", "F1", QStringLiteral("1,2.5"), QStringLiteral("1,2.5")},
         KeyCase{"CommaLocaleSeparators", "de_DE", "F1", QStringLiteral("1.2,5"), QStringLiteral("1.2,5")},
         KeyCase{"FrenchDecimalComma", "fr_FR", "F1", QStringLiteral("12,5"), QStringLiteral("12,5")},

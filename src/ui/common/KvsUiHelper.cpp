@@ -1,6 +1,7 @@
 #include "KvsUiHelper.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -587,6 +588,27 @@ KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, con
 
 // ---- Number edits ----
 
+namespace {
+
+// The blanks that group digits (French, Swedish, ...) and the apostrophes (Swiss): a keyboard
+// types the plain one, the locale writes another.
+constexpr char16_t kGroupingBlanks[] = {u' ', 0x00A0, 0x2009, 0x202F};
+constexpr char16_t kGroupingApostrophes[] = {u'\'', 0x2019, 0x02BC};
+
+bool isGroupingBlank(QChar c)
+{
+    return std::find(std::begin(kGroupingBlanks), std::end(kGroupingBlanks), c.unicode()) !=
+           std::end(kGroupingBlanks);
+}
+
+bool isGroupingApostrophe(QChar c)
+{
+    return std::find(std::begin(kGroupingApostrophes), std::end(kGroupingApostrophes), c.unicode()) !=
+           std::end(kGroupingApostrophes);
+}
+
+} // namespace
+
 QString numberEditKeys(bool withMinus)
 {
     QString keys = withMinus ? QStringLiteral("-0123456789") : QStringLiteral("0123456789");
@@ -596,22 +618,19 @@ QString numberEditKeys(bool withMinus)
     if (!SystemThousandSeparator.isNull()) {
         keys += SystemThousandSeparator;
     }
+    // Every blank and apostrophe, also where the locale groups with neither: dropped, the mark
+    // would run the digits around it together ("12 5" would read 125); kept, the text reads as no
+    // number and is refused on leaving, as a "." where it groups thousands is.
+    for (const char16_t mark : kGroupingBlanks) {
+        keys += QChar(mark);
+    }
+    for (const char16_t mark : kGroupingApostrophes) {
+        keys += QChar(mark);
+    }
     return keys;
 }
 
 namespace {
-
-// The blanks that group digits (French, Swedish, ...) and the apostrophes (Swiss): a keyboard
-// types the plain one, the locale writes another.
-bool isGroupingBlank(QChar c)
-{
-    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x2009) || c == QChar(0x202F);
-}
-
-bool isGroupingApostrophe(QChar c)
-{
-    return c == u'\'' || c == QChar(0x2019);
-}
 
 // The character a number edit holds for a typed one (the typed one when it is no mark to take in
 // the locale's form); keypad: typed on the numeric keypad.

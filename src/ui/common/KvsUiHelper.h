@@ -166,7 +166,8 @@ KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, con
 
 // The keys a number edit's filter takes: the digits, the locale's decimal and thousand separators
 // (SystemDecimalSeparator, SystemThousandSeparator; they may lie above Latin-1, as U+202F and
-// U+2019 do) and, for a number that may be negative, "-".
+// U+2019 do), every blank and apostrophe that groups digits in some locale (U+0020, U+00A0,
+// U+2009, U+202F; U+0027, U+2019, U+02BC) and, for a number that may be negative, "-".
 [[nodiscard]] QString numberEditKeys(bool withMinus);
 
 // Lets a number edit take the marks a user types on any keyboard, in the locale's form: the
@@ -174,7 +175,9 @@ KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, con
 // locale's thousand separator is the decimal separator; a blank or an apostrophe where the locale
 // groups with one is its thousand separator. The edit shows what it will read, and a mark in the
 // wrong place makes the text no number instead of being dropped: "12.5" typed where "," is the
-// decimal separator must not become 125. The separators are those in force when it is installed.
+// decimal separator must not become 125. A blank or an apostrophe where the locale groups with
+// neither stays as typed, so "12 5" in English is no number either. The separators are those in
+// force when it is installed.
 void takeTypedNumberMarks(QLineEdit *edit);
 
 // ---- Edits and pictures ----
