@@ -689,6 +689,7 @@ struct KeyCase
     const char *edit;
     QString typed;
     QString kept;
+    int beeps; // a digit or a decimal mark refused: the digits left would read as another number
 };
 
 class KeyFilter : public ::testing::TestWithParam<KeyCase>
@@ -705,25 +706,29 @@ TEST_P(KeyFilter, KeepsDigitsAndTheLocaleSeparatorsUpToTheMaximumLength)
     QLineEdit *target = edit(calculator, c.edit);
     typeInto(target, c.typed);
     EXPECT_EQ(target->text(), c.kept);
+    EXPECT_EQ(services.beeps, c.beeps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Calculators, KeyFilter,
     ::testing::Values(
-        KeyCase{"NoSignNoExponent", "en_US", "F1", QStringLiteral("-1e5+"), QStringLiteral("15")},
+        KeyCase{"NoSignNoExponent", "en_US", "F1", QStringLiteral("-1e5+"), QStringLiteral("15"), 0},
         // A blank is a mark of other locales: kept, so that the text reads as no number.
-        KeyCase{"NoLettersButBlanks", "en_US", "F1", QStringLiteral("1 a2b"), QStringLiteral("1 2")},
-        KeyCase{"EnglishSeparators", "en_US", "F1", QStringLiteral("1,2.5"), QStringLiteral("1,2.5")},
-        KeyCase{"CommaLocaleSeparators", "de_DE", "F1", QStringLiteral("1.2,5"), QStringLiteral("1.2,5")},
-        KeyCase{"FrenchDecimalComma", "fr_FR", "F1", QStringLiteral("12,5"), QStringLiteral("12,5")},
+        KeyCase{"NoLettersButBlanks", "en_US", "F1", QStringLiteral("1 a2b"), QStringLiteral("1 2"), 0},
+        KeyCase{"EnglishSeparators", "en_US", "F1", QStringLiteral("1,2.5"), QStringLiteral("1,2.5"), 0},
+        KeyCase{"CommaLocaleSeparators", "de_DE", "F1", QStringLiteral("1.2,5"), QStringLiteral("1.2,5"), 0},
+        KeyCase{"FrenchDecimalComma", "fr_FR", "F1", QStringLiteral("12,5"), QStringLiteral("12,5"), 0},
+        // A group mark takes no room: the six characters are for the digits and the decimal mark.
         KeyCase{"FrenchGroupSeparator", "fr_FR", "F1", QStringLiteral("1\u202F234,5"),
-                QStringLiteral("1\u202F234,")},
+                QStringLiteral("1\u202F234,5"), 0},
+        KeyCase{"FrenchGroupsAndSixCharacters", "fr_FR", "F1", QStringLiteral("1\u202F234,56"),
+                QStringLiteral("1\u202F234,5"), 1},
         KeyCase{"FrenchTakesThePointAsItsComma", "fr_FR", "F1", QStringLiteral("12.5"),
-                QStringLiteral("12,5")},
-        KeyCase{"SixCharacters", "en_US", "F1", QStringLiteral("12345678"), QStringLiteral("123456")},
-        KeyCase{"FrequencyFour", "en_US", "FREQ", QStringLiteral("12345"), QStringLiteral("1234")},
-        KeyCase{"PowerFactorFour", "en_US", "PF5", QStringLiteral("0.855"), QStringLiteral("0.85")},
-        KeyCase{"PolesTwo", "en_US", "POLES", QStringLiteral("123"), QStringLiteral("12")}),
+                QStringLiteral("12,5"), 0},
+        KeyCase{"SixCharacters", "en_US", "F1", QStringLiteral("12345678"), QStringLiteral("123456"), 2},
+        KeyCase{"FrequencyFour", "en_US", "FREQ", QStringLiteral("12345"), QStringLiteral("1234"), 1},
+        KeyCase{"PowerFactorFour", "en_US", "PF5", QStringLiteral("0.855"), QStringLiteral("0.85"), 1},
+        KeyCase{"PolesTwo", "en_US", "POLES", QStringLiteral("123"), QStringLiteral("12"), 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(KeyFilter, TakesADecimalSignTheLocaleDoesNotUseWithoutABeep)

@@ -455,6 +455,19 @@ void KvsKeyFilterValidator::setExtraKeys(const QString &keys)
     }
 }
 
+void KvsKeyFilterValidator::setUncountedKeys(const QString &keys)
+{
+    m_uncountedKeys = keys;
+}
+
+qsizetype KvsKeyFilterValidator::countedLength(QStringView text) const
+{
+    if (m_uncountedKeys.isEmpty()) {
+        return text.size();
+    }
+    return std::count_if(text.cbegin(), text.cend(), [&](QChar c) { return !m_uncountedKeys.contains(c); });
+}
+
 qsizetype KvsKeyFilterValidator::filteredCount(const QString &text) const
 {
     const bool wantInSet = m_mode == KeyFilterMode::AllowOnly;
@@ -495,10 +508,12 @@ bool KvsKeyFilterValidator::keepAllowedPartOfInsertion(QString &input, int &pos)
     }
     const QString inserted = input.mid(prefix, input.size() - prefix - suffix);
     if (inserted.size() <= 1) {
-        // A typed key is dropped without a sound, except a decimal point or comma that the edit
-        // does not take (a number edit takes both in the locale's form, see takeTypedNumberMarks):
-        // the digits left read as another number.
-        if (m_mode == KeyFilterMode::AllowOnly && (inserted == u"." || inserted == u",")) {
+        // A typed key is dropped without a sound, except where the digits left read as another
+        // number: a decimal point or comma that a number edit does not take (it takes both in the
+        // locale's form, see takeTypedNumberMarks), or a key it takes that the length has no room
+        // for.
+        const bool roomless = inserted.size() == 1 && !isFiltered(inserted.front(), true, false);
+        if (m_mode == KeyFilterMode::AllowOnly && (inserted == u"." || inserted == u"," || roomless)) {
             Services().beep();
         }
         return false;
@@ -513,9 +528,10 @@ bool KvsKeyFilterValidator::keepAllowedPartOfInsertion(QString &input, int &pos)
     }
     // A number is never rebuilt from what is left of a pasted text: "1e5" is not 15. Nor is a
     // text cut to the length: what fits is not what was copied.
-    const qsizetype around = input.size() - inserted.size();
-    const bool fits =
-        m_maxLength < 0 || around + kept.size() <= std::max<qsizetype>(m_maxLength, m_previousText.size());
+    const qsizetype around =
+        countedLength(QStringView(input).left(prefix)) + countedLength(QStringView(input).right(suffix));
+    const bool fits = m_maxLength < 0 || around + countedLength(kept) <=
+                                             std::max<qsizetype>(m_maxLength, countedLength(m_previousText));
     if (kept.isEmpty() || !fits) {
         Services().beep();
         return false;
@@ -529,7 +545,7 @@ bool KvsKeyFilterValidator::keepAllowedPartOfInsertion(QString &input, int &pos)
 QValidator::State KvsKeyFilterValidator::validate(QString &input, int &pos) const
 {
     const qsizetype filtered = filteredCount(input);
-    const bool tooLong = m_maxLength >= 0 && input.size() > m_maxLength;
+    const bool tooLong = m_maxLength >= 0 && countedLength(input) > m_maxLength;
     if (filtered == 0 && !tooLong) {
         return Acceptable;
     }
@@ -542,15 +558,16 @@ QValidator::State KvsKeyFilterValidator::validate(QString &input, int &pos) cons
         return Intermediate;
     }
     const bool addsFiltered = filtered > m_previousFiltered;
-    const bool grows = tooLong && input.size() > m_previousText.size();
+    const bool grows = tooLong && countedLength(input) > countedLength(m_previousText);
     if (!addsFiltered && !grows) {
         return Intermediate;
     }
     // A pasted or dropped text keeps what the filter and the length allow; with nothing left, or
     // in a number, it is refused with a beep.
     if (keepAllowedPartOfInsertion(input, pos)) {
-        return filteredCount(input) == 0 && (m_maxLength < 0 || input.size() <= m_maxLength) ? Acceptable
-                                                                                             : Intermediate;
+        return filteredCount(input) == 0 && (m_maxLength < 0 || countedLength(input) <= m_maxLength)
+                   ? Acceptable
+                   : Intermediate;
     }
     return Invalid;
 }
@@ -609,25 +626,31 @@ bool isGroupingApostrophe(QChar c)
 
 } // namespace
 
+QString numberGroupMarks()
+{
+    QString marks;
+    if (!SystemThousandSeparator.isNull()) {
+        marks += SystemThousandSeparator;
+    }
+    for (const char16_t mark : kGroupingBlanks) {
+        marks += QChar(mark);
+    }
+    for (const char16_t mark : kGroupingApostrophes) {
+        marks += QChar(mark);
+    }
+    return marks;
+}
+
 QString numberEditKeys(bool withMinus)
 {
     QString keys = withMinus ? QStringLiteral("-0123456789") : QStringLiteral("0123456789");
     if (!SystemDecimalSeparator.isNull()) {
         keys += SystemDecimalSeparator;
     }
-    if (!SystemThousandSeparator.isNull()) {
-        keys += SystemThousandSeparator;
-    }
     // Every blank and apostrophe, also where the locale groups with neither: dropped, the mark
     // would run the digits around it together ("12 5" would read 125); kept, the text reads as no
     // number and is refused on leaving, as a "." where it groups thousands is.
-    for (const char16_t mark : kGroupingBlanks) {
-        keys += QChar(mark);
-    }
-    for (const char16_t mark : kGroupingApostrophes) {
-        keys += QChar(mark);
-    }
-    return keys;
+    return keys + numberGroupMarks();
 }
 
 namespace {
