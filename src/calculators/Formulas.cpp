@@ -237,8 +237,11 @@ void TFormulaCalculator::installKeyFilters()
             continue;
         }
         // A separator outside Latin-1 (the narrow no-break space of French) counts as well.
-        installKeyFilter(edit, KeyFilterMode::AllowOnly, allowed,
-                         formulaInputMaxLength(static_cast<FormulaInput>(i)));
+        KvsKeyFilterValidator *filter = installKeyFilter(edit, KeyFilterMode::AllowOnly, allowed,
+                                                         formulaInputMaxLength(static_cast<FormulaInput>(i)));
+        // The length is for digits and the decimal mark: counting a group mark would cut the
+        // last digit of "1 234,5".
+        filter->setUncountedKeys(numberGroupMarks());
         takeTypedNumberMarks(edit);
         edit->installEventFilter(this);
     }

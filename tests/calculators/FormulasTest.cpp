@@ -689,6 +689,7 @@ struct KeyCase
     const char *edit;
     QString typed;
     QString kept;
+    int beeps; // a digit or a decimal mark refused: the digits left would read as another number
 };
 
 class KeyFilter : public ::testing::TestWithParam<KeyCase>
@@ -705,24 +706,29 @@ TEST_P(KeyFilter, KeepsDigitsAndTheLocaleSeparatorsUpToTheMaximumLength)
     QLineEdit *target = edit(calculator, c.edit);
     typeInto(target, c.typed);
     EXPECT_EQ(target->text(), c.kept);
+    EXPECT_EQ(services.beeps, c.beeps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Calculators, KeyFilter,
     ::testing::Values(
-        KeyCase{"NoSignNoExponent", "en_US", "F1", QStringLiteral("-1e5+"), QStringLiteral("15")},
-        KeyCase{"NoLettersOrBlanks", "en_US", "F1", QStringLiteral("1 a2b"), QStringLiteral("12")},
-        KeyCase{"EnglishSeparators", "en_US", "F1", QStringLiteral("1,2.5"), QStringLiteral("1,2.5")},
-        KeyCase{"CommaLocaleSeparators", "de_DE", "F1", QStringLiteral("1.2,5"), QStringLiteral("1.2,5")},
-        KeyCase{"FrenchDecimalComma", "fr_FR", "F1", QStringLiteral("12,5"), QStringLiteral("12,5")},
+        KeyCase{"NoSignNoExponent", "en_US", "F1", QStringLiteral("-1e5+"), QStringLiteral("15"), 0},
+        // A blank is a mark of other locales: kept, so that the text reads as no number.
+        KeyCase{"NoLettersButBlanks", "en_US", "F1", QStringLiteral("1 a2b"), QStringLiteral("1 2"), 0},
+        KeyCase{"EnglishSeparators", "en_US", "F1", QStringLiteral("1,2.5"), QStringLiteral("1,2.5"), 0},
+        KeyCase{"CommaLocaleSeparators", "de_DE", "F1", QStringLiteral("1.2,5"), QStringLiteral("1.2,5"), 0},
+        KeyCase{"FrenchDecimalComma", "fr_FR", "F1", QStringLiteral("12,5"), QStringLiteral("12,5"), 0},
+        // A group mark takes no room: the six characters are for the digits and the decimal mark.
         KeyCase{"FrenchGroupSeparator", "fr_FR", "F1", QStringLiteral("1\u202F234,5"),
-                QStringLiteral("1\u202F234,")},
+                QStringLiteral("1\u202F234,5"), 0},
+        KeyCase{"FrenchGroupsAndSixCharacters", "fr_FR", "F1", QStringLiteral("1\u202F234,56"),
+                QStringLiteral("1\u202F234,5"), 1},
         KeyCase{"FrenchTakesThePointAsItsComma", "fr_FR", "F1", QStringLiteral("12.5"),
-                QStringLiteral("12,5")},
-        KeyCase{"SixCharacters", "en_US", "F1", QStringLiteral("12345678"), QStringLiteral("123456")},
-        KeyCase{"FrequencyFour", "en_US", "FREQ", QStringLiteral("12345"), QStringLiteral("1234")},
-        KeyCase{"PowerFactorFour", "en_US", "PF5", QStringLiteral("0.855"), QStringLiteral("0.85")},
-        KeyCase{"PolesTwo", "en_US", "POLES", QStringLiteral("123"), QStringLiteral("12")}),
+                QStringLiteral("12,5"), 0},
+        KeyCase{"SixCharacters", "en_US", "F1", QStringLiteral("12345678"), QStringLiteral("123456"), 2},
+        KeyCase{"FrequencyFour", "en_US", "FREQ", QStringLiteral("12345"), QStringLiteral("1234"), 1},
+        KeyCase{"PowerFactorFour", "en_US", "PF5", QStringLiteral("0.855"), QStringLiteral("0.85"), 1},
+        KeyCase{"PolesTwo", "en_US", "POLES", QStringLiteral("123"), QStringLiteral("12"), 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(KeyFilter, TakesADecimalSignTheLocaleDoesNotUseWithoutABeep)
@@ -770,66 +776,50 @@ TEST(KeyFilter, KeepsTheProgramsTextWholeAndLetsTheUserShortenIt)
     EXPECT_EQ(target->text(), QStringLiteral("1,000.0")) << "it may not grow";
 }
 
-// ---- Decimal marks ----
+// ---- Number marks ----
 
-// A number typed with either decimal mark or the keypad's decimal key, in locales whose marks
-// differ: the calculator keeps the number typed (or its stored value, where the mark typed is the
-// locale's group mark), never the ten times larger one that dropping the mark would leave.
-class DecimalMarks : public ::testing::TestWithParam<std::string>
+// Every mark typed into the calculators' edits, in locales whose marks differ: the calculator keeps
+// the number typed (also a thousand grouped in the six characters of an edit) or its stored value,
+// never the ten times larger one that dropping the mark would leave nor a number short of a digit.
+class NumberMarks : public ::testing::TestWithParam<std::string>
 {
 };
 
-TEST_P(DecimalMarks, ANumberTypedWithEitherMarkIsTheNumberOrTheStoredValue)
+TEST_P(NumberMarks, ANumberTypedWithAnyMarkIsTheNumberOrTheStoredValue)
 {
-    const QLocale locale = uitest::markLocale(GetParam());
-    ScopedNumberLocale scoped{locale};
+    ScopedNumberLocale scoped{uitest::markLocale(GetParam())};
     FakeServices services;
-    struct Field
-    {
-        FormulaInput input;
-        const char *oldTyped;
-        double oldValue;
-        const char *integerDigits;
-        const char *decimals;
-        double expected;
-    };
     // Without its mark each number reads ten times larger: 125 CFM, 24 Ohms.
-    const Field fields[] = {{FormulaInput::F1, "20", 20.0, "12", "5", 12.5},
-                            {FormulaInput::RES1, "3", 3.0, "2", "4", 2.4}};
+    const std::vector<uitest::NumberField> fields = {
+        {"F1", static_cast<int>(FormulaInput::F1), "20", 20.0, "12", "5", 12.5, 1234.5},
+        {"RES1", static_cast<int>(FormulaInput::RES1), "3", 3.0, "2", "4", 2.4, 1234.4}};
     for (const FormulaUnitSystem system : {FormulaUnitSystem::English, FormulaUnitSystem::Metric}) {
+        SCOPED_TRACE(system == FormulaUnitSystem::English ? "English units" : "metric units");
         const std::unique_ptr<TFormulaCalculator> calculator = makeCalculator(system);
         showActive(*calculator);
-        for (const Field &f : fields) {
-            for (const uitest::MarkKey key : uitest::kMarkKeys) {
-                SCOPED_TRACE(formulaInputName(f.input).toStdString() + ", " + uitest::markKeyName(key));
-                QLineEdit *e = edit(*calculator, formulaInputName(f.input).toLatin1().constData());
-                calculator->findChild<QTabWidget *>(QStringLiteral("FMBOOK"))
-                    ->setCurrentWidget(e->parentWidget()->parentWidget());
-                e->setFocus();
-                ASSERT_TRUE(e->hasFocus());
-                e->selectAll();
-                QTest::keyClicks(e, QLatin1String(f.oldTyped));
-                QTest::keyClick(e, Qt::Key_Tab);
-                ASSERT_EQ(calculator->storedValue(f.input), f.oldValue);
-                const int beepsBefore = services.beeps;
-
-                e->setFocus();
-                const QString integerDigits = QLatin1String(f.integerDigits);
-                const QString decimals = QLatin1String(f.decimals);
-                uitest::typeWithMark(e, integerDigits, key, decimals);
-                EXPECT_EQ(e->text(), uitest::shownWhileTyping(locale, integerDigits, key, decimals));
-                QTest::keyClick(e, Qt::Key_Tab);
-                const bool decimal = uitest::markReadsAsDecimal(locale, key);
-                EXPECT_EQ(calculator->storedValue(f.input), decimal ? f.expected : f.oldValue);
-                EXPECT_EQ(TextToDouble(e->text(), kNumberLocale, -1.0), decimal ? f.expected : f.oldValue)
-                    << e->text().toStdString();
-                EXPECT_EQ(services.beeps - beepsBefore, decimal ? 0 : 1);
-            }
-        }
+        const uitest::NumberWindow window{
+            .enter =
+                [&calculator](const uitest::NumberField &f) {
+                    QLineEdit *e = edit(*calculator, f.edit);
+                    calculator->findChild<QTabWidget *>(QStringLiteral("FMBOOK"))
+                        ->setCurrentWidget(e->parentWidget()->parentWidget());
+                    e->setFocus();
+                    EXPECT_TRUE(e->hasFocus());
+                    e->selectAll();
+                    return e;
+                },
+            .leave = [](QLineEdit *e) { QTest::keyClick(e, Qt::Key_Tab); },
+            .taken =
+                [&calculator](const uitest::NumberField &f) {
+                    return calculator->storedValue(static_cast<FormulaInput>(f.id));
+                },
+            .beeps = [&services] { return services.beeps; },
+        };
+        uitest::typeNumbersWithEveryMark(GetParam(), window, fields);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, DecimalMarks, ::testing::ValuesIn(uitest::markLocaleNames()),
+INSTANTIATE_TEST_SUITE_P(Locales, NumberMarks, ::testing::ValuesIn(uitest::markLocaleNames()),
                          [](const auto &info) { return uitest::markLocaleTestName(info.param); });
 
 // ---- Refresh, selection, navigation ----

@@ -1,6 +1,7 @@
 #include "KvsUiHelper.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -454,6 +455,19 @@ void KvsKeyFilterValidator::setExtraKeys(const QString &keys)
     }
 }
 
+void KvsKeyFilterValidator::setUncountedKeys(const QString &keys)
+{
+    m_uncountedKeys = keys;
+}
+
+qsizetype KvsKeyFilterValidator::countedLength(QStringView text) const
+{
+    if (m_uncountedKeys.isEmpty()) {
+        return text.size();
+    }
+    return std::count_if(text.cbegin(), text.cend(), [&](QChar c) { return !m_uncountedKeys.contains(c); });
+}
+
 qsizetype KvsKeyFilterValidator::filteredCount(const QString &text) const
 {
     const bool wantInSet = m_mode == KeyFilterMode::AllowOnly;
@@ -494,10 +508,12 @@ bool KvsKeyFilterValidator::keepAllowedPartOfInsertion(QString &input, int &pos)
     }
     const QString inserted = input.mid(prefix, input.size() - prefix - suffix);
     if (inserted.size() <= 1) {
-        // A typed key is dropped without a sound, except a decimal point or comma that the edit
-        // does not take (a number edit takes both in the locale's form, see takeTypedNumberMarks):
-        // the digits left read as another number.
-        if (m_mode == KeyFilterMode::AllowOnly && (inserted == u"." || inserted == u",")) {
+        // A typed key is dropped without a sound, except where the digits left read as another
+        // number: a decimal point or comma that a number edit does not take (it takes both in the
+        // locale's form, see takeTypedNumberMarks), or a key it takes that the length has no room
+        // for.
+        const bool roomless = inserted.size() == 1 && !isFiltered(inserted.front(), true, false);
+        if (m_mode == KeyFilterMode::AllowOnly && (inserted == u"." || inserted == u"," || roomless)) {
             Services().beep();
         }
         return false;
@@ -512,9 +528,10 @@ bool KvsKeyFilterValidator::keepAllowedPartOfInsertion(QString &input, int &pos)
     }
     // A number is never rebuilt from what is left of a pasted text: "1e5" is not 15. Nor is a
     // text cut to the length: what fits is not what was copied.
-    const qsizetype around = input.size() - inserted.size();
-    const bool fits =
-        m_maxLength < 0 || around + kept.size() <= std::max<qsizetype>(m_maxLength, m_previousText.size());
+    const qsizetype around =
+        countedLength(QStringView(input).left(prefix)) + countedLength(QStringView(input).right(suffix));
+    const bool fits = m_maxLength < 0 || around + countedLength(kept) <=
+                                             std::max<qsizetype>(m_maxLength, countedLength(m_previousText));
     if (kept.isEmpty() || !fits) {
         Services().beep();
         return false;
@@ -528,7 +545,7 @@ bool KvsKeyFilterValidator::keepAllowedPartOfInsertion(QString &input, int &pos)
 QValidator::State KvsKeyFilterValidator::validate(QString &input, int &pos) const
 {
     const qsizetype filtered = filteredCount(input);
-    const bool tooLong = m_maxLength >= 0 && input.size() > m_maxLength;
+    const bool tooLong = m_maxLength >= 0 && countedLength(input) > m_maxLength;
     if (filtered == 0 && !tooLong) {
         return Acceptable;
     }
@@ -541,15 +558,16 @@ QValidator::State KvsKeyFilterValidator::validate(QString &input, int &pos) cons
         return Intermediate;
     }
     const bool addsFiltered = filtered > m_previousFiltered;
-    const bool grows = tooLong && input.size() > m_previousText.size();
+    const bool grows = tooLong && countedLength(input) > countedLength(m_previousText);
     if (!addsFiltered && !grows) {
         return Intermediate;
     }
     // A pasted or dropped text keeps what the filter and the length allow; with nothing left, or
     // in a number, it is refused with a beep.
     if (keepAllowedPartOfInsertion(input, pos)) {
-        return filteredCount(input) == 0 && (m_maxLength < 0 || input.size() <= m_maxLength) ? Acceptable
-                                                                                             : Intermediate;
+        return filteredCount(input) == 0 && (m_maxLength < 0 || countedLength(input) <= m_maxLength)
+                   ? Acceptable
+                   : Intermediate;
     }
     return Invalid;
 }
@@ -587,31 +605,55 @@ KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, con
 
 // ---- Number edits ----
 
+namespace {
+
+// The blanks that group digits (French, Swedish, ...) and the apostrophes (Swiss): a keyboard
+// types the plain one, the locale writes another.
+constexpr char16_t kGroupingBlanks[] = {u' ', 0x00A0, 0x2009, 0x202F};
+constexpr char16_t kGroupingApostrophes[] = {u'\'', 0x2019, 0x02BC};
+
+bool isGroupingBlank(QChar c)
+{
+    return std::find(std::begin(kGroupingBlanks), std::end(kGroupingBlanks), c.unicode()) !=
+           std::end(kGroupingBlanks);
+}
+
+bool isGroupingApostrophe(QChar c)
+{
+    return std::find(std::begin(kGroupingApostrophes), std::end(kGroupingApostrophes), c.unicode()) !=
+           std::end(kGroupingApostrophes);
+}
+
+} // namespace
+
+QString numberGroupMarks()
+{
+    QString marks;
+    if (!SystemThousandSeparator.isNull()) {
+        marks += SystemThousandSeparator;
+    }
+    for (const char16_t mark : kGroupingBlanks) {
+        marks += QChar(mark);
+    }
+    for (const char16_t mark : kGroupingApostrophes) {
+        marks += QChar(mark);
+    }
+    return marks;
+}
+
 QString numberEditKeys(bool withMinus)
 {
     QString keys = withMinus ? QStringLiteral("-0123456789") : QStringLiteral("0123456789");
     if (!SystemDecimalSeparator.isNull()) {
         keys += SystemDecimalSeparator;
     }
-    if (!SystemThousandSeparator.isNull()) {
-        keys += SystemThousandSeparator;
-    }
-    return keys;
+    // Every blank and apostrophe, also where the locale groups with neither: dropped, the mark
+    // would run the digits around it together ("12 5" would read 125); kept, the text reads as no
+    // number and is refused on leaving, as a "." where it groups thousands is.
+    return keys + numberGroupMarks();
 }
 
 namespace {
-
-// The blanks that group digits (French, Swedish, ...) and the apostrophes (Swiss): a keyboard
-// types the plain one, the locale writes another.
-bool isGroupingBlank(QChar c)
-{
-    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x2009) || c == QChar(0x202F);
-}
-
-bool isGroupingApostrophe(QChar c)
-{
-    return c == u'\'' || c == QChar(0x2019);
-}
 
 // The character a number edit holds for a typed one (the typed one when it is no mark to take in
 // the locale's form); keypad: typed on the numeric keypad.

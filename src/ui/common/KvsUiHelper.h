@@ -126,9 +126,14 @@ public:
     // U+202F or U+2019, which a byte set cannot hold).
     void setExtraKeys(const QString &keys);
     [[nodiscard]] QString extraKeys() const { return m_extraKeys; }
+    // Characters that take no room in the maximum length: a number's group marks, which a user may
+    // type or leave out ("1 234,5" must fit where "1234,5" does).
+    void setUncountedKeys(const QString &keys);
 
 private:
     [[nodiscard]] qsizetype filteredCount(const QString &text) const;
+    // The length the maximum applies to.
+    [[nodiscard]] qsizetype countedLength(QStringView text) const;
     [[nodiscard]] bool isFiltered(QChar c, bool wantInSet, bool textFilter) const;
     void remember(const QString &text);
     // For a change that inserts more than one character (a paste, a drop): a text filter keeps
@@ -141,6 +146,7 @@ private:
     KeyFilterMode m_mode;
     TKvsByteSet m_keys;
     QString m_extraKeys;
+    QString m_uncountedKeys;
     int m_maxLength;
     QLineEdit *m_edit;
     // The edit's text before the change being validated.
@@ -164,9 +170,15 @@ KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, con
 
 // ---- Number edits ----
 
+// The marks that group a number's digits: the locale's thousand separator and every blank and
+// apostrophe that groups digits in some locale (U+0020, U+00A0, U+2009, U+202F; U+0027, U+2019,
+// U+02BC).
+[[nodiscard]] QString numberGroupMarks();
+
 // The keys a number edit's filter takes: the digits, the locale's decimal and thousand separators
 // (SystemDecimalSeparator, SystemThousandSeparator; they may lie above Latin-1, as U+202F and
-// U+2019 do) and, for a number that may be negative, "-".
+// U+2019 do), the other group marks of numberGroupMarks and, for a number that may be negative,
+// "-".
 [[nodiscard]] QString numberEditKeys(bool withMinus);
 
 // Lets a number edit take the marks a user types on any keyboard, in the locale's form: the
@@ -174,7 +186,9 @@ KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, con
 // locale's thousand separator is the decimal separator; a blank or an apostrophe where the locale
 // groups with one is its thousand separator. The edit shows what it will read, and a mark in the
 // wrong place makes the text no number instead of being dropped: "12.5" typed where "," is the
-// decimal separator must not become 125. The separators are those in force when it is installed.
+// decimal separator must not become 125. A blank or an apostrophe where the locale groups with
+// neither stays as typed, so "12 5" in English is no number either. The separators are those in
+// force when it is installed.
 void takeTypedNumberMarks(QLineEdit *edit);
 
 // ---- Edits and pictures ----

@@ -592,8 +592,10 @@ TEST(TypedNumberMarks, BecomeTheLocalesOwnMarks)
         {"GermanPointMisplaced", german, QStringLiteral("12.5"), QStringLiteral("12.5"), noNumber},
         {"EnglishGrouped", english, QStringLiteral("1,234.5"), QStringLiteral("1,234.5"), 1234.5},
         {"EnglishCommaMisplaced", english, QStringLiteral("12,5"), QStringLiteral("12,5"), noNumber},
-        // An apostrophe or blank means nothing in English: dropped by the filter as before.
-        {"EnglishApostropheDropped", english, QStringLiteral("1'234"), QStringLiteral("1234"), 1234.0},
+        // An apostrophe or blank groups nothing in English: kept as typed, the text is no number
+        // (dropped, "12'5" would read 125).
+        {"EnglishApostropheKept", english, QStringLiteral("12'5"), QStringLiteral("12'5"), noNumber},
+        {"EnglishBlankKept", english, QStringLiteral("1 234"), QStringLiteral("1 234"), noNumber},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

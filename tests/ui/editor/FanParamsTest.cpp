@@ -367,63 +367,47 @@ TEST_F(EditorParams, NumberEditsWorkInEveryLocale)
     }
 }
 
-// A number typed with either decimal mark or the keypad's decimal key, in locales whose marks
-// differ: the edit keeps 12.5 (or the value it had, where the mark typed is the locale's group
-// mark), never the 125 that dropping the mark would leave.
-class EditorDecimalMarks : public EditorParams, public ::testing::WithParamInterface<std::string>
+// Every mark typed into the editor's number edits, in locales whose marks differ: the edit keeps
+// the number typed or the value it had, never the number that dropping the mark would leave.
+class EditorNumberMarks : public EditorParams, public ::testing::WithParamInterface<std::string>
 {
 };
 
-TEST_P(EditorDecimalMarks, ANumberTypedWithEitherMarkIsTheNumberOrTheOldValue)
+TEST_P(EditorNumberMarks, ANumberTypedWithAnyMarkIsTheNumberOrTheOldValue)
 {
-    const QLocale locale = uitest::markLocale(GetParam());
-    struct Field
-    {
-        const char *edit;
-        uint8_t parameter;
-        const char *oldTyped;
-        float oldValue;
-        const char *integerDigits;
-        const char *decimals;
-        float expected; // as the edit shows it with the parameter's decimals
-    };
-    const Field fields[] = {
-        {"A108", 8, "20", 20.0F, "12", "5", 12.5F},    // motor power, 0.1 .. 5000 hp, one decimal
-        {"A116", 16, "7", 7.0F, "12", "5", 13.0F},     // duty cycle time of row 1, 0 .. 100 %, no decimals
-        {"A112", 12, "900", 900.0F, "12", "5", 13.0F}, // drive price, no decimals; "-" is allowed
-    };
-    build(locale);
+    build(uitest::markLocale(GetParam()));
     openSystemPage();
-    for (const Field &f : fields) {
-        for (const uitest::MarkKey key : uitest::kMarkKeys) {
-            SCOPED_TRACE(std::string(f.edit) + ", " + uitest::markKeyName(key));
-            QLineEdit *e = edit(f.edit);
-            e->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
-            e->selectAll();
-            QTest::keyClicks(e, QLatin1String(f.oldTyped));
-            leave(e);
-            ASSERT_EQ(TextToSingle(e->text(), 0, -1.0F), f.oldValue) << e->text().toStdString();
-            const int beepsBefore = services().beeps;
-
-            e->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
-            const QString integerDigits = QLatin1String(f.integerDigits);
-            const QString decimals = QLatin1String(f.decimals);
-            uitest::typeWithMark(e, integerDigits, key, decimals);
-            EXPECT_EQ(e->text(), uitest::shownWhileTyping(locale, integerDigits, key, decimals));
-            leave(e);
-            const bool decimal = uitest::markReadsAsDecimal(locale, key);
-            const float expected = decimal ? f.expected : f.oldValue;
-            EXPECT_EQ(TextToSingle(e->text(), 0, -1.0F), expected) << e->text().toStdString();
-            EXPECT_EQ(services().beeps - beepsBefore, decimal ? 0 : 1);
-            form().Set_Fields(1);
-            EXPECT_EQ(GetPrmValue(f.parameter), expected);
-        }
-    }
+    const uitest::NumberWindow window{
+        .enter =
+            [this](const uitest::NumberField &f) {
+                QLineEdit *e = edit(f.edit);
+                e->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                e->selectAll();
+                return e;
+            },
+        .leave = [this](QLineEdit *e) { leave(e); },
+        .taken =
+            [this](const uitest::NumberField &f) {
+                form().Set_Fields(1);
+                return static_cast<double>(GetPrmValue(static_cast<uint8_t>(f.id)));
+            },
+        .beeps = [this] { return services().beeps; },
+    };
+    // Without its mark each typed number reads ten times larger: 125 hp, 125 % (above 100).
+    const std::vector<uitest::NumberField> fields = {
+        // Motor power, parameter 8: 0.1 .. 5000 hp, one decimal.
+        {"A108", 8, "20", 20.0, "12", "5", 12.5, 1234.5},
+        // Duty cycle time of row 1, parameter 16: 0 .. 100 %, no decimals (12.5 shows as 13).
+        {"A116", 16, "7", 7.0, "12", "5", 13.0, std::nullopt},
+        // Drive price, parameter 12: no decimals (1234.5 rounds half away from zero to 1235), and
+        // "-" is allowed.
+        {"A112", 12, "900", 900.0, "12", "5", 13.0, 1235.0},
+    };
+    uitest::typeNumbersWithEveryMark(GetParam(), window, fields);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, EditorDecimalMarks, ::testing::ValuesIn(uitest::markLocaleNames()),
+INSTANTIATE_TEST_SUITE_P(Locales, EditorNumberMarks, ::testing::ValuesIn(uitest::markLocaleNames()),
                          [](const auto &info) { return uitest::markLocaleTestName(info.param); });
 
 } // namespace

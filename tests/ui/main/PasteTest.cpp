@@ -219,7 +219,11 @@ void checkLineEdit(QLineEdit *edit, const Clip &clip)
     ASSERT_TRUE(text.startsWith(kBefore)) << text.left(80).toStdString();
     const QString added = text.mid(kBefore.size());
     if (filter->maxLength() >= 0) {
-        EXPECT_LE(text.size(), std::max<qsizetype>(filter->maxLength(), kBefore.size()));
+        // A number's group mark (the fixture's English ",") takes no room: "1,234.5" fits six
+        // characters.
+        const bool number = filter->mode() == KeyFilterMode::AllowOnly;
+        const qsizetype counted = number ? text.size() - text.count(u',') : text.size();
+        EXPECT_LE(counted, std::max<qsizetype>(filter->maxLength(), kBefore.size())) << text.toStdString();
     }
     const auto refused =
         std::find_if(added.cbegin(), added.cend(), [&](QChar c) { return !filter->admits(c); });

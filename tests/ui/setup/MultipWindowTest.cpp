@@ -437,58 +437,43 @@ TEST_F(SetupWindow, AFrenchLocaleTypesItsNarrowSpaceAsTheGroupSeparator)
     EXPECT_EQ(services->beeps, 1);
 }
 
-// A number typed with either decimal mark or the keypad's decimal key, in locales whose marks
-// differ: the edit keeps the number typed (or the value it had, where the mark typed is the
-// locale's group mark), never the one that dropping the mark would leave.
-class SetupDecimalMarks : public SetupWindow, public ::testing::WithParamInterface<std::string>
+// Every mark typed into the setup's number edits, in locales whose marks differ: the edit keeps the
+// number typed or the value it had, never the number that dropping the mark would leave.
+class SetupNumberMarks : public SetupWindow, public ::testing::WithParamInterface<std::string>
 {
 };
 
-TEST_P(SetupDecimalMarks, ANumberTypedWithEitherMarkIsTheNumberOrTheOldValue)
+TEST_P(SetupNumberMarks, ANumberTypedWithAnyMarkIsTheNumberOrTheOldValue)
 {
-    const QLocale locale = uitest::markLocale(GetParam());
-    start(locale);
+    start(uitest::markLocale(GetParam()));
     ASSERT_TRUE(dialog->Load_Opt2());
     showDialog();
-    struct Field
-    {
-        const char *edit;
-        const char *oldTyped;
-        float oldValue;
-        const char *integerDigits;
-        const char *decimals;
-        float expected;
+    const uitest::NumberWindow window{
+        .enter =
+            [this](const uitest::NumberField &f) {
+                QLineEdit *e = edit(f.edit);
+                focusEdit(e);
+                return e;
+            },
+        .leave = [](QLineEdit *e) { QTest::keyClick(e, Qt::Key_Tab); },
+        // The setup keeps what its edits show.
+        .taken =
+            [this](const uitest::NumberField &f) {
+                return TextToDouble(edit(f.edit)->text(), kNumberLocale, -1.0);
+            },
+        .beeps = [this] { return services->beeps; },
     };
     // Without its mark each typed number lies above the edit's maximum: 975 (drive, 50 .. 100),
-    // 5 (damper curve, 0 .. 1), 15 (coal factor, 0 .. 2, the edit without a key filter).
-    const Field fields[] = {{"VfdE100", "90", 90.0F, "97", "5", 97.5F},
-                            {"DE50", "0", 0.0F, "0", "5", 0.5F},
-                            {"CfpLbs1", "1", 1.0F, "1", "5", 1.5F}};
-    for (const Field &f : fields) {
-        for (const uitest::MarkKey key : uitest::kMarkKeys) {
-            SCOPED_TRACE(std::string(f.edit) + ", " + uitest::markKeyName(key));
-            QLineEdit *e = edit(f.edit);
-            focusEdit(e);
-            QTest::keyClicks(e, QLatin1String(f.oldTyped));
-            QTest::keyClick(e, Qt::Key_Tab);
-            ASSERT_EQ(TextToSingle(e->text(), kNumberLocale, -1.0F), f.oldValue) << e->text().toStdString();
-            const int beepsBefore = services->beeps;
-
-            focusEdit(e);
-            const QString integerDigits = QLatin1String(f.integerDigits);
-            const QString decimals = QLatin1String(f.decimals);
-            uitest::typeWithMark(e, integerDigits, key, decimals);
-            EXPECT_EQ(e->text(), uitest::shownWhileTyping(locale, integerDigits, key, decimals));
-            QTest::keyClick(e, Qt::Key_Tab);
-            const bool decimal = uitest::markReadsAsDecimal(locale, key);
-            EXPECT_EQ(TextToSingle(e->text(), kNumberLocale, -1.0F), decimal ? f.expected : f.oldValue)
-                << e->text().toStdString();
-            EXPECT_EQ(services->beeps - beepsBefore, decimal ? 0 : 1);
-        }
-    }
+    // 5 (damper curve, 0 .. 1), 15 (coal factor, 0 .. 2, the edit without a key filter). None
+    // holds a thousand.
+    const std::vector<uitest::NumberField> fields = {
+        {"VfdE100", 0, "90", 90.0, "97", "5", 97.5, std::nullopt},
+        {"DE50", 0, "0", 0.0, "0", "5", 0.5, std::nullopt},
+        {"CfpLbs1", 0, "1", 1.0, "1", "5", 1.5, std::nullopt}};
+    uitest::typeNumbersWithEveryMark(GetParam(), window, fields);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, SetupDecimalMarks, ::testing::ValuesIn(uitest::markLocaleNames()),
+INSTANTIATE_TEST_SUITE_P(Locales, SetupNumberMarks, ::testing::ValuesIn(uitest::markLocaleNames()),
                          [](const auto &info) { return uitest::markLocaleTestName(info.param); });
 
 TEST_F(SetupWindow, TitlesRefuseWhatAProjectFileCannotHold)
