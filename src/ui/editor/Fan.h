@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "Default.h"
 #include "FileQ7.h"
@@ -143,6 +144,10 @@ public:
     void bibStp2_RstrClick();
     void Update_System_Counter();
     [[nodiscard]] QComboBox *GetFlowControlCombo(int32_t ApplicationType) const;
+    // The systems of the project whose flow-control method is none that step 3 lists for their
+    // application type (a stored file may hold one): step 3 shows no method for them and their
+    // present system is calculated without one. Their names as the systems tree shows them.
+    [[nodiscard]] QStringList systemsWithUnlistedFlowControl() const;
     [[nodiscard]] QString GetPowerUnits() const;
     [[nodiscard]] QString GetPressureUnits() const;
     [[nodiscard]] QString GetSystemCatalogNumber(int32_t Index) const;

@@ -532,6 +532,25 @@ QComboBox *TFanForm::GetFlowControlCombo(int32_t ApplicationType) const
     }
 }
 
+QStringList TFanForm::systemsWithUnlistedFlowControl() const
+{
+    QStringList names;
+    if (ProjectAnalysis == nullptr) {
+        return names;
+    }
+    for (int32_t i = 1; i <= SystemCount; ++i) {
+        const TKvsEnergySystemAnalysis *s = ProjectAnalysis->GetSystemAnalysis(i);
+        // An application type without a list (a cooling tower) takes no method from the user.
+        const QComboBox *combo = s != nullptr ? GetFlowControlCombo(s->Application_Type()) : nullptr;
+        if (combo != nullptr && ComboIndexOfObject(combo, s->Flow_Control()) < 0) {
+            QString name;
+            GetSystemDisplayName(i, name);
+            names << name;
+        }
+    }
+    return names;
+}
+
 QString TFanForm::GetPowerUnits() const
 {
     const bool kw = ProjectAnalysis != nullptr && ProjectAnalysis->Power_Kw_Selected();

@@ -502,8 +502,25 @@ bool TForm1::OpenProject(const QString &FileName, bool AddToHistory)
     if (!loadProjectFile(FileName, AddToHistory)) {
         return false;
     }
+    warnOfUnlistedFlowControls();
     showEditor();
     return true;
+}
+
+void TForm1::warnOfUnlistedFlowControls()
+{
+    // The project opens as stored, but its results are not to be trusted until the user has
+    // chosen a method that the list offers.
+    const QStringList systems =
+        FanForm != nullptr ? FanForm->systemsWithUnlistedFlowControl() : QStringList();
+    if (systems.isEmpty()) {
+        return;
+    }
+    (void)showMessageBox(
+        KvsMessageKind::Warning,
+        QStringLiteral("Unknown Flow Control for:\n%1\nPlease select a Flow Control in Step 3 "
+                       "before using the results.")
+            .arg(systems.join(QLatin1Char('\n'))));
 }
 
 bool TForm1::loadProjectFile(const QString &FileName, bool AddToHistory)

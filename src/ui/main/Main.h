@@ -97,6 +97,9 @@ private:
     // OpenProject's reading of the file into the program, up to the recent-file list; False when
     // the file was refused.
     [[nodiscard]] bool loadProjectFile(const QString &FileName, bool AddToHistory);
+    // One warning naming the systems of the project just opened whose flow control step 3 does
+    // not list.
+    void warnOfUnlistedFlowControls();
     [[nodiscard]] bool saveProjectAs();
     // Writes the project to FileName after checking that it opens again; true when written.
     [[nodiscard]] bool writeProject(const QString &FileName);

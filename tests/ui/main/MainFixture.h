@@ -43,6 +43,11 @@ using uitest::stored;
 
 inline const QString kFixtures = QStringLiteral(VLM_FIXTURES_DIR "/projects");
 inline const QString kThreeSystems = kFixtures + QStringLiteral("/current-three-systems.VLMProj");
+// The warning that opening the three-systems fixture gives: its pump's flow control (FLW=1, the
+// outlet damper) is none that the pump's list of step 3 offers.
+inline const QString kThreeSystemsNotice =
+    QStringLiteral("Unknown Flow Control for:\nChilled Water Pump\nPlease select a Flow Control in Step 3 "
+                   "before using the results.");
 inline const QString kNoProject =
     QStringLiteral("There is currently no project active. Start a new project by "
                    "clicking on the \"New Project\" button.");
@@ -111,10 +116,19 @@ protected:
         return target;
     }
 
-    // Opens a project as the Open command does, with the file question answered.
+    // The next message is the warning that opening the three-systems fixture gives, acknowledged.
+    void expectThreeSystemsNotice()
+    {
+        services->expectMessage(KvsMessageKind::Warning, kThreeSystemsNotice, KvsMessageButtons::Ok,
+                                KvsMessageAnswer::Ok);
+    }
+
+    // Opens a copy of the three-systems fixture as the Open command does, with the file question
+    // answered and the fixture's warning acknowledged.
     bool openThroughDialog(const QString &file)
     {
         services->fileAnswers.push_back(file);
+        expectThreeSystemsNotice();
         const int before = editorShows;
         Form1->OpenfilebuttonClick();
         return ProjectActive && editorShows == before + 1;

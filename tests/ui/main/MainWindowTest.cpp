@@ -20,6 +20,7 @@
 #include "FileWriteCounter.h"
 #include "Formulas.h"
 #include "Formulas2.h"
+#include "KvsCodepage.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyProject.h"
 #include "MainFixture.h"
@@ -225,6 +226,7 @@ TEST_F(MainWindowTest, OpeningFromTheListKeepsItsOrderAndOpenMovesToTheTop)
     // "&" in a path is shown, not taken as a mnemonic.
     EXPECT_EQ(action("HIS3")->text(), path(QStringLiteral("c && d.VLMProj")));
 
+    expectThreeSystemsNotice();
     action("HIS3")->trigger();
     EXPECT_EQ(CurrentFileName, c);
     EXPECT_EQ(editorShows, 1);
@@ -268,6 +270,94 @@ TEST_F(MainWindowTest, OpenLoadsTheProjectAndShowsTheEditor)
     EXPECT_EQ(FileHistory.at(0), file);
 }
 
+// The fixture's text with the value of key in system item (1-based) made value, or with the
+// value of a section made value when item is 0 and key names the section.
+QString editedFixture(QString text, int item, const QString &key, const QString &value)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    int seen = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (item == 0 && lines[i] == QLatin1Char('[') + key + QLatin1Char(']')) {
+            lines[i + 1] = value;
+        } else if (lines[i] == u"[SYSTEM ITEM START]") {
+            ++seen;
+        } else if (seen == item && lines[i].startsWith(key + QLatin1Char('='))) {
+            lines[i] = key + QLatin1Char('=') + value;
+        }
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+TEST_F(MainWindowTest, OpeningWarnsOnceOfSystemsWhoseFlowControlTheListLacks)
+{
+    // Fixture: 1 "Supply Fan 1" (fan, FLW=0 inlet vane), 2 "Chilled Water Pump" (pump, FLW=1 outlet
+    // damper: no pump offers it), 3 unnamed (fan, FLW=4 across the line); a pump's list holds
+    // none, the throttling valve and the two custom methods (objects 4, 0, 2, 3).
+    struct Edit
+    {
+        int item;
+        const char *key;
+        const char *value;
+    };
+    struct Row
+    {
+        const char *name;
+        QList<Edit> edits;
+        QStringList named; // the systems the warning names; none: no warning
+    };
+    const QList<Row> rows = {
+        {"AsStored", {}, {QStringLiteral("Chilled Water Pump")}},
+        {"OneWarningForEverySuchSystem",
+         {{3, "ATP", "1"}, {3, "FLW", "1"}},
+         {QStringLiteral("Chilled Water Pump"), QStringLiteral("<No Name>: 003")}},
+        {"AListedMethod", {{2, "FLW", "0"}}, {}},
+        {"ACustomMethodNotSelectedIsListed", {{2, "FLW", "3"}}, {}},
+        {"SingleSystemProjectOfAPump",
+         {{0, "PROJECT-TYPE", "0"}, {1, "ATP", "1"}, {1, "FLW", "1"}},
+         {QStringLiteral("Supply Fan 1")}},
+        // A single-system project keeps its first system only.
+        {"SingleSystemProjectOfAFan", {{0, "PROJECT-TYPE", "0"}}, {}},
+    };
+    QFile fixture(kThreeSystems);
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QString stored = decodeWindows1252(fixture.readAll());
+    Form1->FormShow();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QString text = stored;
+        for (const Edit &edit : row.edits) {
+            text = editedFixture(text, edit.item, QLatin1String(edit.key), QLatin1String(edit.value));
+        }
+        const QString file = path(QStringLiteral("%1.VLMProj").arg(QLatin1String(row.name)));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(encodeWindows1252(text));
+        out.close();
+        if (!row.named.isEmpty()) {
+            services->expectMessage(KvsMessageKind::Warning,
+                                    QStringLiteral("Unknown Flow Control for:\n") + row.named.join(u'\n') +
+                                        QStringLiteral("\nPlease select a Flow Control in Step 3 before "
+                                                       "using the results."),
+                                    KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+        }
+        const int shown = services->messages.size();
+        const int editorBefore = editorShows;
+        ASSERT_TRUE(Form1->OpenProject(file, false));
+        EXPECT_EQ(services->messages.size() - shown, row.named.isEmpty() ? 0 : 1);
+        // The project opens as stored, with its systems' methods.
+        EXPECT_EQ(editorShows, editorBefore + 1);
+        EXPECT_FALSE(ProjectModified);
+        int item = 0;
+        for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+            item += line == u"[SYSTEM ITEM START]" ? 1 : 0;
+            if (line.startsWith(u"FLW=") && item <= SystemCount) {
+                EXPECT_EQ(ProjectAnalysis->GetSystemAnalysis(item)->Flow_Control(), line.mid(4).toInt())
+                    << item;
+            }
+        }
+    }
+}
+
 TEST_F(MainWindowTest, OpenOfAMissingFileKeepsTheActiveProject)
 {
     Form1->FormShow();
@@ -286,6 +376,7 @@ TEST_F(MainWindowTest, OpeningAProjectWritesTheSettingsFileOnce)
     const QString file = copyOfThreeSystems();
     const QString settings = TCustomRegistry().FileName();
     FileWriteCounter writes(settings);
+    expectThreeSystemsNotice();
     ASSERT_TRUE(Form1->OpenProject(file, true));
     // The options the project brings and the recent-file list, in one write.
     EXPECT_EQ(writes.take(), 1);
@@ -330,6 +421,9 @@ TEST_F(MainWindowTest, SaveQuestionAnswersDecideWhetherOpenGoesOn)
         ASSERT_TRUE(openThroughDialog(first));
         ProjectModified = true;
         services->expectMessage(QStringLiteral("Save active project?"), row.answer);
+        if (row.opensOther) {
+            expectThreeSystemsNotice();
+        }
         EXPECT_EQ(Form1->OpenProject(other, true), row.opensOther);
         EXPECT_EQ(CurrentFileName, row.opensOther ? other : first);
         EXPECT_EQ(ProjectModified, !row.opensOther);

@@ -55,6 +55,7 @@ TEST_F(MainWindowTest, CommandLineProjectOpensAtFirstShowWithoutJoiningTheRecent
                      QStringLiteral("a.VLMProj")});
     EXPECT_EQ(CmdLineFile, file);
     EXPECT_TRUE(CmdLineFileExists);
+    expectThreeSystemsNotice();
     Form1->FormShow();
     EXPECT_EQ(CurrentFileName, file);
     EXPECT_EQ(editorShows, 1);
@@ -341,7 +342,10 @@ TEST(BuiltProgram, ExceptionEndsItAfterOneMessageAndLeavesARecoveryFileThatOpens
 
         const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
         EXPECT_EQ(errors.count(QStringLiteral("halt: ")), 1) << errors.toStdString();
-        EXPECT_EQ(errors.count(QStringLiteral("message: ")), 0) << errors.toStdString();
+        // Before it, only the warning that the fixture's pump has no flow control of its list.
+        EXPECT_EQ(errors.count(QStringLiteral("message: ")), 1) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("message: ") + kThreeSystemsNotice + QLatin1Char('\n')))
+            << errors.toStdString();
         EXPECT_TRUE(errors.contains(QStringLiteral("halt: Exception Error: test trigger; Program Aborted.\n"
                                                    "The unsaved project was written to ")))
             << errors.toStdString();

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 
+#include "KvsUiHelper.h"
 #include "Multip.h"
 
 #include "GeneratedProject.h"
@@ -93,6 +94,51 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheEditor,
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Opening ----
+
+// The stored pump's flow control (the outlet damper) is none of a pump's list: opening says so
+// once, and not again while the user walks the steps; once the user has chosen a method of the
+// list and saved, the file opens without a word.
+TEST_F(ProgramTest, UnlistedFlowControlIsToldOnceOnOpeningUntilOneIsChosen)
+{
+    const QString file = path(QStringLiteral("three.VLMProj"));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(VLM_FIXTURES_DIR "/projects/current-three-systems.VLMProj"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    services->expectMessage(
+        KvsMessageKind::Warning,
+        QStringLiteral("Unknown Flow Control for:\nChilled Water Pump\nPlease select a Flow "
+                       "Control in Step 3 before using the results."),
+        KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+    inEditor([] {
+        for (int step = 1; step <= 5; ++step) {
+            goToStep(step);
+        }
+        goToStep(3);
+        editSystemFromTree(2);
+        auto *methods = child<QComboBox>("PumpFlowControl");
+        EXPECT_EQ(methods->currentIndex(), -1); // no method of the list is shown
+        chooseByKeys(methods, ComboIndexOfObject(methods, 0));
+        EXPECT_EQ(methods->currentText(), QStringLiteral("Throttling Valve"));
+        click(child<QPushButton>("bibUpdateSystem"));
+        goToStep(4);
+        goToStep(5);
+        QTest::keyClick(FanForm, Qt::Key_Escape);
+    });
+    openWithKeys(file);
+    ASSERT_EQ(editorShows, 1);
+    EXPECT_EQ(services->messages.size(), 1);
+    EXPECT_EQ(ProjectAnalysis->GetSystemAnalysis(2)->Flow_Control(), 0);
+    services->expectMessage(kSaved, KvsMessageAnswer::Ok);
+    pressOnMainWindow(Qt::Key_F2);
+    // The file lists the systems in tree order, fans first: the pump is the third item.
+    ASSERT_EQ(itemValue(bytes(file), "APP", 3), QStringLiteral("Chilled Water Pump"));
+    EXPECT_EQ(itemValue(bytes(file), "FLW", 3), QStringLiteral("0"));
+
+    restartProgram();
+    inEditor([] { QTest::keyClick(FanForm, Qt::Key_Escape); });
+    openWithKeys(file);
+    EXPECT_EQ(services->messages.size(), 2); // the warning and "Project Saved." before
+}
 
 // Two single-system projects one after the other, each with an incentive of its own: the second
 // shows and computes with its own (its URB), not the first one's.
