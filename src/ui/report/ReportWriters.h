@@ -44,7 +44,8 @@ enum class ReportImageFormat { Gif, Bmp, Jpeg, Tiff };
 // The pages as image files at dpi: path for page 1, and for page n > 1 the name with "_n" before
 // the extension. Answers the files written. False when any page failed or progress stopped the
 // run (error then empty): no page file of this run is left, and files of those names that were
-// there before stay as they were.
+// there before stay as they were. The hidden files that an earlier export to path left when it was
+// killed are removed; those of an export that still runs stay.
 [[nodiscard]] bool writeReportImages(const ReportPreparedReport &report, const QString &path,
                                      ReportImageFormat format, int dpi, QStringList *written = nullptr,
                                      QString *error = nullptr, const ReportProgress &progress = {});

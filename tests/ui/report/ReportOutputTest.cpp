@@ -1,3 +1,5 @@
+#include <array>
+#include <cstdio>
 #include <map>
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QPrinter>
+#include <QProcess>
 #include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -567,6 +570,148 @@ TEST_F(ReportOutput, ImageExportThatFailsOnTheWayLeavesNoPage)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(written.isEmpty());
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "");
+}
+
+// An image export in a child process: this test binary running the test that started it, with
+// kExportChild naming the file. The child writes three pages, says so on its output and waits,
+// its pages still hidden: a line on its input lets it go on to the end, its input closed stops it.
+constexpr const char *kExportChild = "VLM_REPORT_EXPORT_CHILD";
+constexpr const char *kThreePagesWritten = "three pages written";
+constexpr const char *kExportWritten = "export written";
+
+void runExportChild()
+{
+    const auto waitAtPageFour = [](ReportStage, int page, int) {
+        if (page != 4) {
+            return true;
+        }
+        std::printf("%s\n", kThreePagesWritten);
+        std::fflush(stdout);
+        std::array<char, 16> line{};
+        return std::fgets(line.data(), static_cast<int>(line.size()), stdin) != nullptr;
+    };
+    const bool written = writeReportImages(sampleReport(), qEnvironmentVariable(kExportChild),
+                                           ReportImageFormat::Jpeg, 50, nullptr, nullptr, waitAtPageFour);
+    std::printf("%s\n", written ? kExportWritten : "export stopped");
+}
+
+class ExportChild
+{
+public:
+    explicit ExportChild(const QString &path)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kExportChild), path);
+        m_process.setProcessEnvironment(environment);
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=%1.%2")
+                             .arg(QString::fromLatin1(test->test_suite_name()), QString::fromLatin1(test->name()))});
+    }
+    ~ExportChild()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            kill();
+        }
+    }
+    ExportChild(const ExportChild &) = delete;
+    ExportChild &operator=(const ExportChild &) = delete;
+    ExportChild(ExportChild &&) = delete;
+    ExportChild &operator=(ExportChild &&) = delete;
+
+    // Whether the child has written its three pages (waiting a minute at most for it to start).
+    [[nodiscard]] bool waitForThreePages()
+    {
+        while (!m_output.contains(kThreePagesWritten)) {
+            if (!m_process.waitForReadyRead(60000)) {
+                return false;
+            }
+            m_output += m_process.readAllStandardOutput();
+        }
+        return true;
+    }
+    // Killed, as the system kills a program: nothing of the program runs any more.
+    void kill()
+    {
+        m_process.kill();
+        (void)m_process.waitForFinished(60000);
+    }
+    // Lets the child go on; whether it then wrote every page and ended well.
+    [[nodiscard]] bool goOnToTheEnd()
+    {
+        m_process.write("go\n");
+        m_process.closeWriteChannel();
+        const bool ended = m_process.waitForFinished(60000);
+        m_output += m_process.readAllStandardOutput();
+        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0 &&
+               m_output.contains(kExportWritten);
+    }
+    [[nodiscard]] std::string output() const { return m_output.toStdString(); }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+QStringList hiddenFiles(const QDir &dir)
+{
+    QStringList hidden;
+    for (const QString &file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (file.startsWith(u'.')) {
+            hidden << file;
+        }
+    }
+    return hidden;
+}
+
+// An image export killed half-way leaves its hidden pages (and its lock) behind: the next export to
+// that name removes them. The hidden pages of an export that still runs, in another process, stay;
+// that export then ends as it would have. And no export that ends leaves a hidden file.
+TEST_F(ReportOutput, NextImageExportRemovesWhatAKilledOneLeftAndSparesARunningOne)
+{
+    if (qEnvironmentVariableIsSet(kExportChild)) {
+        runExportChild();
+        return;
+    }
+    const QString file = path(QStringLiteral("r.jpg"));
+    const QDir dir(m_dir.path());
+    QStringList killedFiles;
+    {
+        ExportChild killed(file);
+        ASSERT_TRUE(killed.waitForThreePages()) << killed.output();
+        killedFiles = hiddenFiles(dir);
+        killed.kill();
+    }
+    // Three pages and the lock.
+    ASSERT_EQ(killedFiles.size(), 4) << killedFiles.join(u' ').toStdString();
+    ASSERT_EQ(hiddenFiles(dir), killedFiles) << "a kill leaves them";
+
+    ExportChild running(file);
+    ASSERT_TRUE(running.waitForThreePages()) << running.output();
+    QStringList runningFiles = hiddenFiles(dir);
+    for (const QString &killedFile : std::as_const(killedFiles)) {
+        runningFiles.removeOne(killedFile);
+    }
+    ASSERT_EQ(runningFiles.size(), 4) << hiddenFiles(dir).join(u' ').toStdString();
+    // A long export: its lock as old as an hour.
+    for (const QString &runningFile : std::as_const(runningFiles)) {
+        if (runningFile.endsWith(u".lock")) {
+            QFile lock(dir.filePath(runningFile));
+            ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                         QFileDevice::FileModificationTime));
+        }
+    }
+
+    QStringList written;
+    ASSERT_TRUE(writeReportImages(sampleReport(), file, ReportImageFormat::Jpeg, 50, &written));
+    EXPECT_EQ(written.size(), 10);
+    EXPECT_EQ(hiddenFiles(dir).join(u' ').toStdString(), runningFiles.join(u' ').toStdString())
+        << "the killed export's files are gone, the running one's stay";
+
+    EXPECT_TRUE(running.goOnToTheEnd()) << running.output();
+    EXPECT_EQ(hiddenFiles(dir).join(u' ').toStdString(), "");
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden).size(), 10);
 }
 
 // The pictures of RTF and HTML keep a drawing's own colours: the chart's fills and frame come out
