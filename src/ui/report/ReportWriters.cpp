@@ -1,5 +1,6 @@
 #include "ReportWriters.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <vector>
@@ -71,16 +72,36 @@ bool writeReportHtml(const ReportPreparedReport &report, QIODevice &device, cons
         ".page{position:relative;overflow:hidden;background:#ffffff;margin:0 0 16px 0;"
         "border-bottom:1px dashed #c0c0c0;}\n"
         ".page>*{position:absolute;box-sizing:border-box;margin:0;padding:0;}\n"
-        ".t{font-family:Arial,'Liberation Sans',sans-serif;white-space:pre-wrap;overflow:visible;}\n"
-        "</style>\n</head>\n<body>\n");
+        ".t{font-family:Arial,'Liberation Sans',sans-serif;white-space:pre-wrap;overflow:visible;}\n");
+    // Printed, each page fills a sheet of its own paper: no sheet margin, a break between two pages
+    // and none within one, and without the screen's gap and rule, which would push every later page
+    // down the sheets. The first page's paper is every sheet's; a page of other paper names a rule
+    // of its own.
+    std::vector<QSizeF> papers;
+    for (const ReportPreparedPage &page : report.pages) {
+        if (std::find(papers.begin(), papers.end(), page.paperPx) == papers.end()) {
+            papers.push_back(page.paperPx);
+        }
+    }
+    for (std::size_t i = 0; i < papers.size(); ++i) {
+        head += (i == 0 ? QStringLiteral("@page") : QStringLiteral("@page paper%1").arg(i + 1)) +
+                QStringLiteral("{size:%1 %2;margin:0;}\n").arg(px(papers[i].width()), px(papers[i].height()));
+    }
+    head += QStringLiteral("@media print{\n"
+                           ".page{margin:0;border:none;break-inside:avoid;page-break-inside:avoid;}\n"
+                           ".page+.page{break-before:page;page-break-before:always;}\n"
+                           "}\n"
+                           "</style>\n</head>\n<body>\n");
     if (!put(head)) {
         return false;
     }
-    const auto writePage = [&put](int number, const ReportPreparedPage &page,
-                                  const std::vector<QByteArray> &pngs) {
-        QString html = QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3;\">\n")
+    const auto writePage = [&put, &papers](int number, const ReportPreparedPage &page,
+                                           const std::vector<QByteArray> &pngs) {
+        const auto paper = std::find(papers.begin(), papers.end(), page.paperPx) - papers.begin();
+        QString html = QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3;%4\">\n")
                            .arg(number)
-                           .arg(px(page.paperPx.width()), px(page.paperPx.height()));
+                           .arg(px(page.paperPx.width()), px(page.paperPx.height()),
+                                paper == 0 ? QString() : QStringLiteral("page:paper%1;").arg(paper + 1));
         for (std::size_t i = 0; i < page.items.size(); ++i) {
             const ReportDrawItem &item = page.items[i];
             const QString name = item.objectName.toHtmlEscaped();

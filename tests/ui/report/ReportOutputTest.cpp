@@ -304,6 +304,177 @@ TEST_F(ReportOutput, HtmlIsOneWellFormedSelfContainedFile)
     EXPECT_FALSE(html.contains("src=\"http")) << "nothing outside the file";
 }
 
+// The rules of a style sheet: @media blocks opened one level, declarations by property.
+struct CssRule
+{
+    QString media; // empty outside an @media block
+    QString selector;
+    std::map<QString, QString> declarations;
+};
+
+std::vector<CssRule> readCss(const QString &sheet)
+{
+    std::vector<CssRule> rules;
+    QString media;
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype open = sheet.indexOf(u'{', at);
+        const qsizetype close = sheet.indexOf(u'}', at);
+        if (close >= 0 && (open < 0 || close < open)) {
+            media.clear(); // the end of an @media block
+            at = close + 1;
+            continue;
+        }
+        if (open < 0) {
+            break;
+        }
+        const QString prelude = sheet.mid(at, open - at).simplified();
+        if (prelude.startsWith(u"@media")) {
+            media = prelude.mid(6).trimmed();
+            at = open + 1;
+            continue;
+        }
+        const qsizetype end = sheet.indexOf(u'}', open);
+        CssRule rule{media, prelude, {}};
+        for (const QString &declaration :
+             sheet.mid(open + 1, end - open - 1).split(u';', Qt::SkipEmptyParts)) {
+            const qsizetype colon = declaration.indexOf(u':');
+            if (colon > 0) {
+                rule.declarations[declaration.left(colon).trimmed()] = declaration.mid(colon + 1).trimmed();
+            }
+        }
+        rules.push_back(rule);
+        at = end + 1;
+    }
+    return rules;
+}
+
+// The file's style sheet and the style of each page block, in order.
+std::pair<QString, QStringList> htmlStyleAndPages(const QByteArray &html)
+{
+    QXmlStreamReader xml(html);
+    QString sheet;
+    QStringList pages;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"style") {
+            sheet = xml.readElementText();
+        } else if (xml.isStartElement() && xml.name() == u"div" &&
+                   xml.attributes().value(QStringLiteral("class")) == u"page") {
+            pages << xml.attributes().value(QStringLiteral("style")).toString();
+        }
+    }
+    return {sheet, pages};
+}
+
+// Printed from a browser, each page of the report fills a sheet of its paper: a sheet as large as
+// the page, without margins; a break between every two pages (after all but the last) and none
+// within a page; in print the page block has neither the screen's gap nor its rule below, which
+// would add to its height. A page of other paper prints on a sheet of that size. On the screen
+// nothing of this applies. (Which rule reaches which page block the test tells for the selectors
+// that name the page blocks; any other rule must not break.)
+TEST_F(ReportOutput, HtmlPrintsEachPageOnASheetOfItsOwn)
+{
+    const auto page = [](QSizeF paper) {
+        ReportPreparedPage made;
+        made.paperPx = paper;
+        ReportDrawItem text;
+        text.objectName = QStringLiteral("Title");
+        text.rect = QRectF(40, 40, 300, 20);
+        text.text = QStringLiteral("a page");
+        made.items.push_back(text);
+        return made;
+    };
+    ReportPreparedReport mixed;
+    for (const QSizeF paper : {QSizeF(816, 1056), QSizeF(1056, 816), QSizeF(816, 1056), QSizeF(794, 1123)}) {
+        mixed.pages.push_back(page(paper));
+    }
+    const std::pair<const char *, ReportPreparedReport> reports[] = {{"letter", sampleReport()},
+                                                                     {"mixed papers", mixed}};
+    for (const auto &[name, report] : reports) {
+        SCOPED_TRACE(name);
+        const auto [sheet, pageStyles] = htmlStyleAndPages(reportToHtml(report));
+        ASSERT_EQ(pageStyles.size(), static_cast<qsizetype>(report.pages.size()));
+        const std::vector<CssRule> rules = readCss(sheet);
+        ASSERT_FALSE(rules.empty()) << sheet.toStdString();
+        const auto breaks = [](const CssRule &rule, const char *property) {
+            const auto found = rule.declarations.find(QString::fromLatin1(property));
+            return found != rule.declarations.end() &&
+                   (found->second == u"page" || found->second == u"always");
+        };
+        const auto sheetOf = [&rules](const QString &pageName) -> const CssRule * {
+            for (const CssRule &rule : rules) {
+                if (rule.media.isEmpty() &&
+                    rule.selector == (QStringLiteral("@page ") + pageName).trimmed()) {
+                    return &rule;
+                }
+            }
+            return nullptr;
+        };
+        const auto n = static_cast<int>(report.pages.size());
+        std::vector<bool> breakAfter(static_cast<std::size_t>(n), false);
+        std::vector<QStringList> printed(static_cast<std::size_t>(n)); // the print declarations of each page
+        for (const CssRule &rule : rules) {
+            SCOPED_TRACE(rule.selector.toStdString());
+            if (rule.media.isEmpty() || rule.selector.startsWith(u'@')) {
+                // Screen rules and sheets: no break.
+                EXPECT_FALSE(breaks(rule, "break-before") || breaks(rule, "break-after") ||
+                             breaks(rule, "page-break-before") || breaks(rule, "page-break-after"));
+                EXPECT_FALSE(rule.declarations.count(QStringLiteral("page")) > 0);
+                continue;
+            }
+            ASSERT_EQ(rule.media, QStringLiteral("print"));
+            // The page blocks a print rule reaches.
+            std::vector<int> reached;
+            for (int i = 0; i < n; ++i) {
+                if (rule.selector == u".page" || (rule.selector == u".page+.page" && i > 0) ||
+                    (rule.selector == u".page:not(:last-child)" && i < n - 1) ||
+                    (rule.selector == u".page:not(:first-child)" && i > 0)) {
+                    reached.push_back(i);
+                }
+            }
+            if (reached.empty()) {
+                EXPECT_FALSE(breaks(rule, "break-before") || breaks(rule, "break-after") ||
+                             breaks(rule, "page-break-before") || breaks(rule, "page-break-after"))
+                    << "a break within a page";
+            }
+            for (const int i : reached) {
+                if (breaks(rule, "break-before") || breaks(rule, "page-break-before")) {
+                    ASSERT_GT(i, 0) << "a sheet left empty before the first page";
+                    breakAfter[static_cast<std::size_t>(i - 1)] = true;
+                }
+                if (breaks(rule, "break-after") || breaks(rule, "page-break-after")) {
+                    breakAfter[static_cast<std::size_t>(i)] = true;
+                }
+                for (const auto &[property, value] : rule.declarations) {
+                    printed[static_cast<std::size_t>(i)] << property + u':' + value;
+                }
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(i + 1);
+            const ReportPreparedPage &reportPage = report.pages[static_cast<std::size_t>(i)];
+            const QStringList &own = printed[static_cast<std::size_t>(i)];
+            EXPECT_EQ(breakAfter[static_cast<std::size_t>(i)], i < n - 1)
+                << "a break after every page but the last";
+            EXPECT_TRUE(own.contains(QStringLiteral("break-inside:avoid"))) << own.join(u' ').toStdString();
+            EXPECT_TRUE(own.contains(QStringLiteral("margin:0"))) << own.join(u' ').toStdString();
+            EXPECT_TRUE(own.contains(QStringLiteral("border:none"))) << own.join(u' ').toStdString();
+            // Its sheet: the rule its style names, else the first.
+            const QString style = pageStyles[i];
+            const qsizetype named = style.indexOf(QStringLiteral("page:"));
+            const QString pageName = named < 0 ? QString() : style.mid(named + 5).section(u';', 0, 0);
+            const CssRule *sheetRule = sheetOf(pageName);
+            ASSERT_NE(sheetRule, nullptr) << style.toStdString();
+            EXPECT_EQ(sheetRule->declarations.at(QStringLiteral("size")),
+                      QStringLiteral("%1px %2px")
+                          .arg(reportPage.paperPx.width(), 0, 'f', 2)
+                          .arg(reportPage.paperPx.height(), 0, 'f', 2));
+            EXPECT_EQ(sheetRule->declarations.at(QStringLiteral("margin")), QStringLiteral("0"));
+        }
+    }
+}
+
 TEST_F(ReportOutput, ImagesAreOneFilePerPageAtTheirPageSize)
 {
     const ReportPreparedReport report = sampleReport();
@@ -604,9 +775,10 @@ public:
         environment.insert(QString::fromLatin1(kExportChild), path);
         m_process.setProcessEnvironment(environment);
         const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=%1.%2")
-                             .arg(QString::fromLatin1(test->test_suite_name()), QString::fromLatin1(test->name()))});
+        m_process.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=%1.%2")
+                 .arg(QString::fromLatin1(test->test_suite_name()), QString::fromLatin1(test->name()))});
     }
     ~ExportChild()
     {
