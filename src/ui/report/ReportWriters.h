@@ -26,7 +26,8 @@ enum class ReportImageFormat { Gif, Bmp, Jpeg, Tiff };
 [[nodiscard]] QByteArray reportToRtf(const ReportPreparedReport &report);
 
 // One self-contained, well-formed XHTML file: each page a fixed-width block of positioned text,
-// pictures embedded as PNG. False when the device failed.
+// pictures embedded as PNG; printed from a browser, each page on a sheet of its own paper. False
+// when the device failed.
 [[nodiscard]] bool writeReportHtml(const ReportPreparedReport &report, QIODevice &device,
                                    const ReportProgress &progress = {});
 [[nodiscard]] QByteArray reportToHtml(const ReportPreparedReport &report);
