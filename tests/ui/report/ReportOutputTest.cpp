@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "FileSizeLimit.h"
+#include "KvsChart.h"
 #include "KvsServices.h"
 #include "LayoutCheck.h"
 #include "ReportOutputUi.h"
@@ -934,6 +935,48 @@ TEST(ReportPalette, ChartPngShowsTheChartsColoursAsDrawn)
     EXPECT_EQ(png.pixel(80, 400), qRgb(0, 0, 255));
     EXPECT_EQ(png.pixel(300, 200), qRgb(255, 255, 255));
     EXPECT_EQ(png.pixel(10, 200), qRgb(0, 0, 0)) << "the frame";
+}
+
+// A chart of several series keeps each series' colour exactly as drawn, in its bars and in its
+// legend's box, the two drawings of a series alike: the bars' outlines of a darker shade and the
+// legend's texts around them take room in the palette as well. The colour of a series that draws
+// no bar (all its values zero) shows in its legend's box alone, a few pixels among many shades of
+// smoothed edges, and is kept as well.
+TEST(ReportPalette, ChartPngKeepsEachSeriesColourAsDrawn)
+{
+    TKvsChart chart(nullptr);
+    chart.setTitle(QStringLiteral("Four series"));
+    chart.setLegendVisible(true);
+    struct Series
+    {
+        const char *title;
+        QColor colour;
+        double share; // of the flow, as the value
+    };
+    const Series rows[] = {{"Fan System", QColor(255, 0, 0), 0.0},
+                           {"Variable Frequency Drive", QColor(21, 180, 255), 1.0},
+                           {"Custom 1", QColor(0, 160, 0), 0.6},
+                           {"Custom 2", QColor(255, 140, 0), 0.3}};
+    QList<QColor> colours;
+    for (const Series &row : rows) {
+        auto *series = new TKvsChartSeries(KvsSeriesKind::Bar, QString::fromLatin1(row.title), &chart);
+        series->setTitle(QString::fromLatin1(row.title));
+        series->setColor(row.colour);
+        for (int flow = 10; flow <= 100; flow += 10) {
+            series->addXY(flow, row.share * flow);
+        }
+        colours << row.colour;
+    }
+    const QSize size(725, 430);
+    ReportDrawItem item;
+    item.kind = ReportDrawKind::Picture;
+    item.rect = QRectF(QPointF(0, 0), QSizeF(size));
+    item.picture = std::make_shared<const ReportRecording>(chart.recordPicture(size));
+    const QImage png = QImage::fromData(reportPictureAsPng(item, size), "PNG");
+    EXPECT_EQ(lostColours(drawnDirectly(item, size), png.convertToFormat(QImage::Format_RGB32), colours)
+                  .join(u'\n')
+                  .toStdString(),
+              "");
 }
 
 // The desktop's progress window waits half a second before it shows (a shorter run shows none),
