@@ -121,6 +121,8 @@ protected:
             return qRound(m_size.width() * 25.4 / kReportPixelsPerInch);
         case PdmHeightMM:
             return qRound(m_size.height() * 25.4 / kReportPixelsPerInch);
+        case PdmNumColors:
+            return 0; // not a palette
         case PdmDepth:
             return 32;
         case PdmDpiX:
@@ -129,9 +131,12 @@ protected:
         case PdmPhysicalDpiY:
             // As an image's: a picture replays at the same scale on both.
             return QImage(1, 1, QImage::Format_RGB32).logicalDpiX();
-        default:
-            return QPaintDevice::metric(metric);
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return qRound(devicePixelRatioFScale());
         }
+        return QPaintDevice::metric(metric);
     }
 
 private:
