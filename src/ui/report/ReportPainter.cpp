@@ -12,10 +12,12 @@
 #include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
+#include <QSet>
 #include <QSvgRenderer>
 #include <QTextLayout>
 #include <QTextOption>
@@ -90,6 +92,129 @@ QTextOption prepareReportText(QPainter &painter, const ReportDrawItem &item)
     option.setWrapMode(item.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     return option;
 }
+
+// The colours a drawing paints with, noted as it paints: its opaque pens' colours (lines, outlines,
+// texts) and its opaque brushes' (fills). Nothing is drawn, so a drawing is gone over in a fraction
+// of the time its pixels take. Pictures in a drawing (raster images) add none of their colours.
+class DrawnColours final : public QPaintDevice
+{
+public:
+    explicit DrawnColours(const QSize &size) : m_size(size) {}
+    DrawnColours(const DrawnColours &) = delete;
+    DrawnColours &operator=(const DrawnColours &) = delete;
+    DrawnColours(DrawnColours &&) = delete;
+    DrawnColours &operator=(DrawnColours &&) = delete;
+    ~DrawnColours() override = default;
+
+    [[nodiscard]] QPaintEngine *paintEngine() const override { return &m_engine; }
+    [[nodiscard]] QList<QRgb> colours() const { return m_engine.colours.values(); }
+
+protected:
+    [[nodiscard]] int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return qRound(m_size.width() * 25.4 / kReportPixelsPerInch);
+        case PdmHeightMM:
+            return qRound(m_size.height() * 25.4 / kReportPixelsPerInch);
+        case PdmNumColors:
+            return 0; // not a palette
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            // As an image's: a picture replays at the same scale on both.
+            return QImage(1, 1, QImage::Format_RGB32).logicalDpiX();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return qRound(devicePixelRatioFScale());
+        }
+        return QPaintDevice::metric(metric);
+    }
+
+private:
+    class Engine final : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        QSet<QRgb> colours;
+
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        [[nodiscard]] Type type() const override { return QPaintEngine::User; }
+        void updateState(const QPaintEngineState &state) override
+        {
+            if (state.state() & DirtyPen) {
+                m_pen = state.pen();
+            }
+            if (state.state() & DirtyBrush) {
+                m_brush = state.brush();
+            }
+            if (state.state() & DirtyOpacity) {
+                m_opacity = state.opacity();
+            }
+        }
+        void drawRects(const QRect *, int) override { outlineAndFill(); }
+        void drawRects(const QRectF *, int) override { outlineAndFill(); }
+        void drawLines(const QLine *, int) override { outline(); }
+        void drawLines(const QLineF *, int) override { outline(); }
+        void drawEllipse(const QRectF &) override { outlineAndFill(); }
+        void drawEllipse(const QRect &) override { outlineAndFill(); }
+        void drawPath(const QPainterPath &) override { outlineAndFill(); }
+        void drawPoints(const QPointF *, int) override { outline(); }
+        void drawPoints(const QPoint *, int) override { outline(); }
+        void drawPolygon(const QPointF *, int, PolygonDrawMode mode) override { polygon(mode); }
+        void drawPolygon(const QPoint *, int, PolygonDrawMode mode) override { polygon(mode); }
+        void drawTextItem(const QPointF &, const QTextItem &) override { outline(); }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+
+    private:
+        void note(const QColor &colour)
+        {
+            if (colour.alpha() == 255 && m_opacity >= 1.0) {
+                colours.insert(colour.rgb());
+            }
+        }
+        void outline()
+        {
+            if (m_pen.style() != Qt::NoPen && m_pen.brush().style() == Qt::SolidPattern) {
+                note(m_pen.color());
+            }
+        }
+        void outlineAndFill()
+        {
+            outline();
+            // A solid brush or a pattern of its colour; not a gradient or a texture.
+            if (m_brush.style() >= Qt::SolidPattern && m_brush.style() <= Qt::DiagCrossPattern) {
+                note(m_brush.color());
+            }
+        }
+        void polygon(PolygonDrawMode mode)
+        {
+            if (mode == PolylineMode) {
+                outline();
+            } else {
+                outlineAndFill();
+            }
+        }
+
+        QPen m_pen;
+        QBrush m_brush;
+        qreal m_opacity = 1.0;
+    };
+
+    QSize m_size;
+    mutable Engine m_engine;
+};
 
 } // namespace
 
@@ -341,7 +466,7 @@ bool paintReportPicture(QPainter &painter, const ReportDrawItem &item, const QRe
                         : paintReportPicture(painter, item.pictureData, rect);
 }
 
-QImage reportPaletteImage(const QImage &source, int colours)
+QImage reportPaletteImage(const QImage &source, int colours, const QList<QRgb> &drawn)
 {
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     // The colours and how often each appears, in an open-addressed table: a chart has a few
@@ -352,6 +477,7 @@ QImage reportPaletteImage(const QImage &source, int colours)
         QRgb colour = 0;
         int count = 0; // 0: free
         uchar index = 0;
+        bool drawn = false; // one of the colours drawn
     };
     std::vector<Slot> cells(kSlots);
     const auto slotOf = [&cells](QRgb colour) -> Slot * {
@@ -392,10 +518,21 @@ QImage reportPaletteImage(const QImage &source, int colours)
             used.push_back(&slot);
         }
     }
-    const std::size_t kept =
-        std::min<std::size_t>(used.size(), static_cast<std::size_t>(std::clamp(colours, 2, 256)));
-    std::partial_sort(used.begin(), used.begin() + static_cast<std::ptrdiff_t>(kept), used.end(),
-                      [](const Slot *a, const Slot *b) { return a->count > b->count; });
+    std::size_t drawnKept = 0;
+    for (const QRgb colour : drawn) {
+        Slot *slot = slotOf(colour | 0xff000000U);
+        if (slot != nullptr && slot->count > 0 && !slot->drawn) {
+            slot->drawn = true;
+            ++drawnKept;
+        }
+    }
+    // The drawn colours first, however rare (a legend's box may be the only place a colour shows),
+    // then the most frequent others.
+    const std::size_t wanted = std::max<std::size_t>(drawnKept, std::clamp(colours, 2, 256));
+    const std::size_t kept = std::min<std::size_t>({used.size(), wanted, 256});
+    std::partial_sort(
+        used.begin(), used.begin() + static_cast<std::ptrdiff_t>(kept), used.end(),
+        [](const Slot *a, const Slot *b) { return a->drawn != b->drawn ? a->drawn : a->count > b->count; });
     QList<QRgb> table;
     table.reserve(static_cast<qsizetype>(kept));
     for (std::size_t i = 0; i < kept; ++i) {
@@ -445,20 +582,28 @@ QImage reportPaletteImage(const QImage &source, int colours)
 
 QByteArray reportPictureAsPng(const ReportDrawItem &item, const QSize &size)
 {
+    const QRectF box(QPointF(0, 0), QSizeF(size));
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (!paintReportPicture(painter, item, QRectF(QPointF(0, 0), QSizeF(size)))) {
+        if (!paintReportPicture(painter, item, box)) {
             return {};
         }
     }
+    DrawnColours drawn(size);
+    {
+        QPainter painter(&drawn);
+        (void)paintReportPicture(painter, item, box);
+    }
+    QList<QRgb> colours = drawn.colours();
+    colours.append(qRgb(255, 255, 255)); // the paper
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    reportPaletteImage(image, kPictureColours).save(&buffer, "PNG");
+    reportPaletteImage(image, kPictureColours, colours).save(&buffer, "PNG");
     return png;
 }
 

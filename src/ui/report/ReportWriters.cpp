@@ -1,5 +1,6 @@
 #include "ReportWriters.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
 
@@ -70,16 +72,36 @@ bool writeReportHtml(const ReportPreparedReport &report, QIODevice &device, cons
         ".page{position:relative;overflow:hidden;background:#ffffff;margin:0 0 16px 0;"
         "border-bottom:1px dashed #c0c0c0;}\n"
         ".page>*{position:absolute;box-sizing:border-box;margin:0;padding:0;}\n"
-        ".t{font-family:Arial,'Liberation Sans',sans-serif;white-space:pre-wrap;overflow:visible;}\n"
-        "</style>\n</head>\n<body>\n");
+        ".t{font-family:Arial,'Liberation Sans',sans-serif;white-space:pre-wrap;overflow:visible;}\n");
+    // Printed, each page fills a sheet of its own paper: no sheet margin, a break between two pages
+    // and none within one, and without the screen's gap and rule, which would push every later page
+    // down the sheets. The first page's paper is every sheet's; a page of other paper names a rule
+    // of its own.
+    std::vector<QSizeF> papers;
+    for (const ReportPreparedPage &page : report.pages) {
+        if (std::find(papers.begin(), papers.end(), page.paperPx) == papers.end()) {
+            papers.push_back(page.paperPx);
+        }
+    }
+    for (std::size_t i = 0; i < papers.size(); ++i) {
+        head += (i == 0 ? QStringLiteral("@page") : QStringLiteral("@page paper%1").arg(i + 1)) +
+                QStringLiteral("{size:%1 %2;margin:0;}\n").arg(px(papers[i].width()), px(papers[i].height()));
+    }
+    head += QStringLiteral("@media print{\n"
+                           ".page{margin:0;border:none;break-inside:avoid;page-break-inside:avoid;}\n"
+                           ".page+.page{break-before:page;page-break-before:always;}\n"
+                           "}\n"
+                           "</style>\n</head>\n<body>\n");
     if (!put(head)) {
         return false;
     }
-    const auto writePage = [&put](int number, const ReportPreparedPage &page,
-                                  const std::vector<QByteArray> &pngs) {
-        QString html = QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3;\">\n")
+    const auto writePage = [&put, &papers](int number, const ReportPreparedPage &page,
+                                           const std::vector<QByteArray> &pngs) {
+        const auto paper = std::find(papers.begin(), papers.end(), page.paperPx) - papers.begin();
+        QString html = QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3;%4\">\n")
                            .arg(number)
-                           .arg(px(page.paperPx.width()), px(page.paperPx.height()));
+                           .arg(px(page.paperPx.width()), px(page.paperPx.height()),
+                                paper == 0 ? QString() : QStringLiteral("page:paper%1;").arg(paper + 1));
         for (std::size_t i = 0; i < page.items.size(); ++i) {
             const ReportDrawItem &item = page.items[i];
             const QString name = item.objectName.toHtmlEscaped();
@@ -231,10 +253,26 @@ namespace {
 // The page files of one image export. Each page is written in full to a hidden file of its own
 // beside its target; only when every page is there do they take their names, so that a failed or
 // stopped export leaves no page behind and every file of an earlier export as it was.
+//
+// A run that does not end in order (killed, crashed, its session logged out) cannot remove its
+// hidden files. So each run draws a token that its hidden files carry in their names, and holds a
+// lock file of that token beside them while it lasts; the next export to the same name removes the
+// files of every token whose lock no living process holds any more. The lock goes stale only with
+// its owner, never by its age: a long export of another process keeps its files.
 class ReportPageFiles
 {
 public:
-    ReportPageFiles() = default;
+    explicit ReportPageFiles(const QString &path)
+        : m_token(QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), kTokenLength, 16,
+                                           QLatin1Char('0'))),
+          m_lock(lockName(path, m_token))
+    {
+        removeEndedRuns(path);
+        m_lock.setStaleLockTime(0);
+        // Without its lock (a folder that takes no file) the run still goes on: its pages then
+        // fail with the system's own reason, and no other run ever touches files of its token.
+        (void)m_lock.tryLock(0);
+    }
     ~ReportPageFiles()
     {
         for (const Part &part : m_parts) {
@@ -249,10 +287,7 @@ public:
     [[nodiscard]] bool add(const QString &target, const QByteArray &data, QString *error)
     {
         const QFileInfo info(target);
-        const QString scratch =
-            info.dir().filePath(QStringLiteral(".%1.%2.part")
-                                    .arg(info.fileName())
-                                    .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+        const QString scratch = info.dir().filePath(scratchName(info.fileName(), m_token));
         m_parts.push_back({scratch, target});
         return writeReportFile(scratch, data, error);
     }
@@ -295,11 +330,59 @@ public:
     }
 
 private:
+    static constexpr int kTokenLength = 16; // hexadecimal digits of 64 random bits
+
+    // ".NAME.TOKEN.lock" beside the first page.
+    static QString lockName(const QString &path, const QString &token)
+    {
+        const QFileInfo info(path);
+        return info.dir().filePath(u'.' + info.fileName() + u'.' + token + QStringLiteral(".lock"));
+    }
+
+    // ".PAGE.TOKEN.part" for the page file PAGE. (Where the system has no unnamed files, the save
+    // file that writes it adds a suffix of its own while it writes.)
+    static QString scratchName(const QString &page, const QString &token)
+    {
+        return u'.' + page + u'.' + token + QStringLiteral(".part");
+    }
+
+    // Removes the hidden files of every earlier export to path whose run has ended, with its lock.
+    static void removeEndedRuns(const QString &path)
+    {
+        const QFileInfo info(path);
+        QDir dir = info.dir();
+        const QString lockPrefix = u'.' + info.fileName() + u'.';
+        const QString lockSuffix = QStringLiteral(".lock");
+        const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &entry : entries) {
+            if (entry.size() != lockPrefix.size() + kTokenLength + lockSuffix.size() ||
+                !entry.startsWith(lockPrefix) || !entry.endsWith(lockSuffix)) {
+                continue;
+            }
+            const QString token = entry.mid(lockPrefix.size(), kTokenLength);
+            QLockFile ended(dir.filePath(entry)); // the lock file goes when this pass ends
+            ended.setStaleLockTime(0);
+            // Taken only when its owner is gone; a running export (here or in another process),
+            // or a lock of another machine, keeps it.
+            if (!ended.tryLock(0)) {
+                continue;
+            }
+            const QString mark = u'.' + token + QStringLiteral(".part");
+            for (const QString &file : entries) {
+                if (file.startsWith(u'.') && file.contains(mark)) {
+                    (void)dir.remove(file);
+                }
+            }
+        }
+    }
+
     struct Part
     {
         QString scratch;
         QString target;
     };
+    QString m_token;
+    QLockFile m_lock; // released after the files are gone
     std::vector<Part> m_parts;
 };
 
@@ -317,7 +400,7 @@ bool writeReportImages(const ReportPreparedReport &report, const QString &path, 
     if (report.pages.empty()) {
         return setError(QStringLiteral("no pages"));
     }
-    ReportPageFiles files;
+    ReportPageFiles files(path);
     const int total = static_cast<int>(report.pages.size());
     for (int number = 1; number <= total; ++number) {
         if (progress && !progress(ReportStage::Writing, number, total)) {

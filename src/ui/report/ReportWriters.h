@@ -26,7 +26,8 @@ enum class ReportImageFormat { Gif, Bmp, Jpeg, Tiff };
 [[nodiscard]] QByteArray reportToRtf(const ReportPreparedReport &report);
 
 // One self-contained, well-formed XHTML file: each page a fixed-width block of positioned text,
-// pictures embedded as PNG. False when the device failed.
+// pictures embedded as PNG; printed from a browser, each page on a sheet of its own paper. False
+// when the device failed.
 [[nodiscard]] bool writeReportHtml(const ReportPreparedReport &report, QIODevice &device,
                                    const ReportProgress &progress = {});
 [[nodiscard]] QByteArray reportToHtml(const ReportPreparedReport &report);
@@ -44,7 +45,8 @@ enum class ReportImageFormat { Gif, Bmp, Jpeg, Tiff };
 // The pages as image files at dpi: path for page 1, and for page n > 1 the name with "_n" before
 // the extension. Answers the files written. False when any page failed or progress stopped the
 // run (error then empty): no page file of this run is left, and files of those names that were
-// there before stay as they were.
+// there before stay as they were. The hidden files that an earlier export to path left when it was
+// killed are removed; those of an export that still runs stay.
 [[nodiscard]] bool writeReportImages(const ReportPreparedReport &report, const QString &path,
                                      ReportImageFormat format, int dpi, QStringList *written = nullptr,
                                      QString *error = nullptr, const ReportProgress &progress = {});

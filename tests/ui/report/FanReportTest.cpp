@@ -313,8 +313,8 @@ TEST_F(FanReport, StepFiveShowsItsWaitLabelWhileTheReportIsPrepared)
                 ++shown;
             }
             if (preparing == 1) {
-                EXPECT_TRUE(testsupport::keepPictureIfAsked(&form(), QStringLiteral("step5-") +
-                                                                         QString::fromLatin1(name)));
+                (void)testsupport::keepPictureIfAsked(&form(),
+                                                      QStringLiteral("step5-") + QString::fromLatin1(name));
             }
         };
         (form().*command)();

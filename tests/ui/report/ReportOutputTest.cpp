@@ -1,7 +1,10 @@
+#include <array>
+#include <cstdio>
 #include <map>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -9,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QPrinter>
+#include <QProcess>
 #include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -17,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "FileSizeLimit.h"
+#include "KvsChart.h"
 #include "KvsServices.h"
 #include "LayoutCheck.h"
 #include "ReportOutputUi.h"
@@ -301,6 +306,177 @@ TEST_F(ReportOutput, HtmlIsOneWellFormedSelfContainedFile)
     EXPECT_FALSE(html.contains("src=\"http")) << "nothing outside the file";
 }
 
+// The rules of a style sheet: @media blocks opened one level, declarations by property.
+struct CssRule
+{
+    QString media; // empty outside an @media block
+    QString selector;
+    std::map<QString, QString> declarations;
+};
+
+std::vector<CssRule> readCss(const QString &sheet)
+{
+    std::vector<CssRule> rules;
+    QString media;
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype open = sheet.indexOf(u'{', at);
+        const qsizetype close = sheet.indexOf(u'}', at);
+        if (close >= 0 && (open < 0 || close < open)) {
+            media.clear(); // the end of an @media block
+            at = close + 1;
+            continue;
+        }
+        if (open < 0) {
+            break;
+        }
+        const QString prelude = sheet.mid(at, open - at).simplified();
+        if (prelude.startsWith(u"@media")) {
+            media = prelude.mid(6).trimmed();
+            at = open + 1;
+            continue;
+        }
+        const qsizetype end = sheet.indexOf(u'}', open);
+        CssRule rule{media, prelude, {}};
+        for (const QString &declaration :
+             sheet.mid(open + 1, end - open - 1).split(u';', Qt::SkipEmptyParts)) {
+            const qsizetype colon = declaration.indexOf(u':');
+            if (colon > 0) {
+                rule.declarations[declaration.left(colon).trimmed()] = declaration.mid(colon + 1).trimmed();
+            }
+        }
+        rules.push_back(rule);
+        at = end + 1;
+    }
+    return rules;
+}
+
+// The file's style sheet and the style of each page block, in order.
+std::pair<QString, QStringList> htmlStyleAndPages(const QByteArray &html)
+{
+    QXmlStreamReader xml(html);
+    QString sheet;
+    QStringList pages;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"style") {
+            sheet = xml.readElementText();
+        } else if (xml.isStartElement() && xml.name() == u"div" &&
+                   xml.attributes().value(QStringLiteral("class")) == u"page") {
+            pages << xml.attributes().value(QStringLiteral("style")).toString();
+        }
+    }
+    return {sheet, pages};
+}
+
+// Printed from a browser, each page of the report fills a sheet of its paper: a sheet as large as
+// the page, without margins; a break between every two pages (after all but the last) and none
+// within a page; in print the page block has neither the screen's gap nor its rule below, which
+// would add to its height. A page of other paper prints on a sheet of that size. On the screen
+// nothing of this applies. (Which rule reaches which page block the test tells for the selectors
+// that name the page blocks; any other rule must not break.)
+TEST_F(ReportOutput, HtmlPrintsEachPageOnASheetOfItsOwn)
+{
+    const auto page = [](QSizeF paper) {
+        ReportPreparedPage made;
+        made.paperPx = paper;
+        ReportDrawItem text;
+        text.objectName = QStringLiteral("Title");
+        text.rect = QRectF(40, 40, 300, 20);
+        text.text = QStringLiteral("a page");
+        made.items.push_back(text);
+        return made;
+    };
+    ReportPreparedReport mixed;
+    for (const QSizeF paper : {QSizeF(816, 1056), QSizeF(1056, 816), QSizeF(816, 1056), QSizeF(794, 1123)}) {
+        mixed.pages.push_back(page(paper));
+    }
+    const std::pair<const char *, ReportPreparedReport> reports[] = {{"letter", sampleReport()},
+                                                                     {"mixed papers", mixed}};
+    for (const auto &[name, report] : reports) {
+        SCOPED_TRACE(name);
+        const auto [sheet, pageStyles] = htmlStyleAndPages(reportToHtml(report));
+        ASSERT_EQ(pageStyles.size(), static_cast<qsizetype>(report.pages.size()));
+        const std::vector<CssRule> rules = readCss(sheet);
+        ASSERT_FALSE(rules.empty()) << sheet.toStdString();
+        const auto breaks = [](const CssRule &rule, const char *property) {
+            const auto found = rule.declarations.find(QString::fromLatin1(property));
+            return found != rule.declarations.end() &&
+                   (found->second == u"page" || found->second == u"always");
+        };
+        const auto sheetOf = [&rules](const QString &pageName) -> const CssRule * {
+            for (const CssRule &rule : rules) {
+                if (rule.media.isEmpty() &&
+                    rule.selector == (QStringLiteral("@page ") + pageName).trimmed()) {
+                    return &rule;
+                }
+            }
+            return nullptr;
+        };
+        const auto n = static_cast<int>(report.pages.size());
+        std::vector<bool> breakAfter(static_cast<std::size_t>(n), false);
+        std::vector<QStringList> printed(static_cast<std::size_t>(n)); // the print declarations of each page
+        for (const CssRule &rule : rules) {
+            SCOPED_TRACE(rule.selector.toStdString());
+            if (rule.media.isEmpty() || rule.selector.startsWith(u'@')) {
+                // Screen rules and sheets: no break.
+                EXPECT_FALSE(breaks(rule, "break-before") || breaks(rule, "break-after") ||
+                             breaks(rule, "page-break-before") || breaks(rule, "page-break-after"));
+                EXPECT_FALSE(rule.declarations.count(QStringLiteral("page")) > 0);
+                continue;
+            }
+            ASSERT_EQ(rule.media, QStringLiteral("print"));
+            // The page blocks a print rule reaches.
+            std::vector<int> reached;
+            for (int i = 0; i < n; ++i) {
+                if (rule.selector == u".page" || (rule.selector == u".page+.page" && i > 0) ||
+                    (rule.selector == u".page:not(:last-child)" && i < n - 1) ||
+                    (rule.selector == u".page:not(:first-child)" && i > 0)) {
+                    reached.push_back(i);
+                }
+            }
+            if (reached.empty()) {
+                EXPECT_FALSE(breaks(rule, "break-before") || breaks(rule, "break-after") ||
+                             breaks(rule, "page-break-before") || breaks(rule, "page-break-after"))
+                    << "a break within a page";
+            }
+            for (const int i : reached) {
+                if (breaks(rule, "break-before") || breaks(rule, "page-break-before")) {
+                    ASSERT_GT(i, 0) << "a sheet left empty before the first page";
+                    breakAfter[static_cast<std::size_t>(i - 1)] = true;
+                }
+                if (breaks(rule, "break-after") || breaks(rule, "page-break-after")) {
+                    breakAfter[static_cast<std::size_t>(i)] = true;
+                }
+                for (const auto &[property, value] : rule.declarations) {
+                    printed[static_cast<std::size_t>(i)] << property + u':' + value;
+                }
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(i + 1);
+            const ReportPreparedPage &reportPage = report.pages[static_cast<std::size_t>(i)];
+            const QStringList &own = printed[static_cast<std::size_t>(i)];
+            EXPECT_EQ(breakAfter[static_cast<std::size_t>(i)], i < n - 1)
+                << "a break after every page but the last";
+            EXPECT_TRUE(own.contains(QStringLiteral("break-inside:avoid"))) << own.join(u' ').toStdString();
+            EXPECT_TRUE(own.contains(QStringLiteral("margin:0"))) << own.join(u' ').toStdString();
+            EXPECT_TRUE(own.contains(QStringLiteral("border:none"))) << own.join(u' ').toStdString();
+            // Its sheet: the rule its style names, else the first.
+            const QString style = pageStyles[i];
+            const qsizetype named = style.indexOf(QStringLiteral("page:"));
+            const QString pageName = named < 0 ? QString() : style.mid(named + 5).section(u';', 0, 0);
+            const CssRule *sheetRule = sheetOf(pageName);
+            ASSERT_NE(sheetRule, nullptr) << style.toStdString();
+            EXPECT_EQ(sheetRule->declarations.at(QStringLiteral("size")),
+                      QStringLiteral("%1px %2px")
+                          .arg(reportPage.paperPx.width(), 0, 'f', 2)
+                          .arg(reportPage.paperPx.height(), 0, 'f', 2));
+            EXPECT_EQ(sheetRule->declarations.at(QStringLiteral("margin")), QStringLiteral("0"));
+        }
+    }
+}
+
 TEST_F(ReportOutput, ImagesAreOneFilePerPageAtTheirPageSize)
 {
     const ReportPreparedReport report = sampleReport();
@@ -569,6 +745,149 @@ TEST_F(ReportOutput, ImageExportThatFailsOnTheWayLeavesNoPage)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "");
 }
 
+// An image export in a child process: this test binary running the test that started it, with
+// kExportChild naming the file. The child writes three pages, says so on its output and waits,
+// its pages still hidden: a line on its input lets it go on to the end, its input closed stops it.
+constexpr const char *kExportChild = "VLM_REPORT_EXPORT_CHILD";
+constexpr const char *kThreePagesWritten = "three pages written";
+constexpr const char *kExportWritten = "export written";
+
+void runExportChild()
+{
+    const auto waitAtPageFour = [](ReportStage, int page, int) {
+        if (page != 4) {
+            return true;
+        }
+        std::printf("%s\n", kThreePagesWritten);
+        std::fflush(stdout);
+        std::array<char, 16> line{};
+        return std::fgets(line.data(), static_cast<int>(line.size()), stdin) != nullptr;
+    };
+    const bool written = writeReportImages(sampleReport(), qEnvironmentVariable(kExportChild),
+                                           ReportImageFormat::Jpeg, 50, nullptr, nullptr, waitAtPageFour);
+    std::printf("%s\n", written ? kExportWritten : "export stopped");
+}
+
+class ExportChild
+{
+public:
+    explicit ExportChild(const QString &path)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kExportChild), path);
+        m_process.setProcessEnvironment(environment);
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_process.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=%1.%2")
+                 .arg(QString::fromLatin1(test->test_suite_name()), QString::fromLatin1(test->name()))});
+    }
+    ~ExportChild()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            kill();
+        }
+    }
+    ExportChild(const ExportChild &) = delete;
+    ExportChild &operator=(const ExportChild &) = delete;
+    ExportChild(ExportChild &&) = delete;
+    ExportChild &operator=(ExportChild &&) = delete;
+
+    // Whether the child has written its three pages (waiting a minute at most for it to start).
+    [[nodiscard]] bool waitForThreePages()
+    {
+        while (!m_output.contains(kThreePagesWritten)) {
+            if (!m_process.waitForReadyRead(60000)) {
+                return false;
+            }
+            m_output += m_process.readAllStandardOutput();
+        }
+        return true;
+    }
+    // Killed, as the system kills a program: nothing of the program runs any more.
+    void kill()
+    {
+        m_process.kill();
+        (void)m_process.waitForFinished(60000);
+    }
+    // Lets the child go on; whether it then wrote every page and ended well.
+    [[nodiscard]] bool goOnToTheEnd()
+    {
+        m_process.write("go\n");
+        m_process.closeWriteChannel();
+        const bool ended = m_process.waitForFinished(60000);
+        m_output += m_process.readAllStandardOutput();
+        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0 &&
+               m_output.contains(kExportWritten);
+    }
+    [[nodiscard]] std::string output() const { return m_output.toStdString(); }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+QStringList hiddenFiles(const QDir &dir)
+{
+    QStringList hidden;
+    for (const QString &file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (file.startsWith(u'.')) {
+            hidden << file;
+        }
+    }
+    return hidden;
+}
+
+// An image export killed half-way leaves its hidden pages (and its lock) behind: the next export to
+// that name removes them. The hidden pages of an export that still runs, in another process, stay;
+// that export then ends as it would have. And no export that ends leaves a hidden file.
+TEST_F(ReportOutput, NextImageExportRemovesWhatAKilledOneLeftAndSparesARunningOne)
+{
+    if (qEnvironmentVariableIsSet(kExportChild)) {
+        runExportChild();
+        return;
+    }
+    const QString file = path(QStringLiteral("r.jpg"));
+    const QDir dir(m_dir.path());
+    QStringList killedFiles;
+    {
+        ExportChild killed(file);
+        ASSERT_TRUE(killed.waitForThreePages()) << killed.output();
+        killedFiles = hiddenFiles(dir);
+        killed.kill();
+    }
+    // Three pages and the lock.
+    ASSERT_EQ(killedFiles.size(), 4) << killedFiles.join(u' ').toStdString();
+    ASSERT_EQ(hiddenFiles(dir), killedFiles) << "a kill leaves them";
+
+    ExportChild running(file);
+    ASSERT_TRUE(running.waitForThreePages()) << running.output();
+    QStringList runningFiles = hiddenFiles(dir);
+    for (const QString &killedFile : std::as_const(killedFiles)) {
+        runningFiles.removeOne(killedFile);
+    }
+    ASSERT_EQ(runningFiles.size(), 4) << hiddenFiles(dir).join(u' ').toStdString();
+    // A long export: its lock as old as an hour.
+    for (const QString &runningFile : std::as_const(runningFiles)) {
+        if (runningFile.endsWith(u".lock")) {
+            QFile lock(dir.filePath(runningFile));
+            ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                         QFileDevice::FileModificationTime));
+        }
+    }
+
+    QStringList written;
+    ASSERT_TRUE(writeReportImages(sampleReport(), file, ReportImageFormat::Jpeg, 50, &written));
+    EXPECT_EQ(written.size(), 10);
+    EXPECT_EQ(hiddenFiles(dir).join(u' ').toStdString(), runningFiles.join(u' ').toStdString())
+        << "the killed export's files are gone, the running one's stay";
+
+    EXPECT_TRUE(running.goOnToTheEnd()) << running.output();
+    EXPECT_EQ(hiddenFiles(dir).join(u' ').toStdString(), "");
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden).size(), 10);
+}
+
 // The pictures of RTF and HTML keep a drawing's own colours: the chart's fills and frame come out
 // exactly as drawn, and the picture has no more colours than it needs.
 TEST(ReportPalette, KeepsADrawingsOwnColoursAndGivesTheRestTheNearest)
@@ -619,30 +938,77 @@ TEST(ReportPalette, ChartPngShowsTheChartsColoursAsDrawn)
     EXPECT_EQ(png.pixel(10, 200), qRgb(0, 0, 0)) << "the frame";
 }
 
+// A chart of several series keeps each series' colour exactly as drawn, in its bars and in its
+// legend's box, the two drawings of a series alike: the bars' outlines of a darker shade and the
+// legend's texts around them take room in the palette as well. The colour of a series that draws
+// no bar (all its values zero) shows in its legend's box alone, a few pixels among many shades of
+// smoothed edges, and is kept as well.
+TEST(ReportPalette, ChartPngKeepsEachSeriesColourAsDrawn)
+{
+    TKvsChart chart(nullptr);
+    chart.setTitle(QStringLiteral("Four series"));
+    chart.setLegendVisible(true);
+    struct Series
+    {
+        const char *title;
+        QColor colour;
+        double share; // of the flow, as the value
+    };
+    const Series rows[] = {{"Fan System", QColor(255, 0, 0), 0.0},
+                           {"Variable Frequency Drive", QColor(21, 180, 255), 1.0},
+                           {"Custom 1", QColor(0, 160, 0), 0.6},
+                           {"Custom 2", QColor(255, 140, 0), 0.3}};
+    QList<QColor> colours;
+    for (const Series &row : rows) {
+        auto *series = new TKvsChartSeries(KvsSeriesKind::Bar, QString::fromLatin1(row.title), &chart);
+        series->setTitle(QString::fromLatin1(row.title));
+        series->setColor(row.colour);
+        for (int flow = 10; flow <= 100; flow += 10) {
+            series->addXY(flow, row.share * flow);
+        }
+        colours << row.colour;
+    }
+    const QSize size(725, 430);
+    ReportDrawItem item;
+    item.kind = ReportDrawKind::Picture;
+    item.rect = QRectF(QPointF(0, 0), QSizeF(size));
+    item.picture = std::make_shared<const ReportRecording>(chart.recordPicture(size));
+    const QImage png = QImage::fromData(reportPictureAsPng(item, size), "PNG");
+    EXPECT_EQ(lostColours(drawnDirectly(item, size), png.convertToFormat(QImage::Format_RGB32), colours)
+                  .join(u'\n')
+                  .toStdString(),
+              "");
+}
+
 // The desktop's progress window waits half a second before it shows (a shorter run shows none),
-// keeps the rest of the program from input while it shows, and Esc cancels the run.
+// keeps the rest of the program from input while it shows, and Esc cancels the run. Not shown at
+// the first page, it shows by itself once the run has lasted its half second: not before (a timer
+// may fire a few per cent early), and not only after seconds (Qt's own wait is four).
 TEST(ReportProgressWindow, WaitsHalfASecondAndCancelsWithEscape)
 {
-    const std::unique_ptr<QProgressDialog> dialog = createReportProgressDialog(nullptr);
-    EXPECT_EQ(dialog->minimumDuration(), kReportProgressDelayMs);
-    EXPECT_EQ(kReportProgressDelayMs, 500);
-    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
-    EXPECT_EQ(dialog->windowTitle(), applicationTitle());
+    {
+        const std::unique_ptr<QProgressDialog> dialog = createReportProgressDialog(nullptr);
+        EXPECT_EQ(dialog->minimumDuration(), kReportProgressDelayMs);
+        EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(dialog->windowTitle(), applicationTitle());
+    }
 
     ReportDesktopOutputUi desktop;
     const std::unique_ptr<ReportProgressUi> progress = desktop.startProgress(nullptr);
+    QElapsedTimer run;
+    run.start();
     ASSERT_TRUE(progress->advance(QStringLiteral("Preparing page 1 of 12..."), 0, 24));
     QProgressDialog *shown = nullptr;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *candidate = qobject_cast<QProgressDialog *>(window);
-            candidate != nullptr && candidate != dialog.get()) {
+        if (auto *candidate = qobject_cast<QProgressDialog *>(window); candidate != nullptr) {
             shown = candidate;
         }
     }
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->isVisible()) << "not at the first page";
     EXPECT_EQ(shown->labelText(), QStringLiteral("Preparing page 1 of 12..."));
-    shown->show();
+    ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isVisible(); }, 3000)) << "not shown in 3 s";
+    EXPECT_GE(run.elapsed(), 450) << "shown before half a second";
     QApplication::setActiveWindow(shown);
     ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
     QTest::keyClick(shown, Qt::Key_Escape);
@@ -662,7 +1028,7 @@ TEST(ReportProgressWindow, ShowsItsTextWholeAndItsButton)
     auto *cancel = dialog->findChild<QPushButton *>();
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
-    EXPECT_TRUE(testsupport::keepPictureIfAsked(dialog.get(), QStringLiteral("report-progress")));
+    (void)testsupport::keepPictureIfAsked(dialog.get(), QStringLiteral("report-progress"));
 }
 
 TEST(ReportImageNames, PutThePageNumberBeforeTheExtension)

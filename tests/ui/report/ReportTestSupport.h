@@ -1,14 +1,17 @@
 #pragma once
 
 // Helpers of the report tests: fake callbacks over the shipped template, SVG charts, running the
-// poppler and unrtf tools; and the strict reader of the RTF our writer produces (RtfReader.h).
+// poppler and unrtf tools, a picture's colours against its drawing's; and the strict reader of the
+// RTF our writer produces (RtfReader.h).
 
 #include <functional>
 #include <map>
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QDataStream>
+#include <QImage>
 #include <QPainter>
 #include <QPicture>
 #include <QProcess>
@@ -17,6 +20,7 @@
 #include <QSvgGenerator>
 
 #include "ReportEngine.h"
+#include "ReportPainter.h"
 #include "RtfReader.h"
 
 // A sample chart: a frame, bars and a caption, all vectors.
@@ -114,4 +118,62 @@ inline ToolResult runTool(const QString &program, const QStringList &arguments)
         return {};
     }
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+// A picture item drawn straight onto white at size, as a page draws it: the colours as drawn.
+inline QImage drawnDirectly(const ReportDrawItem &item, const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    (void)paintReportPicture(painter, item, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
+// Where picture shows another colour than direct (the same drawing drawn directly) among the
+// pixels that direct paints in one of colours, a line for each such colour; and a colour that
+// direct does not paint at all, which leaves nothing to check.
+inline QStringList lostColours(const QImage &direct, const QImage &picture, const QList<QColor> &colours)
+{
+    if (picture.size() != direct.size()) {
+        return {QStringLiteral("the picture is %1 x %2 px, the drawing %3 x %4 px")
+                    .arg(picture.width())
+                    .arg(picture.height())
+                    .arg(direct.width())
+                    .arg(direct.height())};
+    }
+    QStringList problems;
+    for (const QColor &colour : colours) {
+        int painted = 0;
+        int lost = 0;
+        QString first;
+        for (int y = 0; y < direct.height(); ++y) {
+            for (int x = 0; x < direct.width(); ++x) {
+                if (direct.pixel(x, y) != colour.rgb()) {
+                    continue;
+                }
+                ++painted;
+                if (picture.pixel(x, y) != colour.rgb()) {
+                    if (lost++ == 0) {
+                        first = QStringLiteral(" (first at %1, %2: %3)")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(QColor(picture.pixel(x, y)).name());
+                    }
+                }
+            }
+        }
+        if (painted == 0) {
+            problems << colour.name() + QStringLiteral(" is not drawn");
+        } else if (lost > 0) {
+            problems << QStringLiteral("%1: %2 of its %3 pixels another colour%4")
+                            .arg(colour.name())
+                            .arg(lost)
+                            .arg(painted)
+                            .arg(first);
+        }
+    }
+    return problems;
 }

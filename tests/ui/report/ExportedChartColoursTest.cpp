@@ -1,0 +1,113 @@
+// The charts of a report exported as RTF and HTML, from a project opened as the user opens it: each
+// picture keeps every colour its chart draws.
+
+#include <QXmlStreamReader>
+
+#include "KvsChart.h"
+#include "ReportOutputUi.h"
+#include "ReportTestSupport.h"
+#include "paths/PathsFixture.h"
+
+namespace {
+
+using pathstest::ProgramTest;
+
+// Keeps each report that the preview would show.
+class KeptPreviews final : public ReportOutputUi
+{
+public:
+    std::vector<ReportPreparedReport> reports;
+    bool askPrinter(QPrinter &, QWidget *) override { return false; }
+    bool askPrinterSetup(QPrinter &, QWidget *) override { return false; }
+    void showPreview(const ReportPreparedReport &report, QWidget *) override { reports.push_back(report); }
+};
+
+// The PNG of the HTML's picture named name on page number (1-based).
+QImage htmlPicture(const QByteArray &html, int number, const QString &name)
+{
+    QXmlStreamReader xml(html);
+    bool onPage = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) {
+            continue;
+        }
+        if (xml.name() == u"div" && xml.attributes().value(QStringLiteral("class")) == u"page") {
+            onPage = xml.attributes().value(QStringLiteral("id")) == QStringLiteral("page%1").arg(number);
+        } else if (onPage && xml.name() == u"img" && xml.attributes().value(QStringLiteral("alt")) == name) {
+            const QString source = xml.attributes().value(QStringLiteral("src")).toString();
+            return QImage::fromData(QByteArray::fromBase64(source.section(u',', 1).toLatin1()), "PNG");
+        }
+    }
+    return {};
+}
+
+// The fixture's full report: on its twelfth page the CO2 chart of its chilled water pump, whose
+// "Pump System" series is zero at every point. That series draws no bar, so its colour shows in
+// its legend's box alone, a few pixels among the many shades of the chart's smoothed edges. In
+// the RTF and in the HTML both legend boxes keep their series' colours, as the chart draws them.
+TEST_F(ProgramTest, ExportedChartsKeepTheColourOfASeriesWithoutBars)
+{
+    KeptPreviews previews;
+    ReportOutputUi *previous = setReportOutputUi(&previews);
+    const QString rtf = path(QStringLiteral("report.rtf"));
+    const QString html = path(QStringLiteral("report.html"));
+    QList<QColor> legendColours;
+    inEditor([&] {
+        goToStep(5);
+        QTest::mouseClick(child<QWidget>("Url"), Qt::LeftButton); // the preview
+        const std::pair<int, QString> exports[] = {{1, rtf}, {2, html}};
+        for (const auto &[format, file] : exports) {
+            chooseByKeys(child<QComboBox>("ExportSelection"), format);
+            services->fileAnswers.push_back(file);
+            QTest::mouseClick(child<QWidget>("Link2"), Qt::LeftButton);
+        }
+        for (const TKvsChartSeries *series : child<TKvsChart>("Co2Chart")->seriesList()) {
+            legendColours << series->color();
+        }
+        QTest::keyClick(FanForm, Qt::Key_Escape);
+    });
+    openWithKeys(QStringLiteral(VLM_FIXTURES_DIR "/projects/current-three-systems.VLMProj"));
+    setReportOutputUi(previous);
+    ASSERT_EQ(previews.reports.size(), 1U);
+    const ReportPreparedReport &report = previews.reports.front();
+    ASSERT_EQ(report.pages.size(), 12U);
+    ASSERT_EQ(legendColours.size(), 2) << "Pump System and Variable Frequency Drive";
+
+    // The chart as the report's page draws it.
+    const ReportDrawItem *chart = nullptr;
+    for (const ReportDrawItem &item : report.pages[11].items) {
+        if (item.picture != nullptr &&
+            pictureDrawsText(item.picture->picture(), QStringLiteral("CO2 Emissions: Chilled Water Pump"))) {
+            chart = &item;
+        }
+    }
+    ASSERT_NE(chart, nullptr);
+    const QSize size(qRound(chart->rect.width()), qRound(chart->rect.height()));
+    const QImage direct = drawnDirectly(*chart, size);
+
+    QImage inRtf;
+    QFile rtfFile(rtf);
+    ASSERT_TRUE(rtfFile.open(QIODevice::ReadOnly));
+    const RtfDocument doc = readStrictRtf(rtfFile.readAll());
+    ASSERT_TRUE(doc.error.isEmpty()) << doc.error.toStdString();
+    for (const RtfPictureAt &picture : doc.pictures) {
+        if (picture.page == 11 && picture.rect.toRect() == chart->rect.toRect()) {
+            inRtf = QImage::fromData(picture.png, "PNG");
+        }
+    }
+    QFile htmlFile(html);
+    ASSERT_TRUE(htmlFile.open(QIODevice::ReadOnly));
+    const QImage inHtml = htmlPicture(htmlFile.readAll(), 12, chart->objectName);
+    const std::pair<const char *, QImage> pictures[] = {{"rtf", inRtf}, {"html", inHtml}};
+    for (const auto &[format, picture] : pictures) {
+        SCOPED_TRACE(format);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(lostColours(direct, picture.convertToFormat(QImage::Format_RGB32), legendColours)
+                      .join(u'\n')
+                      .toStdString(),
+                  "");
+    }
+}
+
+} // namespace
