@@ -32,9 +32,11 @@
 #include <unistd.h>
 
 #include "FakeServices.h"
+#include "Fan.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsForms.h"
 #include "KvsPasswordStore.h"
+#include "KvsServices.h"
 #include "KvsUpdateInfo.h"
 #include "LayoutCheck.h"
 #include "Main.h"
@@ -130,9 +132,7 @@ public:
         m_restartWorks = true;
         writeAll(m_program.filePath(QStringLiteral("vlm")), "old program");
         writeAll(m_program.filePath(QStringLiteral("help/VLM32M_US.qch")), "old help");
-        m_dialog = std::make_unique<TUpdateAvailableDialog>(nullptr);
-        m_dialog->WebUpdate1().setSslConfiguration(testsupport::trustingTestCertificate());
-        m_dialog->WebUpdate1().setProgramFolder(m_program.path());
+        m_dialog = makeWizard();
         m_dialog->WebUpdate1().setRestarter([this] {
             ++m_restarts;
             return m_restartWorks;
@@ -143,6 +143,15 @@ public:
     {
         m_dialog.reset();
         TReg::setStoreFolders(QString(), QString());
+    }
+
+    // A wizard that trusts the test server and installs into the test's program folder.
+    [[nodiscard]] std::unique_ptr<TUpdateAvailableDialog> makeWizard() const
+    {
+        auto wizard = std::make_unique<TUpdateAvailableDialog>(nullptr);
+        wizard->WebUpdate1().setSslConfiguration(testsupport::trustingTestCertificate());
+        wizard->WebUpdate1().setProgramFolder(m_program.path());
+        return wizard;
     }
 
     // Publishes a signed feed of version 4.2.0.0 with these files.
@@ -260,6 +269,28 @@ public:
 
     // The update log's lines written since the test began: every request and redirect.
     [[nodiscard]] QByteArray updateLog() const { return readAll(updateLogPath()).mid(m_logStart); }
+
+    // The start-up check with its answer waited for, as the main window receives it: the events
+    // go on meanwhile (a test answers the service or uses the wizard from them). start begins the
+    // check: the wizard's own call unless given (the main window's first show).
+    bool checkAtStart(const std::function<void()> &start = {})
+    {
+        std::optional<bool> answer;
+        const QObject taking; // ends the connection with this wait
+        QObject::connect(m_dialog.get(), &TUpdateAvailableDialog::startupCheckFinished, &taking,
+                         [&answer](bool found) {
+                             if (!answer) {
+                                 answer = found;
+                             }
+                         });
+        if (start) {
+            start();
+        } else {
+            m_dialog->CheckForUpdateAuto();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 30000));
+        return answer.value_or(false);
+    }
 
     // The first-start notice was closed before: the wizard opens on its check page.
     void pastTheFirstStart()
@@ -595,7 +626,7 @@ TEST_F(UpdateWizard, StaysSilentAtStartWhenNoServiceIsConfigured)
     m_dialog->initializeAUFromSettings(TUpdateAvailableDialog::kSetupRegistryPath,
                                        QStringLiteral("Korvane Velmora for VFDs"));
     EXPECT_FALSE(m_dialog->AuInitializedState());
-    EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
+    EXPECT_FALSE(checkAtStart());
     EXPECT_TRUE(services.messages.isEmpty());
     EXPECT_TRUE(m_server.requests.isEmpty());
     // Asking by hand says why nothing happens.
@@ -640,7 +671,7 @@ TEST_F(UpdateWizard, ShowsTheFirstStartPageOncePerBuildKey)
         click("AutoUpdateNoteCloseBtn");
     });
     // The notification is now on: the start-up check looks for an update silently.
-    EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
+    EXPECT_FALSE(checkAtStart());
     EXPECT_TRUE(m_dialog->AutoUpdateNotificationEnabled());
     EXPECT_FALSE(m_dialog->AuFirstTimeStartState());
     TReg reg;
@@ -873,7 +904,7 @@ TEST_F(UpdateWizard, CheckNowTakesOverFromASlowStartupCheck)
         }
     };
     // The user's check found the update: the main window shows it too.
-    EXPECT_TRUE(m_dialog->CheckForUpdateAuto());
+    EXPECT_TRUE(checkAtStart());
     EXPECT_EQ(m_server.requests.count(QStringLiteral("/update.json")), 2);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !m_server.closedEarly.isEmpty(); }, 10000));
     EXPECT_EQ(m_server.closedEarly, QStringList{QStringLiteral("/update.json")}) << "the slow transfer ended";
@@ -897,7 +928,7 @@ TEST_F(UpdateWizard, TheStartupCheckGivesUpASlowServiceAtItsDeadline)
     pastTheFirstStart();
     m_dialog->WebUpdate1().setTransferTimeoutMs(1000);
     m_dialog->setStartupCheckDeadlineMs(500);
-    EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
+    EXPECT_FALSE(checkAtStart());
     // The check hung up before the service had sent everything (the server hears it soon after).
     EXPECT_TRUE(QTest::qWaitFor([this] { return !m_server.closedEarly.isEmpty(); }, 10000));
     EXPECT_EQ(m_server.closedEarly, QStringList{QStringLiteral("/update.json")});
@@ -1122,7 +1153,7 @@ TEST_F(UpdateWizard, RefusesALoginInTheAddressAndNeverLogsOne)
         // The silent start-up check first, then the wizard's.
         m_dialog->SetAUU_CheckForUpdateFlag(true);
         pastTheFirstStart();
-        (void)m_dialog->CheckForUpdateAuto();
+        (void)checkAtStart();
         services.expectMessage(KvsMessageKind::Error, abortedText(QString::fromUtf8(c.message)),
                                KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
         if (std::string(c.name) == "FileAddressWithALogin") {
@@ -1183,7 +1214,7 @@ TEST_F(UpdateWizard, AsksForTheServiceLoginWhenNoneIsKeptAndKeepsItOutOfTheSetti
         // a user name with an empty password is a failed login where the service counts them.
         m_dialog->SetAUU_CheckForUpdateFlag(true);
         pastTheFirstStart();
-        EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
+        EXPECT_FALSE(checkAtStart());
         EXPECT_TRUE(asked.isEmpty());
         EXPECT_EQ(offeredLogins(m_server), std::string());
 
@@ -1406,15 +1437,28 @@ public:
         m_features.emplace(uitest::programFeatureSet());
         InitializeGlobals();
         ProgramPath = m_program.path();
+        CmdLineFile.clear();
+        CmdLineFileExists = false;
+        // The editor binds the parameter store that reading a project needs; its modal loop is
+        // replaced by the test's.
         Form1 = new TForm1(nullptr);
+        FanForm = new TFanForm(Form1);
+        Form1->setEditorRunner([] {});
         UpdateAvailableDialog = m_dialog.get();
     }
 
     void TearDown() override
     {
         UpdateAvailableDialog = nullptr;
+        delete FanForm;
+        FanForm = nullptr;
         delete Form1;
         Form1 = nullptr;
+        ProjectActive = false;
+        ProjectModified = false;
+        CurrentFileName.clear();
+        CmdLineFile.clear();
+        CmdLineFileExists = false;
         m_features.reset();
         uitest::useSystemLocale();
         UpdateWizard::TearDown();
@@ -1427,11 +1471,40 @@ public:
         initialize();
         m_dialog->SetAUU_CheckForUpdateFlag(true);
         pastTheFirstStart();
-        Form1->show();
-        Form1->FormShow();
+        EXPECT_TRUE(checkAtStart([] {
+            Form1->show();
+            Form1->FormShow();
+        }));
+    }
+
+    // The wizard as the program makes it, restart and all, except that starter stands for the
+    // start of the new version.
+    void useTheProgramsRestart(std::function<bool()> starter)
+    {
+        UpdateAvailableDialog = nullptr;
+        m_dialog = makeWizard();
+        m_dialog->setProgramStarter(std::move(starter));
+        UpdateAvailableDialog = m_dialog.get();
+    }
+
+    // A project of three systems in a folder of the test's own.
+    [[nodiscard]] QString copyOfAProject() const
+    {
+        const QString target = m_projects.filePath(QStringLiteral("plant.VLMProj"));
+        QFile::remove(target);
+        EXPECT_TRUE(
+            QFile::copy(QStringLiteral(VLM_FIXTURES_DIR "/projects/current-three-systems.VLMProj"), target));
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return target;
+    }
+
+    [[nodiscard]] static QLabel *updatePanel()
+    {
+        return Form1->findChild<QLabel *>(QStringLiteral("STATUSPANEL4"));
     }
 
     std::optional<KvsFeatureSetOverride> m_features;
+    QTemporaryDir m_projects;
 };
 
 TEST_F(UpdateFromTheMainWindow, TheStatusPanelShowsAFoundUpdateAndOpensTheWizard)
@@ -1506,13 +1579,170 @@ TEST_F(UpdateFromTheMainWindow, AnUpdateStartedWhileTheStartupCheckWaitsAsksTheS
             Form1->CheckUpdateButton9Click();
         });
     };
-    Form1->show();
-    Form1->FormShow();
+    // The user's check took over from the start-up check: its answer is the main window's.
+    EXPECT_TRUE(checkAtStart([] {
+        Form1->show();
+        Form1->FormShow();
+    }));
     EXPECT_TRUE(updateRan);
     EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
     EXPECT_EQ(m_restarts, 0);
     ProjectActive = false;
     ProjectModified = false;
+}
+
+// The update's restart, in the program's own event loop (where quitting would close the main
+// window, whose close asks the save question): the user is asked once, and then either this
+// program ends and the new version starts, or (Cancel) this one goes on and nothing starts.
+TEST_F(UpdateFromTheMainWindow, TheRestartAsksOnceAndEitherEndsThisProgramOrStartsNothing)
+{
+    // How the event loop ended: by the restart (0), or by the test once the wizard had closed
+    // with this program still running.
+    constexpr int kStillRunning = 7;
+    constexpr int kNeitherEnded = 8;
+    struct Row
+    {
+        const char *name;
+        KvsMessageAnswer answer;
+        bool restarts;
+    };
+    const Row rows[] = {
+        {"Yes", KvsMessageAnswer::Yes, true},
+        {"No", KvsMessageAnswer::No, true},
+        {"Cancel", KvsMessageAnswer::Cancel, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        FakeServices services;
+        int starts = 0;
+        QString folderKeptAtTheStart;
+        QByteArray programAtTheStart;
+        useTheProgramsRestart([&] {
+            ++starts;
+            folderKeptAtTheStart = uitest::stored(QStringLiteral("PROGRAM"), QStringLiteral("PROJECTPATH"));
+            programAtTheStart = readAll(m_program.filePath(QStringLiteral("vlm")));
+            return true;
+        });
+        publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+        initialize();
+        pastTheFirstStart();
+        Form1->show();
+        Form1->FormShow();
+        const QString project = copyOfAProject();
+        ASSERT_TRUE(Form1->OpenProject(project, false));
+        ProjectModified = true;
+
+        // Help > Check for Update, Check Now, Update Now, every page on to Restart Now.
+        walkToTheEnd();
+        services.expectMessage(KvsMessageKind::Confirmation, QStringLiteral("Save active project?"),
+                               KvsMessageButtons::YesNoCancel, row.answer);
+        if (row.answer == KvsMessageAnswer::Yes) {
+            services.expectMessage(QStringLiteral("Project Saved."), KvsMessageAnswer::Ok);
+        }
+        const QObject run; // ends the timers below with this row
+        QTimer::singleShot(0, &run, [&] {
+            QTimer::singleShot(0, m_dialog.get(), [&] {
+                click("CheckforUpdateBtn");
+                ASSERT_EQ(m_dialog->currentPage(), 2);
+                click("UpdateNowBtn");
+            });
+            Form1->CheckUpdateButton9Click();
+            if (starts == 0) {
+                QCoreApplication::exit(kStillRunning);
+            }
+        });
+        // Only when a run ended neither way, both programs running.
+        QTimer::singleShot(30000, &run, [] { QCoreApplication::exit(kNeitherEnded); });
+        const int ended = QApplication::exec();
+
+        EXPECT_EQ(ended, row.restarts ? 0 : kStillRunning);
+        EXPECT_EQ(starts, row.restarts ? 1 : 0);
+        int questions = 0;
+        for (const FakeServices::Message &message : services.messages) {
+            questions += message.text == QStringLiteral("Save active project?") ? 1 : 0;
+        }
+        EXPECT_EQ(questions, 1);
+        if (row.restarts) {
+            // What the main window's close keeps was kept before the new version started.
+            EXPECT_EQ(folderKeptAtTheStart, QDir::cleanPath(m_projects.path()));
+            EXPECT_EQ(programAtTheStart, QByteArray("new program"));
+        } else {
+            EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
+            EXPECT_TRUE(ProjectModified);
+        }
+    }
+}
+
+TEST_F(UpdateFromTheMainWindow, ACommandLineProjectOpensAtOnceAndTheStartupCheckAnswersBesideItsEditor)
+{
+    FakeServices services;
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    const QByteArray info = readAll(m_feed.filePath(QStringLiteral("update.json")));
+    // A slow service: it answers the information only when the test says so.
+    m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::held());
+    initialize();
+    m_dialog->SetAUU_CheckForUpdateFlag(true);
+    pastTheFirstStart();
+    // A start that waited for the check would open the project only after this time-out.
+    m_dialog->WebUpdate1().setTransferTimeoutMs(5000);
+    const QString project = copyOfAProject();
+    CmdLineFile = project;
+    bool checkingWhenTheEditorOpened = false;
+    bool answeredWhileTheEditorWasOpen = false;
+    Form1->setEditorRunner([&] {
+        checkingWhenTheEditorOpened = m_dialog->WebUpdate1().isRunning();
+        // The editor's modal loop, with the user in it: meanwhile the service answers.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_server.requests.isEmpty(); }, 10000));
+        m_server.answerHeld(QStringLiteral("/update.json"), {200, info, {}});
+        answeredWhileTheEditorWasOpen = QTest::qWaitFor([] { return updatePanel()->isVisible(); }, 10000);
+    });
+    Form1->show();
+    Form1->FormShow();
+    EXPECT_EQ(CurrentFileName, project);
+    EXPECT_TRUE(checkingWhenTheEditorOpened);
+    EXPECT_TRUE(answeredWhileTheEditorWasOpen);
+    EXPECT_EQ(updatePanel()->text(), QStringLiteral("Update Available"));
+    EXPECT_EQ(m_server.requests,
+              (QStringList{QStringLiteral("/update.json"), QStringLiteral("/update.json.sig")}));
+}
+
+TEST_F(UpdateFromTheMainWindow, QuittingWhileTheStartupCheckWaitsEndsItAsCancelled)
+{
+    constexpr int kNeverQuit = 9;
+    FakeServices services; // the silent check says nothing
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::held());
+    initialize();
+    m_dialog->SetAUU_CheckForUpdateFlag(true);
+    pastTheFirstStart();
+    // The user quits while the service has not answered.
+    m_server.onRequest = [](const QString &) { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+    QList<int> statuses;
+    m_dialog->WebUpdate1().OnStatus =
+        [&statuses, wizards = m_dialog->WebUpdate1().OnStatus](const QString &text, int code, int error) {
+            statuses.append(code);
+            wizards(text, code, error);
+        };
+    const QObject run;
+    // The main window's first show starts the check, as in the program.
+    QTimer::singleShot(0, &run, [] { Form1->show(); });
+    QTimer::singleShot(30000, &run, [] { QCoreApplication::exit(kNeverQuit); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    const QList<QUrl> requested = m_dialog->WebUpdate1().requested();
+    // The program's windows go after its event loop, the wizard first.
+    UpdateAvailableDialog = nullptr;
+    m_dialog.reset();
+
+    EXPECT_TRUE(statuses.isEmpty()) << statuses.value(0);
+    EXPECT_EQ(requested, QList<QUrl>{QUrl(m_server.url(QStringLiteral("/update.json")))});
+    EXPECT_EQ(m_server.requests, QStringList{QStringLiteral("/update.json")});
+    // The log is every test's: its lines about this test's service are this test's.
+    const QByteArray log = updateLog();
+    const QByteArray service = m_server.url(QStringLiteral("/update.json")).toUtf8();
+    EXPECT_TRUE(log.contains("check cancelled: " + service)) << log.toStdString();
+    EXPECT_FALSE(log.contains(service + ".sig")) << log.toStdString();
 }
 
 // ---- The signing tool ----
