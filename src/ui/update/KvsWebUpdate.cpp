@@ -514,6 +514,13 @@ void TKvsWebUpdate::finishCheck(quint64 operation, int result,
     }
 }
 
+int TKvsWebUpdate::checkDeadlineMs() const
+{
+    return isRunning() && m_checkOperation == m_operation && m_checkDeadline.isActive()
+               ? m_checkDeadline.interval()
+               : 0;
+}
+
 int TKvsWebUpdate::checkProgramFolder() const
 {
     const QFileInfo folder(m_programFolder);

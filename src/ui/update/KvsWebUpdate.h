@@ -98,6 +98,8 @@ public:
     // ended (False at once when another operation runs). A check still running when this client
     // is destroyed ends as cancelled and tells no one.
     void startNewVersionCheck(int deadlineMs, std::function<void(bool found)> finished);
+    // The deadline the running check was given; 0 when it has none (or no check runs).
+    [[nodiscard]] int checkDeadlineMs() const;
     // The whole run: texts, file list, downloads, checks, restart question, install, restart.
     void DoUpdate();
     // Ends the operation running now; nothing more is downloaded or installed. Another operation

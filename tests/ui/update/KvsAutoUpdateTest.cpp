@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,6 +32,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "EnergyReport.h"
 #include "FakeServices.h"
 #include "Fan.h"
 #include "KvsEnergyFeatures.h"
@@ -39,7 +41,9 @@
 #include "KvsServices.h"
 #include "KvsUpdateInfo.h"
 #include "LayoutCheck.h"
+#include "MailIt.h"
 #include "Main.h"
+#include "VLM32MD_US.h"
 #include "VarQ7.h"
 #include "UpdateTestServer.h"
 #include "WindowTestSettings.h"
@@ -913,6 +917,82 @@ TEST_F(UpdateWizard, CheckNowTakesOverFromASlowStartupCheck)
     EXPECT_EQ(pageAfterTheClick, 2);
     EXPECT_EQ(statusAfterTheClick, QStringLiteral("Update Available"));
     EXPECT_FALSE(m_dialog->WebUpdate1().isRunning());
+}
+
+// Once the user's Check Now took over, the overtaken start-up check (its transfer ended, its
+// deadline passed) leaves the user's check running: another Check Now starts nothing.
+TEST_F(UpdateWizard, ASecondCheckNowAfterTheTakeOverSendsNoRequest)
+{
+    constexpr int kStartupDeadlineMs = 1000;
+    FakeServices services; // fails on any message: the user's check is cancelled, not failed
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::held());
+    initialize();
+    m_dialog->SetAUU_CheckForUpdateFlag(true);
+    pastTheFirstStart();
+    m_dialog->setStartupCheckDeadlineMs(kStartupDeadlineMs);
+    // A check started by the second Check Now would end here, not hang the test.
+    m_dialog->WebUpdate1().setTransferTimeoutMs(5 * kStartupDeadlineMs);
+    m_dialog->CheckForUpdateAuto();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_server.requests.isEmpty(); }, 10000));
+    ASSERT_TRUE(m_dialog->WebUpdate1().isRunning());
+
+    qsizetype requestsAfterTheSecondClick = -1;
+    m_server.onRequest = [&](const QString &) {
+        if (m_server.requests.size() != 2) {
+            return;
+        }
+        // The user's check waits on the service; the start-up check's deadline passes meanwhile.
+        QTimer::singleShot(0, m_dialog.get(), [&] {
+            QElapsedTimer waited;
+            waited.start();
+            (void)QTest::qWaitFor([&waited] { return waited.hasExpired(2 * kStartupDeadlineMs); });
+            // Whatever reaches the handler while its button is disabled.
+            m_dialog->CheckforUpdateBtnClick();
+            requestsAfterTheSecondClick = m_dialog->WebUpdate1().requested().size();
+            m_dialog->close();
+        });
+    };
+    m_dialog->show();
+    click("CheckforUpdateBtn");
+    EXPECT_EQ(requestsAfterTheSecondClick, 2);
+    EXPECT_EQ(m_server.requests, QStringList(2, QStringLiteral("/update.json")));
+    EXPECT_FALSE(m_dialog->WebUpdate1().isRunning());
+}
+
+// The deadline of the start-up check that the program itself makes, however slowly the service
+// answers: the wizard as the program's start creates it, nothing set by the test. (The give-up at
+// a deadline is shown above with a short one; this one is too long to wait for.)
+TEST_F(UpdateWizard, TheProgramsOwnStartupCheckGivesATricklingServiceAMinuteAtMost)
+{
+    FakeServices services; // the silent check says nothing
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    // A byte a second: never idle long enough for the transfer time-out.
+    m_server.setRoute(
+        QStringLiteral("/update.json"),
+        TestHttpsServer::Route::trickled(readAll(m_feed.filePath(QStringLiteral("update.json"))), 1000));
+    InitializeGlobals();
+    CreateForms();
+    TUpdateAvailableDialog &wizard = *UpdateAvailableDialog;
+    wizard.WebUpdate1().setSslConfiguration(testsupport::trustingTestCertificate());
+    wizard.WebUpdate1().setPublicKey(m_publicKey);
+    wizard.initializeAU(TUpdateAvailableDialog::kSetupRegistryPath,
+                        QStringLiteral("Korvane Velmora for VFDs"), {}, {},
+                        m_server.url(QStringLiteral("/update.json")), TUpdateAvailableDialog::kBuildKey);
+    wizard.SetAUU_CheckForUpdateFlag(true);
+    wizard.Save_AutoUpdate_Check_Setting();
+    wizard.CheckForUpdateAuto();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_server.requests.isEmpty(); }, 10000));
+    const int deadlineMs = wizard.WebUpdate1().checkDeadlineMs();
+    EXPECT_GT(deadlineMs, 0) << "the start-up check waits for as long as the service trickles";
+    // What the README promises: the silent check gives up after a minute.
+    EXPECT_LE(deadlineMs, 60000);
+    DestroyForms();
+    EXPECT_TRUE(
+        updateLog().contains("check cancelled: " + m_server.url(QStringLiteral("/update.json")).toUtf8()));
+    setReportCompanyLogoSource({});
+    setReportMailSender({});
+    TEmailReport::setReportPdfMaker({});
 }
 
 TEST_F(UpdateWizard, TheStartupCheckGivesUpASlowServiceAtItsDeadline)
