@@ -39,6 +39,7 @@
 #include "KvsForms.h"
 #include "KvsPasswordStore.h"
 #include "KvsServices.h"
+#include "KvsUnattendedServices.h"
 #include "KvsUpdateInfo.h"
 #include "LayoutCheck.h"
 #include "MailIt.h"
@@ -1671,31 +1672,61 @@ TEST_F(UpdateFromTheMainWindow, AnUpdateStartedWhileTheStartupCheckWaitsAsksTheS
     ProjectModified = false;
 }
 
+// The messages of an update restart: the first save question gets the row's answer, any later
+// one Cancel (the answer that kept the old program running beside the new one), every other
+// message OK. Each message is kept.
+class RestartAnswers final : public KvsUnattendedServices
+{
+public:
+    explicit RestartAnswers(KvsMessageAnswer first) : m_first(first), m_previous(setServices(this)) {}
+    ~RestartAnswers() override { setServices(m_previous); }
+    RestartAnswers(const RestartAnswers &) = delete;
+    RestartAnswers &operator=(const RestartAnswers &) = delete;
+
+    KvsMessageAnswer showMessage(KvsMessageKind, const QString &text, KvsMessageButtons,
+                                 KvsMessageAnswer) override
+    {
+        messages.append(text);
+        if (text != QStringLiteral("Save active project?")) {
+            return KvsMessageAnswer::Ok;
+        }
+        return messages.count(text) == 1 ? m_first : KvsMessageAnswer::Cancel;
+    }
+    void halt(const QString &text) override { ADD_FAILURE() << "halt: " << text.toStdString(); }
+
+    QStringList messages;
+
+private:
+    KvsMessageAnswer m_first;
+    KvsServices *m_previous;
+};
+
 // The update's restart, in the program's own event loop (where quitting would close the main
 // window, whose close asks the save question): the user is asked once, and then either this
 // program ends and the new version starts, or (Cancel) this one goes on and nothing starts.
 TEST_F(UpdateFromTheMainWindow, TheRestartAsksOnceAndEitherEndsThisProgramOrStartsNothing)
 {
-    // How the event loop ended: by the restart (0), or by the test once the wizard had closed
-    // with this program still running.
+    // How the event loop ended: by the restart (0), by the test once the wizard had closed with
+    // this program still running and no new one, or (a failure) by neither with both running.
     constexpr int kStillRunning = 7;
-    constexpr int kNeitherEnded = 8;
+    constexpr int kBothRunning = 8;
     struct Row
     {
         const char *name;
         KvsMessageAnswer answer;
+        QStringList messages;
         bool restarts;
     };
+    const QString question = QStringLiteral("Save active project?");
     const Row rows[] = {
-        {"Yes", KvsMessageAnswer::Yes, true},
-        {"No", KvsMessageAnswer::No, true},
-        {"Cancel", KvsMessageAnswer::Cancel, false},
+        {"Yes", KvsMessageAnswer::Yes, {question, QStringLiteral("Project Saved.")}, true},
+        {"No", KvsMessageAnswer::No, {question}, true},
+        {"Cancel", KvsMessageAnswer::Cancel, {question}, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         TearDown();
         SetUp();
-        FakeServices services;
         int starts = 0;
         QString folderKeptAtTheStart;
         QByteArray programAtTheStart;
@@ -1715,12 +1746,8 @@ TEST_F(UpdateFromTheMainWindow, TheRestartAsksOnceAndEitherEndsThisProgramOrStar
         ProjectModified = true;
 
         // Help > Check for Update, Check Now, Update Now, every page on to Restart Now.
+        RestartAnswers answers(row.answer);
         walkToTheEnd();
-        services.expectMessage(KvsMessageKind::Confirmation, QStringLiteral("Save active project?"),
-                               KvsMessageButtons::YesNoCancel, row.answer);
-        if (row.answer == KvsMessageAnswer::Yes) {
-            services.expectMessage(QStringLiteral("Project Saved."), KvsMessageAnswer::Ok);
-        }
         const QObject run; // ends the timers below with this row
         QTimer::singleShot(0, &run, [&] {
             QTimer::singleShot(0, m_dialog.get(), [&] {
@@ -1733,17 +1760,12 @@ TEST_F(UpdateFromTheMainWindow, TheRestartAsksOnceAndEitherEndsThisProgramOrStar
                 QCoreApplication::exit(kStillRunning);
             }
         });
-        // Only when a run ended neither way, both programs running.
-        QTimer::singleShot(30000, &run, [] { QCoreApplication::exit(kNeitherEnded); });
+        QTimer::singleShot(30000, &run, [] { QCoreApplication::exit(kBothRunning); });
         const int ended = QApplication::exec();
 
         EXPECT_EQ(ended, row.restarts ? 0 : kStillRunning);
         EXPECT_EQ(starts, row.restarts ? 1 : 0);
-        int questions = 0;
-        for (const FakeServices::Message &message : services.messages) {
-            questions += message.text == QStringLiteral("Save active project?") ? 1 : 0;
-        }
-        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(answers.messages, row.messages);
         if (row.restarts) {
             // What the main window's close keeps was kept before the new version started.
             EXPECT_EQ(folderKeptAtTheStart, QDir::cleanPath(m_projects.path()));
