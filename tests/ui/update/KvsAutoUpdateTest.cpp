@@ -1832,13 +1832,16 @@ TEST_F(UpdateFromTheMainWindow, QuittingWhileTheStartupCheckWaitsEndsItAsCancell
     QTimer::singleShot(0, &run, [] { Form1->show(); });
     QTimer::singleShot(30000, &run, [] { QCoreApplication::exit(kNeverQuit); });
     EXPECT_EQ(QApplication::exec(), 0);
-    const QList<QUrl> requested = m_dialog->WebUpdate1().requested();
+    QStringList requested;
+    for (const QUrl &url : m_dialog->WebUpdate1().requested()) {
+        requested.append(url.toString());
+    }
     // The program's windows go after its event loop, the wizard first.
     UpdateAvailableDialog = nullptr;
     m_dialog.reset();
 
     EXPECT_TRUE(statuses.isEmpty()) << statuses.value(0);
-    EXPECT_EQ(requested, QList<QUrl>{QUrl(m_server.url(QStringLiteral("/update.json")))});
+    EXPECT_EQ(requested, QStringList{m_server.url(QStringLiteral("/update.json"))});
     EXPECT_EQ(m_server.requests, QStringList{QStringLiteral("/update.json")});
     // The log is every test's: its lines about this test's service are this test's.
     const QByteArray log = updateLog();
