@@ -184,6 +184,13 @@ void TKvsWebUpdate::setHttpPassword(const QString &password)
 void TKvsWebUpdate::setProxy(const QString &address, int port, const QString &username,
                              const QString &password)
 {
+    // The program setup hands the same settings over each time it loads its options (opening a
+    // project does): applying them again would drop the connections, and with them the transfer
+    // the start-up check waits for.
+    if (address == m_proxyAddress && port == m_proxyPort && username == m_proxyUsername &&
+        password == m_proxyPassword) {
+        return;
+    }
     m_proxyAddress = address;
     m_proxyPort = port;
     m_proxyUsername = username;

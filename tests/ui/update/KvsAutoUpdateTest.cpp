@@ -44,6 +44,7 @@
 #include "LayoutCheck.h"
 #include "MailIt.h"
 #include "Main.h"
+#include "Multip.h"
 #include "VLM32MD_US.h"
 #include "VarQ7.h"
 #include "UpdateTestServer.h"
@@ -1784,9 +1785,19 @@ TEST_F(UpdateFromTheMainWindow, ACommandLineProjectOpensAtOnceAndTheStartupCheck
     const QByteArray info = readAll(m_feed.filePath(QStringLiteral("update.json")));
     // A slow service: it answers the information only when the test says so.
     m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::held());
-    initialize();
-    m_dialog->SetAUU_CheckForUpdateFlag(true);
-    pastTheFirstStart();
+    // The service as the program finds it: in the settings, which the program setup hands to the
+    // wizard each time it loads its options (the first show and the opening of a project do).
+    TReg reg;
+    reg.SetPath(TUpdateAvailableDialog::kSetupRegistryPath);
+    reg.WriteString(QStringLiteral("AutomaticUpdate\\Service"), QStringLiteral("URL"),
+                    m_server.url(QStringLiteral("/update.json")));
+    reg.WriteString(QStringLiteral("AutomaticUpdate\\Service"), QStringLiteral("PUBLICKEY"), m_publicKey);
+    // Checked at start, the first-start notice closed before.
+    reg.WriteBoolean(TUpdateAvailableDialog::kNotificationSection,
+                     TUpdateAvailableDialog::kUpdateNotification, true);
+    reg.WriteString(TUpdateAvailableDialog::kNotificationSection, QStringLiteral("FirstTimeStartID"),
+                    TUpdateAvailableDialog::kBuildKey);
+    Multip = new TMultip(Form1);
     // A start that waited for the check would open the project only after this time-out.
     m_dialog->WebUpdate1().setTransferTimeoutMs(5000);
     const QString project = copyOfAProject();
@@ -1808,6 +1819,8 @@ TEST_F(UpdateFromTheMainWindow, ACommandLineProjectOpensAtOnceAndTheStartupCheck
     EXPECT_EQ(updatePanel()->text(), QStringLiteral("Update Available"));
     EXPECT_EQ(m_server.requests,
               (QStringList{QStringLiteral("/update.json"), QStringLiteral("/update.json.sig")}));
+    delete Multip;
+    Multip = nullptr;
 }
 
 TEST_F(UpdateFromTheMainWindow, QuittingWhileTheStartupCheckWaitsEndsItAsCancelled)
