@@ -327,12 +327,14 @@ void TForm1::FormShow()
         // An update restarts the program: only after the save question, and only after a save
         // the user asked for was written. Set before the start-up check: while it waits, the
         // window answers, and the user may open a project and update from the wizard.
-        UpdateAvailableDialog->setBeforeRestart([this] { return ConfirmSaveActiveProject(); });
+        UpdateAvailableDialog->setBeforeRestart([this] { return confirmProgramEnd(); });
+        // The check goes on beside the rest of the start (the command-line project opens at once,
+        // and its editor with it); the panel shows the answer when it comes. Without a configured
+        // update service the check finds nothing and says nothing.
+        connect(UpdateAvailableDialog, &TUpdateAvailableDialog::startupCheckFinished, this,
+                &TForm1::showUpdateAvailable);
+        UpdateAvailableDialog->CheckForUpdateAuto();
     }
-    // Without a configured update service the check finds nothing and says nothing.
-    const bool updateFound = UpdateAvailableDialog != nullptr && UpdateAvailableDialog->CheckForUpdateAuto();
-    STATUSPANEL4->setText(updateFound ? TUpdateAvailableDialog::kUpdateAvailableText : QString());
-    STATUSPANEL4->setVisible(updateFound);
 
     // The windows after this one exist now: offer what they open.
     m_ui->dxBarButton1->setEnabled(Multip != nullptr);
@@ -349,6 +351,12 @@ void TForm1::FormShow()
     Update_Status();
 }
 
+void TForm1::showUpdateAvailable(bool found)
+{
+    STATUSPANEL4->setText(found ? TUpdateAvailableDialog::kUpdateAvailableText : QString());
+    STATUSPANEL4->setVisible(found);
+}
+
 void TForm1::SplashTimerTimer()
 {
     SplashTimer->stop();
@@ -362,12 +370,20 @@ void TForm1::SplashTimerTimer()
 void TForm1::closeEvent(QCloseEvent *event)
 {
     // FormCloseQuery
-    if (!ConfirmSaveActiveProject()) {
+    if (!confirmProgramEnd()) {
         event->ignore();
         return;
     }
-    REGIST->WriteString(kProgramSection, kProjectPathKey, m_initialFolder);
     event->accept();
+}
+
+bool TForm1::confirmProgramEnd()
+{
+    if (!ConfirmSaveActiveProject()) {
+        return false;
+    }
+    REGIST->WriteString(kProgramSection, kProjectPathKey, m_initialFolder);
+    return true;
 }
 
 void TForm1::QuitClick()

@@ -91,6 +91,12 @@ protected:
 
 private:
     void createActions();
+    // The save question and what the program keeps when it ends (the last project folder); False
+    // when the user cancelled. The window's close asks it, and so does an update before it
+    // restarts the program, which then ends without closing the window (and asking again).
+    [[nodiscard]] bool confirmProgramEnd();
+    // The start-up update check's answer, in the status bar's update panel.
+    void showUpdateAvailable(bool found);
     void showEditor();
     int runModal(QDialog &dialog);
     void reloadProgramOptions();

@@ -97,16 +97,6 @@ QString statusText(int code)
     }
 }
 
-bool restartProgram()
-{
-    const bool started = QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                                 QCoreApplication::arguments().mid(1));
-    if (started) {
-        QCoreApplication::quit();
-    }
-    return started;
-}
-
 // The step a waiting page returns to its caller.
 QEventLoop *g_stepLoop = nullptr;
 
@@ -124,7 +114,11 @@ TUpdateAvailableDialog::TUpdateAvailableDialog(QWidget *parent)
 
     m_webUpdate->setCurrentVersion(QStringLiteral("4.1.0.0"));
     m_webUpdate->setProgramFolder(QCoreApplication::applicationDirPath());
-    m_webUpdate->setRestarter(&restartProgram);
+    m_startProgram = [] {
+        return QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                       QCoreApplication::arguments().mid(1));
+    };
+    m_webUpdate->setRestarter([this] { return restartProgram(); });
     m_webUpdate->OnDownloadedWhatsNew = [this](const QString &text, int &res) {
         WebUpdate1DownloadedWhatsNew(text, res);
     };
@@ -182,6 +176,18 @@ TUpdateAvailableDialog::TUpdateAvailableDialog(QWidget *parent)
 }
 
 TUpdateAvailableDialog::~TUpdateAvailableDialog() = default;
+
+bool TUpdateAvailableDialog::restartProgram()
+{
+    if (!m_startProgram()) {
+        return false;
+    }
+    // The user answered the save question before the install; nothing may ask again. quit would
+    // close the main window first, whose close asks, and a Cancel there would leave this program
+    // running beside the new one. exit ends every event loop without asking anyone.
+    QCoreApplication::exit(0);
+    return true;
+}
 
 KvsUpdateServiceSettings TUpdateAvailableDialog::readServiceSettings(const QString &path)
 {
@@ -382,34 +388,43 @@ void TUpdateAvailableDialog::reject()
     QDialog::reject();
 }
 
-bool TUpdateAvailableDialog::CheckForUpdateAuto()
+void TUpdateAvailableDialog::CheckForUpdateAuto()
 {
     // Without a configured service the start-up stays silent: nothing could be checked.
     if (!AuInitialized) {
-        return false;
+        emit startupCheckFinished(false);
+        return;
     }
     if (AuFirstTimeStart) {
         ShowUpdateDialog(QString());
     }
     if (!boolAutoUpdateNotificationEnabled) {
-        return false;
+        emit startupCheckFinished(false);
+        return;
     }
     Load_Proxy_settings();
     boolSuppressDialogs = true;
     boolSuppressError = true;
     boolAbortAutoUpdate = false;
     m_startupCheck = true;
-    const bool found = m_webUpdate->NewVersionAvailable(m_startupCheckDeadlineMs);
+    // No local loop waits for the answer: one would hold up whatever the program does meanwhile
+    // (a loop nested in it, such as a modal editor, would hold up the answer in turn).
+    m_webUpdate->startNewVersionCheck(m_startupCheckDeadlineMs,
+                                      [this](bool found) { startupCheckEnded(found); });
+}
+
+void TUpdateAvailableDialog::startupCheckEnded(bool found)
+{
     if (!m_startupCheck) {
-        // The user's Check Now took over while this check waited: its answer stands, and its
-        // flags are the wizard's now.
-        return boolUpdateAvailable;
+        // The user's Check Now took over while this check waited: its answer stands, and the
+        // flags are its own.
+        return;
     }
     m_startupCheck = false;
     boolUpdateAvailable = found;
     boolSuppressDialogs = false;
     boolSuppressError = false;
-    return boolUpdateAvailable;
+    emit startupCheckFinished(found);
 }
 
 bool TUpdateAvailableDialog::CheckForUpdate(bool ShowDialog)
@@ -461,9 +476,10 @@ void TUpdateAvailableDialog::CheckforUpdateBtnClick()
     if (m_webUpdate->isRunning() && !m_startupCheck) {
         return;
     }
+    const bool tookOver = m_startupCheck;
     if (m_startupCheck) {
-        // The silent start-up check (waiting on a slow service, perhaps, or already given up but
-        // not yet returned) gives way: the user asked now and watches for the answer.
+        // The silent start-up check (waiting on a slow service, perhaps) gives way: the user asked
+        // now and watches for the answer.
         m_startupCheck = false;
         m_webUpdate->Cancel();
     }
@@ -493,6 +509,9 @@ void TUpdateAvailableDialog::CheckforUpdateBtnClick()
         showMessageBox(KvsMessageKind::Information, kNoUpdate);
     }
     boolSuppressDialogs = false;
+    if (tookOver) {
+        emit startupCheckFinished(available);
+    }
 }
 
 void TUpdateAvailableDialog::UpdateNowBtnClick()

@@ -54,7 +54,10 @@ public:
     void initializeAUFromSettings(const QString &path, const QString &programName);
     [[nodiscard]] static KvsUpdateServiceSettings readServiceSettings(const QString &path);
 
-    [[nodiscard]] bool CheckForUpdateAuto();
+    // The start-up check: the first-start notice when it is due, then (when the user enabled it)
+    // a silent check that goes on beside whatever the program does meanwhile, without holding up
+    // its start. startupCheckFinished tells its answer.
+    void CheckForUpdateAuto();
     [[nodiscard]] bool CheckForUpdate(bool ShowDialog);
     void ShowUpdateDialog(const QString &strCaption);
     void ShowProxySettingDialog();
@@ -67,6 +70,9 @@ public:
     // Asked before files are installed and the program restarts (the main window's save
     // question); False installs nothing and closes the wizard.
     void setBeforeRestart(std::function<bool()> question) { m_beforeRestart = std::move(question); }
+    // Starts the new version once the files are installed; False when it could not. This program
+    // then ends. A detached start of this program unless replaced (tests record it instead).
+    void setProgramStarter(std::function<bool()> starter) { m_startProgram = std::move(starter); }
     // Asks the user for the service's login (service: the host that asks); False when declined.
     // The login dialog unless replaced (tests answer it themselves).
     using LoginPrompt = std::function<bool(const QString &service, QString &username, QString &password)>;
@@ -111,6 +117,11 @@ public:
     // The page shown (0..8).
     [[nodiscard]] int currentPage() const;
 
+signals:
+    // The start-up check's answer (or that of the user's Check Now that took over from it): True
+    // when an update is available. Once per CheckForUpdateAuto, at once when it checks nothing.
+    void startupCheckFinished(bool updateAvailable);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -125,12 +136,15 @@ private:
     void leaveProxyPage();
     void updateAcceptButton();
     [[nodiscard]] bool askServiceLogin(QString &username, QString &password);
+    void startupCheckEnded(bool found);
+    [[nodiscard]] bool restartProgram();
     void keepServiceLogin(const QString &username, const QString &password);
 
     std::unique_ptr<Ui::TUpdateAvailableDialog> m_ui;
     std::unique_ptr<TKvsWebUpdate> m_webUpdate;
     std::unique_ptr<TReg> REGIST;
     std::function<bool()> m_beforeRestart;
+    std::function<bool()> m_startProgram;
     LoginPrompt m_loginPrompt;
 
     bool boolAutoUpdateNotificationEnabled = false;

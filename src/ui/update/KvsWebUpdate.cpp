@@ -12,11 +12,13 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -75,7 +77,27 @@ QString freeBackupName(const QString &target)
 
 } // namespace
 
-TKvsWebUpdate::TKvsWebUpdate(QObject *parent) : QObject(parent) {}
+// The information and its signature as they arrive, and who waits for the result.
+struct TKvsWebUpdate::InfoFetch
+{
+    QUrl url;
+    QByteArray data;
+    QByteArray signature;
+    std::function<void(int result)> done;
+};
+
+TKvsWebUpdate::TKvsWebUpdate(QObject *parent) : QObject(parent)
+{
+    // The transfer time-out only catches a service that stands still; one that sends a byte now
+    // and then would hold the check for ever.
+    m_checkDeadline.setSingleShot(true);
+    connect(&m_checkDeadline, &QTimer::timeout, this, [this] {
+        if (!stopped(m_checkOperation)) {
+            log(QStringLiteral("check given up: no answer within %1 ms").arg(m_checkDeadline.interval()));
+            Cancel();
+        }
+    });
+}
 
 QNetworkAccessManager &TKvsWebUpdate::network()
 {
@@ -122,7 +144,13 @@ void TKvsWebUpdate::applyProxy()
     }
 }
 
-TKvsWebUpdate::~TKvsWebUpdate() = default;
+TKvsWebUpdate::~TKvsWebUpdate()
+{
+    // The program ends while the start-up check waits: the check ends here, as cancelled, before
+    // the network access goes (which would end its transfer as a failure).
+    m_closing = true;
+    Cancel();
+}
 
 bool TKvsWebUpdate::isServiceOrigin(const QUrl &url) const
 {
@@ -156,6 +184,13 @@ void TKvsWebUpdate::setHttpPassword(const QString &password)
 void TKvsWebUpdate::setProxy(const QString &address, int port, const QString &username,
                              const QString &password)
 {
+    // The program setup hands the same settings over each time it loads its options (opening a
+    // project does): applying them again would drop the connections, and with them the transfer
+    // the start-up check waits for.
+    if (address == m_proxyAddress && port == m_proxyPort && username == m_proxyUsername &&
+        password == m_proxyPassword) {
+        return;
+    }
     m_proxyAddress = address;
     m_proxyPort = port;
     m_proxyUsername = username;
@@ -195,15 +230,17 @@ void TKvsWebUpdate::Cancel()
     }
 }
 
-int TKvsWebUpdate::fetch(const QUrl &url, QByteArray *memory, qint64 limit, QIODevice *sink,
-                         QCryptographicHash *hash, const QString &progressName, qint64 expectedSize)
+void TKvsWebUpdate::startFetch(const QUrl &url, const FetchTarget &target,
+                               std::function<void(int result)> done)
 {
     const quint64 operation = m_operation;
     if (stopped(operation)) {
-        return kCancelled;
+        done(kCancelled);
+        return;
     }
     if (url.scheme() != QLatin1String("https")) {
-        return kvsStatusIncorrectSource;
+        done(kvsStatusIncorrectSource);
+        return;
     }
     m_requested.append(url);
     m_refusedByService = false;
@@ -219,89 +256,135 @@ int TKvsWebUpdate::fetch(const QUrl &url, QByteArray *memory, qint64 limit, QIOD
     QNetworkReply *reply = network().get(request);
     m_current = reply;
 
-    int result = 0;
-    qint64 received = 0;
-    const auto take = [&] {
+    // What the transfer has taken so far, shared by its handlers.
+    struct Transfer
+    {
+        qint64 received = 0;
+        int result = 0;
+        bool ended = false;
+    };
+    const auto transfer = std::make_shared<Transfer>();
+    const auto take = [this, reply, target, transfer] {
         if (!reply->isOpen()) {
             return;
         }
         const QByteArray chunk = reply->readAll();
-        if (chunk.isEmpty() || result != 0) {
+        if (chunk.isEmpty() || transfer->result != 0) {
             return;
         }
-        received += chunk.size();
-        if (received > limit) {
-            result = memory != nullptr ? kvsStatusIncorrectSource : kvsStatusSignature;
+        transfer->received += chunk.size();
+        if (transfer->received > target.limit) {
+            transfer->result = target.memory != nullptr ? kvsStatusIncorrectSource : kvsStatusSignature;
             reply->abort();
             return;
         }
-        if (memory != nullptr) {
-            memory->append(chunk);
+        if (target.memory != nullptr) {
+            target.memory->append(chunk);
         } else {
-            if (sink->write(chunk) != chunk.size()) {
-                result = kvsStatusFileReplace;
+            if (target.sink->write(chunk) != chunk.size()) {
+                transfer->result = kvsStatusFileReplace;
                 reply->abort();
                 return;
             }
-            hash->addData(chunk);
+            target.hash->addData(chunk);
         }
-        if (OnFileProgress && !progressName.isEmpty()) {
-            OnFileProgress(progressName, received, expectedSize);
+        if (OnFileProgress && !target.progressName.isEmpty()) {
+            OnFileProgress(target.progressName, transfer->received, target.expectedSize);
         }
     };
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::redirected, &loop,
+    const auto finish = [this, reply, url, operation, take, transfer, done = std::move(done)] {
+        if (transfer->ended) {
+            return;
+        }
+        transfer->ended = true;
+        take();
+        if (m_current == reply) {
+            m_current = nullptr;
+        }
+        int result = transfer->result;
+        // A newer operation may have begun since (the user's check taking over from the start-up
+        // check): this one's answer no longer counts.
+        if (stopped(operation)) {
+            result = kCancelled;
+        } else if (result == 0 && reply->error() != QNetworkReply::NoError) {
+            const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            result = (http == 401 || http == 403) ? kvsStatusAccess
+                     : http == 404                ? kvsStatusNotFound
+                                                  : kvsStatusOther;
+            // After redirects the reply's address is the host that refused.
+            m_refusedByService = result == kvsStatusAccess && isServiceOrigin(reply->url());
+            log(QStringLiteral("failed ") + safeForLog(url) + QStringLiteral(": ") + reply->errorString());
+        }
+        reply->deleteLater();
+        done(result);
+    };
+    connect(reply, &QNetworkReply::redirected, reply,
             [this](const QUrl &target) { log(QStringLiteral("redirected to ") + safeForLog(target)); });
-    connect(reply, &QNetworkReply::readyRead, &loop, take);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) {
+    connect(reply, &QNetworkReply::readyRead, reply, take);
+    connect(reply, &QNetworkReply::finished, reply, finish);
+    if (reply->isFinished()) {
+        QMetaObject::invokeMethod(reply, finish, Qt::QueuedConnection);
+    }
+}
+
+int TKvsWebUpdate::waitFor(const std::function<void(std::function<void(int result)>)> &step)
+{
+    // Shared with the step's continuation, which finds it even when it comes after this wait.
+    const auto result = std::make_shared<std::optional<int>>();
+    QEventLoop loop;
+    const QPointer<QEventLoop> waiting(&loop);
+    step([result, waiting](int answer) {
+        *result = answer;
+        if (waiting) {
+            waiting->quit();
+        }
+    });
+    if (!result->has_value()) {
         loop.exec();
     }
-    take();
-    if (m_current == reply) {
-        m_current = nullptr;
+    if (!result->has_value()) {
+        // Every loop ends at once when the program ends: what waited here ends as cancelled,
+        // without going on to another request.
+        Cancel();
     }
-    // A newer operation may have run to its end inside this wait (the user's check taking over
-    // from the start-up check): this one's answer no longer counts.
-    if (stopped(operation)) {
-        result = kCancelled;
-    } else if (result == 0 && reply->error() != QNetworkReply::NoError) {
-        const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        result = (http == 401 || http == 403) ? kvsStatusAccess
-                 : http == 404                ? kvsStatusNotFound
-                                              : kvsStatusOther;
-        // After redirects the reply's address is the host that refused.
-        m_refusedByService = result == kvsStatusAccess && isServiceOrigin(reply->url());
-        log(QStringLiteral("failed ") + safeForLog(url) + QStringLiteral(": ") + reply->errorString());
-    }
-    reply->deleteLater();
-    return result;
+    return result->value_or(kCancelled);
+}
+
+int TKvsWebUpdate::fetch(const QUrl &url, const FetchTarget &target)
+{
+    return waitFor([&](std::function<void(int)> done) { startFetch(url, target, std::move(done)); });
 }
 
 int TKvsWebUpdate::fetchInfo()
 {
-    const QUrl url(m_infoFileUrl, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https")) {
-        return kvsStatusIncorrectSource;
+    return waitFor([this](std::function<void(int)> done) { startFetchInfo(std::move(done)); });
+}
+
+void TKvsWebUpdate::startFetchInfo(std::function<void(int result)> done)
+{
+    const auto fetch = std::make_shared<InfoFetch>();
+    fetch->url = QUrl(m_infoFileUrl, QUrl::StrictMode);
+    fetch->done = std::move(done);
+    if (!fetch->url.isValid() || fetch->url.scheme() != QLatin1String("https")) {
+        fetch->done(kvsStatusIncorrectSource);
+        return;
     }
     // A password written into the address would sit in the settings file in the clear, reach
     // whatever shows the address, and be sent before anyone asked: the login belongs in UN and
     // the keyring.
-    if (!url.userInfo().isEmpty()) {
-        log(QStringLiteral("refused ") + safeForLog(url) +
+    if (!fetch->url.userInfo().isEmpty()) {
+        log(QStringLiteral("refused ") + safeForLog(fetch->url) +
             QStringLiteral(": the address holds a user name or password"));
-        return kvsStatusIncorrectSource;
+        fetch->done(kvsStatusIncorrectSource);
+        return;
     }
-    QByteArray data;
-    int result = fetch(url, &data, kInfoLimitBytes, nullptr, nullptr, QString(), 0);
-    // Only the service's own refusal asks the user. A host the service sent the request on to never
-    // gets the service's login, so a prompt naming the service would ask for what cannot help.
-    if (result == kvsStatusAccess && m_refusedByService && m_httpPassword.isEmpty() && OnLoginRequired) {
-        if (!askForLogin()) {
-            return kCancelled;
-        }
-        data.clear();
-        result = fetch(url, &data, kInfoLimitBytes, nullptr, nullptr, QString(), 0);
+    startFetch(fetch->url, {.memory = &fetch->data, .limit = kInfoLimitBytes},
+               [this, fetch](int result) { infoFetched(fetch, result, false); });
+}
+
+void TKvsWebUpdate::infoFetched(const std::shared_ptr<InfoFetch> &fetch, int result, bool afterLogin)
+{
+    if (afterLogin) {
         if (result == 0) {
             log(QStringLiteral("login accepted"));
             if (OnLoginAccepted) {
@@ -311,30 +394,52 @@ int TKvsWebUpdate::fetchInfo()
             // A refused login is not kept: the next check asks again.
             setHttpPassword(QString());
         }
+    } else if (result == kvsStatusAccess && m_refusedByService && m_httpPassword.isEmpty() &&
+               OnLoginRequired) {
+        // Only the service's own refusal asks the user. A host the service sent the request on to
+        // never gets the service's login, so a prompt naming the service would ask for what
+        // cannot help.
+        if (!askForLogin()) {
+            fetch->done(kCancelled);
+            return;
+        }
+        fetch->data.clear();
+        startFetch(fetch->url, {.memory = &fetch->data, .limit = kInfoLimitBytes},
+                   [this, fetch](int retried) { infoFetched(fetch, retried, true); });
+        return;
     }
     if (result != 0) {
-        return result;
+        fetch->done(result);
+        return;
     }
-    QUrl signatureUrl = url;
-    signatureUrl.setPath(url.path() + QStringLiteral(".sig"));
-    QByteArray signature;
-    result = fetch(signatureUrl, &signature, 4096, nullptr, nullptr, QString(), 0);
+    QUrl signatureUrl = fetch->url;
+    signatureUrl.setPath(fetch->url.path() + QStringLiteral(".sig"));
+    startFetch(signatureUrl, {.memory = &fetch->signature, .limit = 4096},
+               [this, fetch](int signatureResult) { signatureFetched(fetch, signatureResult); });
+}
+
+void TKvsWebUpdate::signatureFetched(const std::shared_ptr<InfoFetch> &fetch, int result)
+{
     if (result != 0) {
-        return result;
+        fetch->done(result);
+        return;
     }
     KvsUpdateInfo info;
-    switch (parseUpdateInfo(data, signature, m_publicKey, info)) {
+    switch (parseUpdateInfo(fetch->data, fetch->signature, m_publicKey, info)) {
     case KvsUpdateInfoError::Ok:
         m_info = info;
-        return 0;
+        fetch->done(0);
+        return;
     case KvsUpdateInfoError::BadSignature:
-        return kvsStatusSignature;
+        fetch->done(kvsStatusSignature);
+        return;
     case KvsUpdateInfoError::Malformed:
     case KvsUpdateInfoError::NotHttps:
     case KvsUpdateInfoError::UnsafePath:
-        return kvsStatusIncorrectSource;
+        fetch->done(kvsStatusIncorrectSource);
+        return;
     }
-    return kvsStatusOther;
+    fetch->done(kvsStatusOther);
 }
 
 bool TKvsWebUpdate::askForLogin()
@@ -370,34 +475,57 @@ void TKvsWebUpdate::end(quint64 operation)
 
 bool TKvsWebUpdate::NewVersionAvailable(int deadlineMs)
 {
+    return waitFor([this, deadlineMs](std::function<void(int)> done) {
+               startNewVersionCheck(deadlineMs,
+                                    [done = std::move(done)](bool found) { done(found ? 1 : 0); });
+           }) == 1;
+}
+
+void TKvsWebUpdate::startNewVersionCheck(int deadlineMs, std::function<void(bool found)> finished)
+{
     const quint64 operation = begin();
     if (operation == 0) {
-        return false;
+        finished(false);
+        return;
     }
-    const auto ending = qScopeGuard([this, operation] { end(operation); });
-    // The transfer time-out only catches a service that stands still; one that sends a byte now
-    // and then would hold the check for ever.
-    QTimer deadline;
+    m_checkOperation = operation;
     if (deadlineMs > 0) {
-        deadline.setSingleShot(true);
-        connect(&deadline, &QTimer::timeout, this, [this, operation, deadlineMs] {
-            if (!stopped(operation)) {
-                log(QStringLiteral("check given up: no answer within %1 ms").arg(deadlineMs));
-                Cancel();
-            }
-        });
-        deadline.start(deadlineMs);
+        m_checkDeadline.start(deadlineMs);
+    } else {
+        m_checkDeadline.stop();
     }
     m_info = {};
-    const int result = fetchInfo();
+    startFetchInfo([this, operation, finished = std::move(finished)](int result) {
+        finishCheck(operation, result, finished);
+    });
+}
+
+void TKvsWebUpdate::finishCheck(quint64 operation, int result,
+                                const std::function<void(bool found)> &finished)
+{
+    // A check that a newer one overtook leaves that one's deadline alone.
+    if (operation == m_checkOperation) {
+        m_checkDeadline.stop();
+    }
+    bool found = false;
     if (result == kCancelled) {
-        return false;
-    }
-    if (result != 0) {
+        log(QStringLiteral("check cancelled: ") + safeForLog(QUrl(m_infoFileUrl)));
+    } else if (result != 0) {
         status(result, QStringLiteral("check failed"));
-        return false;
+    } else {
+        found = isNewerVersion(m_info.version, m_currentVersion) && !m_info.files.isEmpty();
     }
-    return isNewerVersion(m_info.version, m_currentVersion) && !m_info.files.isEmpty();
+    end(operation);
+    if (!m_closing) {
+        finished(found);
+    }
+}
+
+int TKvsWebUpdate::checkDeadlineMs() const
+{
+    return isRunning() && m_checkOperation == m_operation && m_checkDeadline.isActive()
+               ? m_checkDeadline.interval()
+               : 0;
 }
 
 int TKvsWebUpdate::checkProgramFolder() const
@@ -574,7 +702,11 @@ void TKvsWebUpdate::DoUpdate()
             return;
         }
         QCryptographicHash hash(QCryptographicHash::Sha256);
-        result = fetch(file.url, nullptr, file.sizeBytes, &staged, &hash, file.path, file.sizeBytes);
+        result = fetch(file.url, {.limit = file.sizeBytes,
+                                  .sink = &staged,
+                                  .hash = &hash,
+                                  .progressName = file.path,
+                                  .expectedSize = file.sizeBytes});
         staged.close();
         if (result == kCancelled) {
             return;

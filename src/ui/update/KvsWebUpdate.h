@@ -14,10 +14,13 @@
 #include <QObject>
 #include <QSslConfiguration>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include "KvsUpdateInfo.h"
 
+class QCryptographicHash;
+class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -90,6 +93,13 @@ public:
     // the check as cancelled when it has not finished within that time, however slowly data
     // still arrives.
     [[nodiscard]] bool NewVersionAvailable(int deadlineMs = 0);
+    // The same check without waiting for it: it goes on while the caller's event loop (or any
+    // loop nested in it) runs, and finished gets NewVersionAvailable's answer once, when the check
+    // ended (False at once when another operation runs). A check still running when this client
+    // is destroyed ends as cancelled and tells no one.
+    void startNewVersionCheck(int deadlineMs, std::function<void(bool found)> finished);
+    // The deadline the running check was given; 0 when it has none (or no check runs).
+    [[nodiscard]] int checkDeadlineMs() const;
     // The whole run: texts, file list, downloads, checks, restart question, install, restart.
     void DoUpdate();
     // Ends the operation running now; nothing more is downloaded or installed. Another operation
@@ -106,9 +116,30 @@ public:
     [[nodiscard]] const QList<QUrl> &requested() const { return m_requested; }
 
 private:
-    // Fetches url into memory (limit bytes) or streams it into sink; 0 on success, else a status.
-    int fetch(const QUrl &url, QByteArray *memory, qint64 limit, class QIODevice *sink,
-              class QCryptographicHash *hash, const QString &progressName, qint64 expectedSize);
+    // Where a transfer's bytes go: into memory, or streamed into sink and hashed; more than limit
+    // bytes fail it.
+    struct FetchTarget
+    {
+        QByteArray *memory = nullptr;
+        qint64 limit = 0;
+        QIODevice *sink = nullptr;
+        QCryptographicHash *hash = nullptr;
+        QString progressName = {};
+        qint64 expectedSize = 0;
+    };
+    struct InfoFetch;
+
+    // Starts fetching url into target; done gets 0 on success, else a status, once the transfer
+    // ended (at once when it cannot start).
+    void startFetch(const QUrl &url, const FetchTarget &target, std::function<void(int result)> done);
+    // Starts fetching the information and its signature and checks them; done as for startFetch.
+    void startFetchInfo(std::function<void(int result)> done);
+    void infoFetched(const std::shared_ptr<InfoFetch> &fetch, int result, bool afterLogin);
+    void signatureFetched(const std::shared_ptr<InfoFetch> &fetch, int result);
+    void finishCheck(quint64 operation, int result, const std::function<void(bool found)> &finished);
+    // Runs a step that reports its result to a continuation and waits for it in a local event loop.
+    [[nodiscard]] int waitFor(const std::function<void(std::function<void(int result)>)> &step);
+    [[nodiscard]] int fetch(const QUrl &url, const FetchTarget &target);
     [[nodiscard]] int fetchInfo();
     // Starts an operation and gives its number; 0 when one that was not cancelled runs.
     [[nodiscard]] quint64 begin();
@@ -151,6 +182,11 @@ private:
     bool m_running = false;
     // The number of the newest operation; a cancelled one still unwinding has an older number.
     quint64 m_operation = 0;
+    // The check's deadline, and the operation it belongs to.
+    QTimer m_checkDeadline;
+    quint64 m_checkOperation = 0;
+    // The client is being destroyed: a check ending now tells no one.
+    bool m_closing = false;
     // The last refusal (401, 403) came from the service's own scheme, host and port.
     bool m_refusedByService = false;
     QNetworkReply *m_current = nullptr;

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,13 +32,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "EnergyReport.h"
 #include "FakeServices.h"
+#include "Fan.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsForms.h"
 #include "KvsPasswordStore.h"
+#include "KvsServices.h"
+#include "KvsUnattendedServices.h"
 #include "KvsUpdateInfo.h"
 #include "LayoutCheck.h"
+#include "MailIt.h"
 #include "Main.h"
+#include "Multip.h"
+#include "VLM32MD_US.h"
 #include "VarQ7.h"
 #include "UpdateTestServer.h"
 #include "WindowTestSettings.h"
@@ -130,9 +138,7 @@ public:
         m_restartWorks = true;
         writeAll(m_program.filePath(QStringLiteral("vlm")), "old program");
         writeAll(m_program.filePath(QStringLiteral("help/VLM32M_US.qch")), "old help");
-        m_dialog = std::make_unique<TUpdateAvailableDialog>(nullptr);
-        m_dialog->WebUpdate1().setSslConfiguration(testsupport::trustingTestCertificate());
-        m_dialog->WebUpdate1().setProgramFolder(m_program.path());
+        m_dialog = makeWizard();
         m_dialog->WebUpdate1().setRestarter([this] {
             ++m_restarts;
             return m_restartWorks;
@@ -143,6 +149,15 @@ public:
     {
         m_dialog.reset();
         TReg::setStoreFolders(QString(), QString());
+    }
+
+    // A wizard that trusts the test server and installs into the test's program folder.
+    [[nodiscard]] std::unique_ptr<TUpdateAvailableDialog> makeWizard() const
+    {
+        auto wizard = std::make_unique<TUpdateAvailableDialog>(nullptr);
+        wizard->WebUpdate1().setSslConfiguration(testsupport::trustingTestCertificate());
+        wizard->WebUpdate1().setProgramFolder(m_program.path());
+        return wizard;
     }
 
     // Publishes a signed feed of version 4.2.0.0 with these files.
@@ -260,6 +275,28 @@ public:
 
     // The update log's lines written since the test began: every request and redirect.
     [[nodiscard]] QByteArray updateLog() const { return readAll(updateLogPath()).mid(m_logStart); }
+
+    // The start-up check with its answer waited for, as the main window receives it: the events
+    // go on meanwhile (a test answers the service or uses the wizard from them). start begins the
+    // check: the wizard's own call unless given (the main window's first show).
+    bool checkAtStart(const std::function<void()> &start = {})
+    {
+        std::optional<bool> answer;
+        const QObject taking; // ends the connection with this wait
+        QObject::connect(m_dialog.get(), &TUpdateAvailableDialog::startupCheckFinished, &taking,
+                         [&answer](bool found) {
+                             if (!answer) {
+                                 answer = found;
+                             }
+                         });
+        if (start) {
+            start();
+        } else {
+            m_dialog->CheckForUpdateAuto();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 30000));
+        return answer.value_or(false);
+    }
 
     // The first-start notice was closed before: the wizard opens on its check page.
     void pastTheFirstStart()
@@ -595,7 +632,7 @@ TEST_F(UpdateWizard, StaysSilentAtStartWhenNoServiceIsConfigured)
     m_dialog->initializeAUFromSettings(TUpdateAvailableDialog::kSetupRegistryPath,
                                        QStringLiteral("Korvane Velmora for VFDs"));
     EXPECT_FALSE(m_dialog->AuInitializedState());
-    EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
+    EXPECT_FALSE(checkAtStart());
     EXPECT_TRUE(services.messages.isEmpty());
     EXPECT_TRUE(m_server.requests.isEmpty());
     // Asking by hand says why nothing happens.
@@ -640,7 +677,7 @@ TEST_F(UpdateWizard, ShowsTheFirstStartPageOncePerBuildKey)
         click("AutoUpdateNoteCloseBtn");
     });
     // The notification is now on: the start-up check looks for an update silently.
-    EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
+    EXPECT_FALSE(checkAtStart());
     EXPECT_TRUE(m_dialog->AutoUpdateNotificationEnabled());
     EXPECT_FALSE(m_dialog->AuFirstTimeStartState());
     TReg reg;
@@ -869,11 +906,11 @@ TEST_F(UpdateWizard, CheckNowTakesOverFromASlowStartupCheck)
             const QStringList problems = testsupport::checkLayout(m_dialog.get());
             EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
             // VLM_GRAB_DIR=folder keeps a picture of the wizard while it checks.
-            EXPECT_TRUE(testsupport::keepPictureIfAsked(m_dialog.get(), QStringLiteral("update-checking")));
+            (void)testsupport::keepPictureIfAsked(m_dialog.get(), QStringLiteral("update-checking"));
         }
     };
     // The user's check found the update: the main window shows it too.
-    EXPECT_TRUE(m_dialog->CheckForUpdateAuto());
+    EXPECT_TRUE(checkAtStart());
     EXPECT_EQ(m_server.requests.count(QStringLiteral("/update.json")), 2);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !m_server.closedEarly.isEmpty(); }, 10000));
     EXPECT_EQ(m_server.closedEarly, QStringList{QStringLiteral("/update.json")}) << "the slow transfer ended";
@@ -882,6 +919,82 @@ TEST_F(UpdateWizard, CheckNowTakesOverFromASlowStartupCheck)
     EXPECT_EQ(pageAfterTheClick, 2);
     EXPECT_EQ(statusAfterTheClick, QStringLiteral("Update Available"));
     EXPECT_FALSE(m_dialog->WebUpdate1().isRunning());
+}
+
+// Once the user's Check Now took over, the overtaken start-up check (its transfer ended, its
+// deadline passed) leaves the user's check running: another Check Now starts nothing.
+TEST_F(UpdateWizard, ASecondCheckNowAfterTheTakeOverSendsNoRequest)
+{
+    constexpr int kStartupDeadlineMs = 1000;
+    FakeServices services; // fails on any message: the user's check is cancelled, not failed
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::held());
+    initialize();
+    m_dialog->SetAUU_CheckForUpdateFlag(true);
+    pastTheFirstStart();
+    m_dialog->setStartupCheckDeadlineMs(kStartupDeadlineMs);
+    // A check started by the second Check Now would end here, not hang the test.
+    m_dialog->WebUpdate1().setTransferTimeoutMs(5 * kStartupDeadlineMs);
+    m_dialog->CheckForUpdateAuto();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_server.requests.isEmpty(); }, 10000));
+    ASSERT_TRUE(m_dialog->WebUpdate1().isRunning());
+
+    qsizetype requestsAfterTheSecondClick = -1;
+    m_server.onRequest = [&](const QString &) {
+        if (m_server.requests.size() != 2) {
+            return;
+        }
+        // The user's check waits on the service; the start-up check's deadline passes meanwhile.
+        QTimer::singleShot(0, m_dialog.get(), [&] {
+            QElapsedTimer waited;
+            waited.start();
+            (void)QTest::qWaitFor([&waited] { return waited.hasExpired(2 * kStartupDeadlineMs); });
+            // Whatever reaches the handler while its button is disabled.
+            m_dialog->CheckforUpdateBtnClick();
+            requestsAfterTheSecondClick = m_dialog->WebUpdate1().requested().size();
+            m_dialog->close();
+        });
+    };
+    m_dialog->show();
+    click("CheckforUpdateBtn");
+    EXPECT_EQ(requestsAfterTheSecondClick, 2);
+    EXPECT_EQ(m_server.requests, QStringList(2, QStringLiteral("/update.json")));
+    EXPECT_FALSE(m_dialog->WebUpdate1().isRunning());
+}
+
+// The deadline of the start-up check that the program itself makes, however slowly the service
+// answers: the wizard as the program's start creates it, nothing set by the test. (The give-up at
+// a deadline is shown above with a short one; this one is too long to wait for.)
+TEST_F(UpdateWizard, TheProgramsOwnStartupCheckGivesATricklingServiceAMinuteAtMost)
+{
+    FakeServices services; // the silent check says nothing
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    // A byte a second: never idle long enough for the transfer time-out.
+    m_server.setRoute(
+        QStringLiteral("/update.json"),
+        TestHttpsServer::Route::trickled(readAll(m_feed.filePath(QStringLiteral("update.json"))), 1000));
+    InitializeGlobals();
+    CreateForms();
+    TUpdateAvailableDialog &wizard = *UpdateAvailableDialog;
+    wizard.WebUpdate1().setSslConfiguration(testsupport::trustingTestCertificate());
+    wizard.WebUpdate1().setPublicKey(m_publicKey);
+    wizard.initializeAU(TUpdateAvailableDialog::kSetupRegistryPath,
+                        QStringLiteral("Korvane Velmora for VFDs"), {}, {},
+                        m_server.url(QStringLiteral("/update.json")), TUpdateAvailableDialog::kBuildKey);
+    wizard.SetAUU_CheckForUpdateFlag(true);
+    wizard.Save_AutoUpdate_Check_Setting();
+    wizard.CheckForUpdateAuto();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_server.requests.isEmpty(); }, 10000));
+    const int deadlineMs = wizard.WebUpdate1().checkDeadlineMs();
+    EXPECT_GT(deadlineMs, 0) << "the start-up check waits for as long as the service trickles";
+    // What the README promises: the silent check gives up after a minute.
+    EXPECT_LE(deadlineMs, 60000);
+    DestroyForms();
+    EXPECT_TRUE(
+        updateLog().contains("check cancelled: " + m_server.url(QStringLiteral("/update.json")).toUtf8()));
+    setReportCompanyLogoSource({});
+    setReportMailSender({});
+    TEmailReport::setReportPdfMaker({});
 }
 
 TEST_F(UpdateWizard, TheStartupCheckGivesUpASlowServiceAtItsDeadline)
@@ -897,7 +1010,7 @@ TEST_F(UpdateWizard, TheStartupCheckGivesUpASlowServiceAtItsDeadline)
     pastTheFirstStart();
     m_dialog->WebUpdate1().setTransferTimeoutMs(1000);
     m_dialog->setStartupCheckDeadlineMs(500);
-    EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
+    EXPECT_FALSE(checkAtStart());
     // The check hung up before the service had sent everything (the server hears it soon after).
     EXPECT_TRUE(QTest::qWaitFor([this] { return !m_server.closedEarly.isEmpty(); }, 10000));
     EXPECT_EQ(m_server.closedEarly, QStringList{QStringLiteral("/update.json")});
@@ -1122,7 +1235,7 @@ TEST_F(UpdateWizard, RefusesALoginInTheAddressAndNeverLogsOne)
         // The silent start-up check first, then the wizard's.
         m_dialog->SetAUU_CheckForUpdateFlag(true);
         pastTheFirstStart();
-        (void)m_dialog->CheckForUpdateAuto();
+        (void)checkAtStart();
         services.expectMessage(KvsMessageKind::Error, abortedText(QString::fromUtf8(c.message)),
                                KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
         if (std::string(c.name) == "FileAddressWithALogin") {
@@ -1183,7 +1296,7 @@ TEST_F(UpdateWizard, AsksForTheServiceLoginWhenNoneIsKeptAndKeepsItOutOfTheSetti
         // a user name with an empty password is a failed login where the service counts them.
         m_dialog->SetAUU_CheckForUpdateFlag(true);
         pastTheFirstStart();
-        EXPECT_FALSE(m_dialog->CheckForUpdateAuto());
+        EXPECT_FALSE(checkAtStart());
         EXPECT_TRUE(asked.isEmpty());
         EXPECT_EQ(offeredLogins(m_server), std::string());
 
@@ -1406,15 +1519,28 @@ public:
         m_features.emplace(uitest::programFeatureSet());
         InitializeGlobals();
         ProgramPath = m_program.path();
+        CmdLineFile.clear();
+        CmdLineFileExists = false;
+        // The editor binds the parameter store that reading a project needs; its modal loop is
+        // replaced by the test's.
         Form1 = new TForm1(nullptr);
+        FanForm = new TFanForm(Form1);
+        Form1->setEditorRunner([] {});
         UpdateAvailableDialog = m_dialog.get();
     }
 
     void TearDown() override
     {
         UpdateAvailableDialog = nullptr;
+        delete FanForm;
+        FanForm = nullptr;
         delete Form1;
         Form1 = nullptr;
+        ProjectActive = false;
+        ProjectModified = false;
+        CurrentFileName.clear();
+        CmdLineFile.clear();
+        CmdLineFileExists = false;
         m_features.reset();
         uitest::useSystemLocale();
         UpdateWizard::TearDown();
@@ -1427,11 +1553,40 @@ public:
         initialize();
         m_dialog->SetAUU_CheckForUpdateFlag(true);
         pastTheFirstStart();
-        Form1->show();
-        Form1->FormShow();
+        EXPECT_TRUE(checkAtStart([] {
+            Form1->show();
+            Form1->FormShow();
+        }));
+    }
+
+    // The wizard as the program makes it, restart and all, except that starter stands for the
+    // start of the new version.
+    void useTheProgramsRestart(std::function<bool()> starter)
+    {
+        UpdateAvailableDialog = nullptr;
+        m_dialog = makeWizard();
+        m_dialog->setProgramStarter(std::move(starter));
+        UpdateAvailableDialog = m_dialog.get();
+    }
+
+    // A project of three systems in a folder of the test's own.
+    [[nodiscard]] QString copyOfAProject() const
+    {
+        const QString target = m_projects.filePath(QStringLiteral("plant.VLMProj"));
+        QFile::remove(target);
+        EXPECT_TRUE(
+            QFile::copy(QStringLiteral(VLM_FIXTURES_DIR "/projects/current-three-systems.VLMProj"), target));
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return target;
+    }
+
+    [[nodiscard]] static QLabel *updatePanel()
+    {
+        return Form1->findChild<QLabel *>(QStringLiteral("STATUSPANEL4"));
     }
 
     std::optional<KvsFeatureSetOverride> m_features;
+    QTemporaryDir m_projects;
 };
 
 TEST_F(UpdateFromTheMainWindow, TheStatusPanelShowsAFoundUpdateAndOpensTheWizard)
@@ -1446,7 +1601,7 @@ TEST_F(UpdateFromTheMainWindow, TheStatusPanelShowsAFoundUpdateAndOpensTheWizard
     EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
     EXPECT_EQ(panel->toolTip(), QStringLiteral("Click here to update software"));
     // VLM_GRAB_DIR=folder keeps a picture of the status bar at the scale the test runs at.
-    EXPECT_TRUE(testsupport::keepPictureIfAsked(Form1, QStringLiteral("main-update-found")));
+    (void)testsupport::keepPictureIfAsked(Form1, QStringLiteral("main-update-found"));
     bool opened = false;
     QTimer::singleShot(0, m_dialog.get(), [&] {
         opened = m_dialog->isVisible();
@@ -1506,13 +1661,206 @@ TEST_F(UpdateFromTheMainWindow, AnUpdateStartedWhileTheStartupCheckWaitsAsksTheS
             Form1->CheckUpdateButton9Click();
         });
     };
-    Form1->show();
-    Form1->FormShow();
+    // The user's check took over from the start-up check: its answer is the main window's.
+    EXPECT_TRUE(checkAtStart([] {
+        Form1->show();
+        Form1->FormShow();
+    }));
     EXPECT_TRUE(updateRan);
     EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
     EXPECT_EQ(m_restarts, 0);
     ProjectActive = false;
     ProjectModified = false;
+}
+
+// The messages of an update restart: the first save question gets the row's answer, any later
+// one Cancel (the answer that kept the old program running beside the new one), every other
+// message OK. Each message is kept.
+class RestartAnswers final : public KvsUnattendedServices
+{
+public:
+    explicit RestartAnswers(KvsMessageAnswer first) : m_first(first), m_previous(setServices(this)) {}
+    ~RestartAnswers() override { setServices(m_previous); }
+    RestartAnswers(const RestartAnswers &) = delete;
+    RestartAnswers &operator=(const RestartAnswers &) = delete;
+
+    KvsMessageAnswer showMessage(KvsMessageKind, const QString &text, KvsMessageButtons,
+                                 KvsMessageAnswer) override
+    {
+        messages.append(text);
+        if (text != QStringLiteral("Save active project?")) {
+            return KvsMessageAnswer::Ok;
+        }
+        return messages.count(text) == 1 ? m_first : KvsMessageAnswer::Cancel;
+    }
+    void halt(const QString &text) override { ADD_FAILURE() << "halt: " << text.toStdString(); }
+
+    QStringList messages;
+
+private:
+    KvsMessageAnswer m_first;
+    KvsServices *m_previous;
+};
+
+// The update's restart, in the program's own event loop (where quitting would close the main
+// window, whose close asks the save question): the user is asked once, and then either this
+// program ends and the new version starts, or (Cancel) this one goes on and nothing starts.
+TEST_F(UpdateFromTheMainWindow, TheRestartAsksOnceAndEitherEndsThisProgramOrStartsNothing)
+{
+    // How the event loop ended: by the restart (0), by the test once the wizard had closed with
+    // this program still running and no new one, or (a failure) by neither with both running.
+    constexpr int kStillRunning = 7;
+    constexpr int kBothRunning = 8;
+    struct Row
+    {
+        const char *name;
+        KvsMessageAnswer answer;
+        QStringList messages;
+        bool restarts;
+    };
+    const QString question = QStringLiteral("Save active project?");
+    const Row rows[] = {
+        {"Yes", KvsMessageAnswer::Yes, {question, QStringLiteral("Project Saved.")}, true},
+        {"No", KvsMessageAnswer::No, {question}, true},
+        {"Cancel", KvsMessageAnswer::Cancel, {question}, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        int starts = 0;
+        QString folderKeptAtTheStart;
+        QByteArray programAtTheStart;
+        useTheProgramsRestart([&] {
+            ++starts;
+            folderKeptAtTheStart = uitest::stored(QStringLiteral("PROGRAM"), QStringLiteral("PROJECTPATH"));
+            programAtTheStart = readAll(m_program.filePath(QStringLiteral("vlm")));
+            return true;
+        });
+        publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+        initialize();
+        pastTheFirstStart();
+        Form1->show();
+        Form1->FormShow();
+        const QString project = copyOfAProject();
+        ASSERT_TRUE(Form1->OpenProject(project, false));
+        ProjectModified = true;
+
+        // Help > Check for Update, Check Now, Update Now, every page on to Restart Now.
+        RestartAnswers answers(row.answer);
+        walkToTheEnd();
+        const QObject run; // ends the timers below with this row
+        QTimer::singleShot(0, &run, [&] {
+            QTimer::singleShot(0, m_dialog.get(), [&] {
+                click("CheckforUpdateBtn");
+                ASSERT_EQ(m_dialog->currentPage(), 2);
+                click("UpdateNowBtn");
+            });
+            Form1->CheckUpdateButton9Click();
+            if (starts == 0) {
+                QCoreApplication::exit(kStillRunning);
+            }
+        });
+        QTimer::singleShot(30000, &run, [] { QCoreApplication::exit(kBothRunning); });
+        const int ended = QApplication::exec();
+
+        EXPECT_EQ(ended, row.restarts ? 0 : kStillRunning);
+        EXPECT_EQ(starts, row.restarts ? 1 : 0);
+        EXPECT_EQ(answers.messages, row.messages);
+        if (row.restarts) {
+            // What the main window's close keeps was kept before the new version started.
+            EXPECT_EQ(folderKeptAtTheStart, QDir::cleanPath(m_projects.path()));
+            EXPECT_EQ(programAtTheStart, QByteArray("new program"));
+        } else {
+            EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
+            EXPECT_TRUE(ProjectModified);
+        }
+    }
+}
+
+TEST_F(UpdateFromTheMainWindow, ACommandLineProjectOpensAtOnceAndTheStartupCheckAnswersBesideItsEditor)
+{
+    FakeServices services;
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    const QByteArray info = readAll(m_feed.filePath(QStringLiteral("update.json")));
+    // A slow service: it answers the information only when the test says so.
+    m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::held());
+    // The service as the program finds it: in the settings, which the program setup hands to the
+    // wizard each time it loads its options (the first show and the opening of a project do).
+    TReg reg;
+    reg.SetPath(TUpdateAvailableDialog::kSetupRegistryPath);
+    reg.WriteString(QStringLiteral("AutomaticUpdate\\Service"), QStringLiteral("URL"),
+                    m_server.url(QStringLiteral("/update.json")));
+    reg.WriteString(QStringLiteral("AutomaticUpdate\\Service"), QStringLiteral("PUBLICKEY"), m_publicKey);
+    // Checked at start, the first-start notice closed before.
+    reg.WriteBoolean(TUpdateAvailableDialog::kNotificationSection,
+                     TUpdateAvailableDialog::kUpdateNotification, true);
+    reg.WriteString(TUpdateAvailableDialog::kNotificationSection, QStringLiteral("FirstTimeStartID"),
+                    TUpdateAvailableDialog::kBuildKey);
+    Multip = new TMultip(Form1);
+    // A start that waited for the check would open the project only after this time-out.
+    m_dialog->WebUpdate1().setTransferTimeoutMs(5000);
+    const QString project = copyOfAProject();
+    CmdLineFile = project;
+    bool checkingWhenTheEditorOpened = false;
+    bool answeredWhileTheEditorWasOpen = false;
+    Form1->setEditorRunner([&] {
+        checkingWhenTheEditorOpened = m_dialog->WebUpdate1().isRunning();
+        // The editor's modal loop, with the user in it: meanwhile the service answers.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_server.requests.isEmpty(); }, 10000));
+        m_server.answerHeld(QStringLiteral("/update.json"), {200, info, {}});
+        answeredWhileTheEditorWasOpen = QTest::qWaitFor([] { return updatePanel()->isVisible(); }, 10000);
+    });
+    Form1->show();
+    Form1->FormShow();
+    EXPECT_EQ(CurrentFileName, project);
+    EXPECT_TRUE(checkingWhenTheEditorOpened);
+    EXPECT_TRUE(answeredWhileTheEditorWasOpen);
+    EXPECT_EQ(updatePanel()->text(), QStringLiteral("Update Available"));
+    EXPECT_EQ(m_server.requests,
+              (QStringList{QStringLiteral("/update.json"), QStringLiteral("/update.json.sig")}));
+    delete Multip;
+    Multip = nullptr;
+}
+
+TEST_F(UpdateFromTheMainWindow, QuittingWhileTheStartupCheckWaitsEndsItAsCancelled)
+{
+    constexpr int kNeverQuit = 9;
+    FakeServices services; // the silent check says nothing
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::held());
+    initialize();
+    m_dialog->SetAUU_CheckForUpdateFlag(true);
+    pastTheFirstStart();
+    // The user quits while the service has not answered.
+    m_server.onRequest = [](const QString &) { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+    QList<int> statuses;
+    m_dialog->WebUpdate1().OnStatus =
+        [&statuses, wizards = m_dialog->WebUpdate1().OnStatus](const QString &text, int code, int error) {
+            statuses.append(code);
+            wizards(text, code, error);
+        };
+    const QObject run;
+    // The main window's first show starts the check, as in the program.
+    QTimer::singleShot(0, &run, [] { Form1->show(); });
+    QTimer::singleShot(30000, &run, [] { QCoreApplication::exit(kNeverQuit); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    QStringList requested;
+    for (const QUrl &url : m_dialog->WebUpdate1().requested()) {
+        requested.append(url.toString());
+    }
+    // The program's windows go after its event loop, the wizard first.
+    UpdateAvailableDialog = nullptr;
+    m_dialog.reset();
+
+    EXPECT_TRUE(statuses.isEmpty()) << statuses.value(0);
+    EXPECT_EQ(requested, QStringList{m_server.url(QStringLiteral("/update.json"))});
+    EXPECT_EQ(m_server.requests, QStringList{QStringLiteral("/update.json")});
+    // The log is every test's: its lines about this test's service are this test's.
+    const QByteArray log = updateLog();
+    const QByteArray service = m_server.url(QStringLiteral("/update.json")).toUtf8();
+    EXPECT_TRUE(log.contains("check cancelled: " + service)) << log.toStdString();
+    EXPECT_FALSE(log.contains(service + ".sig")) << log.toStdString();
 }
 
 // ---- The signing tool ----

@@ -87,7 +87,7 @@ public:
             route.location = target.toUtf8();
             return route;
         }
-        // Never answered: the transfer stays open until the client ends it.
+        // Not answered (until answerHeld): the transfer stays open until the client ends it.
         static Route held()
         {
             Route route;
@@ -131,6 +131,17 @@ public:
     }
     [[nodiscard]] int port() const { return m_server.serverPort(); }
     void setRoute(const QString &path, const Route &route) { m_routes.insert(path, route); }
+    // The service answers at last: the requests held on path get route's answer, and so does
+    // every later request for it.
+    void answerHeld(const QString &path, const Route &route)
+    {
+        setRoute(path, route);
+        for (const QPointer<QTcpSocket> &socket : m_held.take(path)) {
+            if (socket) {
+                respond(socket, route, {});
+            }
+        }
+    }
 
     QStringList requests;                               // paths, in order
     QList<QByteArray> authorizations;                   // each request's Authorization value (empty: none)
@@ -182,27 +193,35 @@ private:
                 });
             }
             if (route.hold) {
+                m_held[path].append(socket);
                 return;
             }
             if (route.trickleMs > 0) {
                 trickle(socket, route);
                 return;
             }
-            QByteArray head;
-            QByteArray body = route.body;
-            if (!route.basicAuth.isEmpty() && authorization != "Basic " + route.basicAuth.toBase64()) {
-                head = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"updates\"\r\n";
-                body = "denied";
-            } else {
-                head = "HTTP/1.1 " + QByteArray::number(route.status) + " Status\r\n";
-                if (!route.location.isEmpty()) {
-                    head += "Location: " + route.location + "\r\n";
-                }
-            }
-            head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
-            socket->write(head + body);
-            socket->disconnectFromHost();
+            respond(socket, route, authorization);
         });
+    }
+
+    void respond(QTcpSocket *socket, const Route &route, const QByteArray &authorization)
+    {
+        QByteArray head;
+        QByteArray body = route.body;
+        if (!route.basicAuth.isEmpty() && authorization != "Basic " + route.basicAuth.toBase64()) {
+            head = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"updates\"\r\n";
+            body = "denied";
+        } else {
+            head = "HTTP/1.1 " + QByteArray::number(route.status) + " Status\r\n";
+            if (!route.location.isEmpty()) {
+                head += "Location: " + route.location + "\r\n";
+            }
+        }
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+        // Whole: a hang-up from now on is the client's normal end.
+        socket->setProperty("answered", true);
+        socket->write(head + body);
+        socket->disconnectFromHost();
     }
 
     void trickle(QTcpSocket *socket, const Route &route)
@@ -225,6 +244,7 @@ private:
 
     QSslServer m_server;
     QHash<QString, Route> m_routes;
+    QHash<QString, QList<QPointer<QTcpSocket>>> m_held;
 };
 
 // An HTTP proxy for CONNECT tunnels that records each request's target and credentials.
