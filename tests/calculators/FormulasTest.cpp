@@ -1120,10 +1120,10 @@ TEST(Window, EveryPageIsLaidOutWithoutClippingOrOverlap)
             book->setCurrentIndex(page);
             const QStringList problems = testsupport::checkLayout(calculator.get());
             EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
-            EXPECT_TRUE(testsupport::keepPictureIfAsked(
+            testsupport::keepPictureIfAsked(
                 calculator.get(), QStringLiteral("calculator-%1-page%2")
                                       .arg(system == E ? QLatin1String("english") : QLatin1String("metric"))
-                                      .arg(page)));
+                                      .arg(page));
             // A unit list shows its longest unit whole, not cut short ("Water Head in fe").
             for (const QComboBox *units : book->currentWidget()->findChildren<QComboBox *>()) {
                 EXPECT_GE(units->width(), units->sizeHint().width()) << units->objectName().toStdString();

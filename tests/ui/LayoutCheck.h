@@ -30,16 +30,19 @@
 namespace testsupport {
 
 // With VLM_GRAB_DIR naming a folder, keeps a picture of the window there as
-// "<name>-scale<QT_SCALE_FACTOR>.png", for a look at what the test saw. False only when asked and
-// the picture could not be written.
-[[nodiscard]] inline bool keepPictureIfAsked(QWidget *window, const QString &name)
+// "<name>-scale<QT_SCALE_FACTOR>.png", for a look at what the test saw. An aid to the eye, not a
+// check: a picture that cannot be written is only reported.
+inline void keepPictureIfAsked(QWidget *window, const QString &name)
 {
     const QString folder = qEnvironmentVariable("VLM_GRAB_DIR");
     if (folder.isEmpty()) {
-        return true;
+        return;
     }
     const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
-    return window->grab().save(QStringLiteral("%1/%2-scale%3.png").arg(folder, name, scale));
+    const QString file = QStringLiteral("%1/%2-scale%3.png").arg(folder, name, scale);
+    if (!window->grab().save(file)) {
+        qWarning("keepPictureIfAsked: cannot write %s", qPrintable(file));
+    }
 }
 
 struct LayoutCheckOptions

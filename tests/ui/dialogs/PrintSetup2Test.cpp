@@ -101,7 +101,7 @@ TEST(PrinterBox, CarriesItsTextsAndFitsItsDesignedSize)
     EXPECT_GE(box.height(), 108);
     const QStringList problems = testsupport::checkLayout(&box);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
-    EXPECT_TRUE(testsupport::keepPictureIfAsked(&box, QStringLiteral("printer")));
+    testsupport::keepPictureIfAsked(&box, QStringLiteral("printer"));
 }
 
 // The printer of the windows without an editor (data sheet, project information) sets up on the

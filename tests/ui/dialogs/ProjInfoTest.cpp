@@ -258,7 +258,7 @@ TEST_F(ProjectInformation, IsLaidOutWithoutClippingOrOverlap)
     EXPECT_GE(m_dialog->height(), 524);
     const QStringList problems = testsupport::checkLayout(m_dialog.get());
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
-    EXPECT_TRUE(testsupport::keepPictureIfAsked(m_dialog.get(), QStringLiteral("project-information")));
+    testsupport::keepPictureIfAsked(m_dialog.get(), QStringLiteral("project-information"));
 }
 
 QString runTool(const QString &program, const QStringList &arguments)

@@ -385,7 +385,7 @@ TEST_F(MainWindowTest, StartupWindowsLayoutNothingClippedOrOverlapping)
         window.widget->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.widget));
         EXPECT_EQ(testsupport::checkLayout(window.widget), QStringList());
-        EXPECT_TRUE(testsupport::keepPictureIfAsked(window.widget, QLatin1String(window.name)));
+        testsupport::keepPictureIfAsked(window.widget, QLatin1String(window.name));
         window.widget->hide();
     }
 }

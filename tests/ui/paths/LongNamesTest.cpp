@@ -142,8 +142,8 @@ protected:
         }
         widths.append(FanForm->width());
         EXPECT_EQ(testsupport::checkLayout(FanForm).join(u'\n').toStdString(), "");
-        EXPECT_TRUE(testsupport::keepPictureIfAsked(
-            FanForm, QStringLiteral("long-names-%1-%2-%3").arg(QLatin1String(GetParam().name), run, where)));
+        testsupport::keepPictureIfAsked(
+            FanForm, QStringLiteral("long-names-%1-%2-%3").arg(QLatin1String(GetParam().name), run, where));
     }
 
     // The label shows the name: whole when it fits, else cut with its tool tip showing it whole.

@@ -313,8 +313,8 @@ TEST_F(FanReport, StepFiveShowsItsWaitLabelWhileTheReportIsPrepared)
                 ++shown;
             }
             if (preparing == 1) {
-                (void)testsupport::keepPictureIfAsked(&form(),
-                                                      QStringLiteral("step5-") + QString::fromLatin1(name));
+                testsupport::keepPictureIfAsked(&form(),
+                                                QStringLiteral("step5-") + QString::fromLatin1(name));
             }
         };
         (form().*command)();

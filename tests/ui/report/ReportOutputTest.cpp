@@ -1028,7 +1028,7 @@ TEST(ReportProgressWindow, ShowsItsTextWholeAndItsButton)
     auto *cancel = dialog->findChild<QPushButton *>();
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
-    (void)testsupport::keepPictureIfAsked(dialog.get(), QStringLiteral("report-progress"));
+    testsupport::keepPictureIfAsked(dialog.get(), QStringLiteral("report-progress"));
 }
 
 TEST(ReportImageNames, PutThePageNumberBeforeTheExtension)

@@ -906,7 +906,7 @@ TEST_F(UpdateWizard, CheckNowTakesOverFromASlowStartupCheck)
             const QStringList problems = testsupport::checkLayout(m_dialog.get());
             EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
             // VLM_GRAB_DIR=folder keeps a picture of the wizard while it checks.
-            (void)testsupport::keepPictureIfAsked(m_dialog.get(), QStringLiteral("update-checking"));
+            testsupport::keepPictureIfAsked(m_dialog.get(), QStringLiteral("update-checking"));
         }
     };
     // The user's check found the update: the main window shows it too.
@@ -1601,7 +1601,7 @@ TEST_F(UpdateFromTheMainWindow, TheStatusPanelShowsAFoundUpdateAndOpensTheWizard
     EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
     EXPECT_EQ(panel->toolTip(), QStringLiteral("Click here to update software"));
     // VLM_GRAB_DIR=folder keeps a picture of the status bar at the scale the test runs at.
-    (void)testsupport::keepPictureIfAsked(Form1, QStringLiteral("main-update-found"));
+    testsupport::keepPictureIfAsked(Form1, QStringLiteral("main-update-found"));
     bool opened = false;
     QTimer::singleShot(0, m_dialog.get(), [&] {
         opened = m_dialog->isVisible();

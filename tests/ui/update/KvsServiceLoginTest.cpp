@@ -72,7 +72,7 @@ TEST(ServiceLogin, IsANativeDialogThatNeverShowsThePassword)
     const QStringList keys = testsupport::checkMnemonicKeys(&dialog, QStringLiteral("login"));
     EXPECT_TRUE(keys.isEmpty()) << keys.join(u'\n').toStdString();
     // VLM_GRAB_DIR=folder keeps a picture of the dialog at the scale the test runs at.
-    (void)testsupport::keepPictureIfAsked(&dialog, QStringLiteral("service-login"));
+    testsupport::keepPictureIfAsked(&dialog, QStringLiteral("service-login"));
 }
 
 TEST(ServiceLogin, EnterTakesTheLoginAndEscapeDeclinesIt)
