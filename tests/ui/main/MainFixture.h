@@ -23,6 +23,7 @@
 #include "AppSelect.h"
 #include "Default.h"
 #include "FakeServices.h"
+#include "FixtureProjects.h"
 #include "Fan.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsForms.h"
@@ -42,12 +43,8 @@ using uitest::seed;
 using uitest::stored;
 
 inline const QString kFixtures = QStringLiteral(VLM_FIXTURES_DIR "/projects");
-inline const QString kThreeSystems = kFixtures + QStringLiteral("/current-three-systems.VLMProj");
-// The warning that opening the three-systems fixture gives: its pump's flow control (FLW=1, the
-// outlet damper) is none that the pump's list of step 3 offers.
-inline const QString kThreeSystemsNotice =
-    QStringLiteral("Unknown Flow Control for:\nChilled Water Pump\nPlease select a Flow Control in Step 3 "
-                   "before using the results.");
+inline const QString kThreeSystems = uitest::kThreeSystemsProject;
+using uitest::kThreeSystemsNotice;
 inline const QString kNoProject =
     QStringLiteral("There is currently no project active. Start a new project by "
                    "clicking on the \"New Project\" button.");

@@ -11,6 +11,7 @@
 #include "KvsUiHelper.h"
 #include "Multip.h"
 
+#include "FixtureProjects.h"
 #include "GeneratedProject.h"
 #include "PathsFixture.h"
 
@@ -101,14 +102,10 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheEditor,
 TEST_F(ProgramTest, UnlistedFlowControlIsToldOnceOnOpeningUntilOneIsChosen)
 {
     const QString file = path(QStringLiteral("three.VLMProj"));
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral(VLM_FIXTURES_DIR "/projects/current-three-systems.VLMProj"), file));
+    ASSERT_TRUE(QFile::copy(uitest::kThreeSystemsProject, file));
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    services->expectMessage(
-        KvsMessageKind::Warning,
-        QStringLiteral("Unknown Flow Control for:\nChilled Water Pump\nPlease select a Flow "
-                       "Control in Step 3 before using the results."),
-        KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+    services->expectMessage(KvsMessageKind::Warning, uitest::kThreeSystemsNotice, KvsMessageButtons::Ok,
+                            KvsMessageAnswer::Ok);
     inEditor([] {
         for (int step = 1; step <= 5; ++step) {
             goToStep(step);

@@ -3,6 +3,7 @@
 
 #include <QXmlStreamReader>
 
+#include "FixtureProjects.h"
 #include "KvsChart.h"
 #include "ReportOutputUi.h"
 #include "ReportTestSupport.h"
@@ -67,7 +68,9 @@ TEST_F(ProgramTest, ExportedChartsKeepTheColourOfASeriesWithoutBars)
         }
         QTest::keyClick(FanForm, Qt::Key_Escape);
     });
-    openWithKeys(QStringLiteral(VLM_FIXTURES_DIR "/projects/current-three-systems.VLMProj"));
+    // The pump's flow control is none its list offers: its present system draws no bars.
+    services->expectMessage(uitest::kThreeSystemsNotice, KvsMessageAnswer::Ok);
+    openWithKeys(uitest::kThreeSystemsProject);
     setReportOutputUi(previous);
     ASSERT_EQ(previews.reports.size(), 1U);
     const ReportPreparedReport &report = previews.reports.front();

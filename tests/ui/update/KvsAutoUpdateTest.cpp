@@ -34,6 +34,7 @@
 
 #include "EnergyReport.h"
 #include "FakeServices.h"
+#include "FixtureProjects.h"
 #include "Fan.h"
 #include "KvsEnergyFeatures.h"
 #include "KvsForms.h"
@@ -1574,8 +1575,7 @@ public:
     {
         const QString target = m_projects.filePath(QStringLiteral("plant.VLMProj"));
         QFile::remove(target);
-        EXPECT_TRUE(
-            QFile::copy(QStringLiteral(VLM_FIXTURES_DIR "/projects/current-three-systems.VLMProj"), target));
+        EXPECT_TRUE(QFile::copy(uitest::kThreeSystemsProject, target));
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return target;
     }
@@ -1743,7 +1743,11 @@ TEST_F(UpdateFromTheMainWindow, TheRestartAsksOnceAndEitherEndsThisProgramOrStar
         Form1->show();
         Form1->FormShow();
         const QString project = copyOfAProject();
-        ASSERT_TRUE(Form1->OpenProject(project, false));
+        {
+            FakeServices opening;
+            opening.expectMessage(uitest::kThreeSystemsNotice, KvsMessageAnswer::Ok);
+            ASSERT_TRUE(Form1->OpenProject(project, false));
+        }
         ProjectModified = true;
 
         // Help > Check for Update, Check Now, Update Now, every page on to Restart Now.
@@ -1802,6 +1806,7 @@ TEST_F(UpdateFromTheMainWindow, ACommandLineProjectOpensAtOnceAndTheStartupCheck
     m_dialog->WebUpdate1().setTransferTimeoutMs(5000);
     const QString project = copyOfAProject();
     CmdLineFile = project;
+    services.expectMessage(uitest::kThreeSystemsNotice, KvsMessageAnswer::Ok);
     bool checkingWhenTheEditorOpened = false;
     bool answeredWhileTheEditorWasOpen = false;
     Form1->setEditorRunner([&] {
