@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QTransform>
 
+#include "KvsBlankPaintDevice.h"
+
 namespace testsupport {
 
 struct DrawnTextRun
@@ -26,48 +28,14 @@ struct DrawnTextRun
                  // wide
 };
 
-class DrawnTextRunDevice final : public QPaintDevice
+class DrawnTextRunDevice final : public KvsBlankPaintDevice
 {
 public:
-    DrawnTextRunDevice(const QSize &size, int dpi) : m_size(size), m_dpi(dpi), m_engine(this) {}
-    ~DrawnTextRunDevice() override = default;
-    DrawnTextRunDevice(const DrawnTextRunDevice &) = delete;
-    DrawnTextRunDevice &operator=(const DrawnTextRunDevice &) = delete;
-    DrawnTextRunDevice(DrawnTextRunDevice &&) = delete;
-    DrawnTextRunDevice &operator=(DrawnTextRunDevice &&) = delete;
+    DrawnTextRunDevice(const QSize &size, int dpi) : KvsBlankPaintDevice(size, dpi), m_engine(this) {}
 
     [[nodiscard]] QPaintEngine *paintEngine() const override { return &m_engine; }
     [[nodiscard]] const std::vector<DrawnTextRun> &runs() const { return m_runs; }
     void clear() { m_runs.clear(); }
-
-protected:
-    [[nodiscard]] int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return qRound(m_size.width() * 25.4 / m_dpi);
-        case PdmHeightMM:
-            return qRound(m_size.height() * 25.4 / m_dpi);
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return m_dpi;
-        case PdmNumColors:
-            return 1 << 24;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        }
-        return 0;
-    }
 
 private:
     class Engine final : public QPaintEngine
@@ -101,8 +69,6 @@ private:
         QTransform m_transform;
     };
 
-    QSize m_size;
-    int m_dpi;
     mutable Engine m_engine;
     std::vector<DrawnTextRun> m_runs;
 };

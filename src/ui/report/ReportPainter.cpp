@@ -22,6 +22,8 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include "KvsBlankPaintDevice.h"
+
 namespace {
 
 constexpr double kPointsPerPixel = 72.0 / kReportPixelsPerInch;
@@ -96,48 +98,17 @@ QTextOption prepareReportText(QPainter &painter, const ReportDrawItem &item)
 // The colours a drawing paints with, noted as it paints: its opaque pens' colours (lines, outlines,
 // texts) and its opaque brushes' (fills). Nothing is drawn, so a drawing is gone over in a fraction
 // of the time its pixels take. Pictures in a drawing (raster images) add none of their colours.
-class DrawnColours final : public QPaintDevice
+class DrawnColours final : public KvsBlankPaintDevice
 {
 public:
-    explicit DrawnColours(const QSize &size) : m_size(size) {}
-    DrawnColours(const DrawnColours &) = delete;
-    DrawnColours &operator=(const DrawnColours &) = delete;
-    DrawnColours(DrawnColours &&) = delete;
-    DrawnColours &operator=(DrawnColours &&) = delete;
-    ~DrawnColours() override = default;
+    // As an image's resolution: a picture replays at the same scale on both.
+    explicit DrawnColours(const QSize &size)
+        : KvsBlankPaintDevice(size, QImage(1, 1, QImage::Format_RGB32).logicalDpiX())
+    {
+    }
 
     [[nodiscard]] QPaintEngine *paintEngine() const override { return &m_engine; }
     [[nodiscard]] QList<QRgb> colours() const { return m_engine.colours.values(); }
-
-protected:
-    [[nodiscard]] int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return qRound(m_size.width() * 25.4 / kReportPixelsPerInch);
-        case PdmHeightMM:
-            return qRound(m_size.height() * 25.4 / kReportPixelsPerInch);
-        case PdmNumColors:
-            return 0; // not a palette
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            // As an image's: a picture replays at the same scale on both.
-            return QImage(1, 1, QImage::Format_RGB32).logicalDpiX();
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return qRound(devicePixelRatioFScale());
-        }
-        return QPaintDevice::metric(metric);
-    }
 
 private:
     class Engine final : public QPaintEngine
@@ -212,7 +183,6 @@ private:
         qreal m_opacity = 1.0;
     };
 
-    QSize m_size;
     mutable Engine m_engine;
 };
 
