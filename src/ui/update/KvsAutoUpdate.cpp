@@ -1,4 +1,5 @@
 #include "KvsAutoUpdate.h"
+#include <array>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -169,6 +170,22 @@ TUpdateAvailableDialog::TUpdateAvailableDialog(QWidget *parent)
     click(m_ui->AutoUpdateNoteCheckBox2, &TUpdateAvailableDialog::AutoUpdateNoteCheckBox2Click);
     click(m_ui->R1, &TUpdateAvailableDialog::R1Click);
     click(m_ui->R2, &TUpdateAvailableDialog::R2Click);
+    // A dialog keeps one default button, the last the form marked (the proxy page's): each page
+    // makes its own forward button the default when it is shown, so that Enter presses it. The
+    // download page has none: Enter must not abort a download.
+    const std::array<QPushButton *, 9> pageDefaults{
+        m_ui->AutoUpdateNoteCloseBtn, m_ui->CheckforUpdateBtn, m_ui->UpdateNowBtn,
+        m_ui->NextBtn,                m_ui->NextLicenseBtn,    m_ui->NextFilesBtn,
+        nullptr,                      m_ui->RestartBtn,        m_ui->AcceptBtn};
+    const auto makePageDefault = [pageDefaults](int page) {
+        for (int i = 0; i < int(pageDefaults.size()); ++i) {
+            if (pageDefaults.at(i) != nullptr) {
+                pageDefaults.at(i)->setDefault(i == page);
+            }
+        }
+    };
+    connect(m_ui->cxUpdatePageControl, &QStackedWidget::currentChanged, this, makePageDefault);
+    makePageDefault(m_ui->cxUpdatePageControl->currentIndex());
     connect(m_ui->checklist, &QListWidget::itemChanged, this, &TUpdateAvailableDialog::checklistClickCheck);
     connect(m_ui->ProxyPortNumber, &QLineEdit::textChanged, this,
             &TUpdateAvailableDialog::updateAcceptButton);

@@ -811,6 +811,55 @@ TEST_F(UpdateWizard, NoTwoShownControlsShareAMnemonicOnAnyPage)
     }
 }
 
+// Enter goes where a user's key goes (the focused control, which passes it on to the dialog) and
+// presses the page's forward button: the first-start notice closes, and a whole update runs from
+// Check Now to Restart Now with Enter alone (and Space on the licence box). A wizard whose Enter
+// presses nothing is closed by the guard, which fails the walk instead of hanging it.
+TEST_F(UpdateWizard, EnterPressesEachPagesForwardButtonFromTheFirstStartToTheRestart)
+{
+    FakeServices services;
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    initialize();
+    ASSERT_TRUE(m_dialog->AuFirstTimeStartState());
+    QList<int> enteredOn;
+    const auto pressEnter = [this, &enteredOn] {
+        enteredOn << m_dialog->currentPage();
+        QWidget *focused = m_dialog->focusWidget();
+        QTest::keyClick(focused != nullptr ? focused : m_dialog.get(), Qt::Key_Return);
+    };
+    for (const int page : {1, 2, 3, 5, 7}) {
+        onPage(page, pressEnter);
+    }
+    onPage(4, [this, pressEnter] {
+        control<QCheckBox>("AcceptCheckBox1")->setFocus();
+        QTest::keyClick(control<QCheckBox>("AcceptCheckBox1"), Qt::Key_Space);
+        pressEnter();
+    });
+    bool guardClosed = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, m_dialog.get(), [this, &guardClosed] {
+        guardClosed = true;
+        m_dialog->close();
+    });
+
+    // The notice is the page the wizard starts on: no page change announces it.
+    QTimer::singleShot(0, m_dialog.get(), pressEnter);
+    guard.start(15000);
+    m_dialog->ShowUpdateDialog(QString());
+    EXPECT_FALSE(guardClosed) << "Enter left the first-start notice open";
+    EXPECT_FALSE(m_dialog->AuFirstTimeStartState());
+
+    guardClosed = false;
+    guard.start(15000);
+    m_dialog->ShowUpdateDialog(QString());
+    EXPECT_FALSE(guardClosed) << "Enter stopped on page " << m_dialog->currentPage();
+    guard.stop();
+    EXPECT_EQ(enteredOn, (QList<int>{0, 1, 2, 3, 4, 5, 7}));
+    EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("new program"));
+    EXPECT_EQ(m_restarts, 1);
+}
+
 // The three ways out of the wizard while a transfer runs.
 struct CancelWay
 {
