@@ -1,4 +1,5 @@
 #include "KvsAutoUpdate.h"
+
 #include <array>
 
 #include <QCloseEvent>

@@ -1,5 +1,7 @@
 #include "KvsWebUpdate.h"
 
+#include <optional>
+
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -17,8 +19,6 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <optional>
 
 namespace {
 

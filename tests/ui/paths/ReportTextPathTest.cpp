@@ -13,20 +13,12 @@
 #include "KvsCodepage.h"
 #include "PathsFixture.h"
 #include "ReportOutputUi.h"
+#include "report/ReportTestSupport.h"
 #include "report/ReportTextCheck.h"
 
 namespace {
 
 using testsupport::PrintTo;
-
-class KeptPreview final : public ReportOutputUi
-{
-public:
-    std::vector<ReportPreparedReport> previews;
-    bool askPrinter(QPrinter &, QWidget *) override { return false; }
-    bool askPrinterSetup(QPrinter &, QWidget *) override { return false; }
-    void showPreview(const ReportPreparedReport &report, QWidget *) override { previews.push_back(report); }
-};
 
 // The project file with every line of key set to value.
 QString withKey(QString text, const QString &key, const QString &value)
@@ -121,7 +113,7 @@ protected:
                                                std::initializer_list<bool> onePage)
     {
         const QString file = writeFile(QStringLiteral("report.VLMProj"), projectText);
-        KeptPreview kept;
+        KeptPreviews kept;
         ReportOutputUi *previous = setReportOutputUi(&kept);
         inEditor([&] {
             goToStep(5);

@@ -14,15 +14,6 @@ namespace {
 using pathstest::ProgramTest;
 
 // Keeps each report that the preview would show.
-class KeptPreviews final : public ReportOutputUi
-{
-public:
-    std::vector<ReportPreparedReport> reports;
-    bool askPrinter(QPrinter &, QWidget *) override { return false; }
-    bool askPrinterSetup(QPrinter &, QWidget *) override { return false; }
-    void showPreview(const ReportPreparedReport &report, QWidget *) override { reports.push_back(report); }
-};
-
 // The PNG of the HTML's picture named name on page number (1-based).
 QImage htmlPicture(const QByteArray &html, int number, const QString &name)
 {
@@ -49,8 +40,8 @@ QImage htmlPicture(const QByteArray &html, int number, const QString &name)
 // the RTF and in the HTML both legend boxes keep their series' colours, as the chart draws them.
 TEST_F(ProgramTest, ExportedChartsKeepTheColourOfASeriesWithoutBars)
 {
-    KeptPreviews previews;
-    ReportOutputUi *previous = setReportOutputUi(&previews);
+    KeptPreviews kept;
+    ReportOutputUi *previous = setReportOutputUi(&kept);
     const QString rtf = path(QStringLiteral("report.rtf"));
     const QString html = path(QStringLiteral("report.html"));
     QList<QColor> legendColours;
@@ -72,8 +63,8 @@ TEST_F(ProgramTest, ExportedChartsKeepTheColourOfASeriesWithoutBars)
     services->expectMessage(uitest::kThreeSystemsNotice, KvsMessageAnswer::Ok);
     openWithKeys(uitest::kThreeSystemsProject);
     setReportOutputUi(previous);
-    ASSERT_EQ(previews.reports.size(), 1U);
-    const ReportPreparedReport &report = previews.reports.front();
+    ASSERT_EQ(kept.previews.size(), 1U);
+    const ReportPreparedReport &report = kept.previews.front();
     ASSERT_EQ(report.pages.size(), 12U);
     ASSERT_EQ(legendColours.size(), 2) << "Pump System and Variable Frequency Drive";
 

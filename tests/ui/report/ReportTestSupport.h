@@ -20,8 +20,19 @@
 #include <QSvgGenerator>
 
 #include "ReportEngine.h"
+#include "ReportOutputUi.h"
 #include "ReportPainter.h"
 #include "RtfReader.h"
+
+// The report output of a run without printers: each report the preview would show is kept.
+class KeptPreviews final : public ReportOutputUi
+{
+public:
+    std::vector<ReportPreparedReport> previews;
+    bool askPrinter(QPrinter &, QWidget *) override { return false; }
+    bool askPrinterSetup(QPrinter &, QWidget *) override { return false; }
+    void showPreview(const ReportPreparedReport &report, QWidget *) override { previews.push_back(report); }
+};
 
 // A sample chart: a frame, bars and a caption, all vectors.
 inline void drawSampleChart(QPainter &painter, const QString &caption, const QSize &size)

@@ -271,15 +271,6 @@ TEST(ReportTextLines, TakeThePaintersRectangleOnEveryDevice)
 
 // ---- the report of generated projects, made by the system editor ----
 
-class ReportedValues final : public ReportOutputUi
-{
-public:
-    std::vector<ReportPreparedReport> previews;
-    bool askPrinter(QPrinter &, QWidget *) override { return false; }
-    bool askPrinterSetup(QPrinter &, QWidget *) override { return false; }
-    void showPreview(const ReportPreparedReport &report, QWidget *) override { previews.push_back(report); }
-};
-
 struct VariedCase
 {
     const char *name;
@@ -325,7 +316,7 @@ protected:
     }
 
     QTemporaryDir m_temp;
-    ReportedValues m_ui;
+    KeptPreviews m_ui;
     ReportOutputUi *m_previous = nullptr;
 };
 
