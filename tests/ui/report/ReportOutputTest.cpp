@@ -839,8 +839,9 @@ QStringList hiddenFiles(const QDir &dir)
 }
 
 // An image export killed half-way leaves its hidden pages (and its lock) behind: the next export to
-// that name removes them. The hidden pages of an export that still runs, in another process, stay;
-// that export then ends as it would have. And no export that ends leaves a hidden file.
+// that name removes them. The hidden pages of an export that still runs, in another process, stay
+// (the killed export, started while that one ran, kept them as well); that export then ends as it
+// would have. And no export that ends leaves a hidden file.
 TEST_F(ReportOutput, NextImageExportRemovesWhatAKilledOneLeftAndSparesARunningOne)
 {
     if (qEnvironmentVariableIsSet(kExportChild)) {
@@ -849,26 +850,13 @@ TEST_F(ReportOutput, NextImageExportRemovesWhatAKilledOneLeftAndSparesARunningOn
     }
     const QString file = path(QStringLiteral("r.jpg"));
     const QDir dir(m_dir.path());
-    QStringList killedFiles;
-    {
-        ExportChild killed(file);
-        ASSERT_TRUE(killed.waitForThreePages()) << killed.output();
-        killedFiles = hiddenFiles(dir);
-        killed.kill();
-    }
-    // Three pages and the lock.
-    ASSERT_EQ(killedFiles.size(), 4) << killedFiles.join(u' ').toStdString();
-    ASSERT_EQ(hiddenFiles(dir), killedFiles) << "a kill leaves them";
-
     ExportChild running(file);
     ASSERT_TRUE(running.waitForThreePages()) << running.output();
-    QStringList runningFiles = hiddenFiles(dir);
-    for (const QString &killedFile : std::as_const(killedFiles)) {
-        runningFiles.removeOne(killedFile);
-    }
-    ASSERT_EQ(runningFiles.size(), 4) << hiddenFiles(dir).join(u' ').toStdString();
+    // Three pages and the lock.
+    const QStringList runningFiles = hiddenFiles(dir);
+    ASSERT_EQ(runningFiles.size(), 4) << runningFiles.join(u' ').toStdString();
     // A long export: its lock as old as an hour.
-    for (const QString &runningFile : std::as_const(runningFiles)) {
+    for (const QString &runningFile : runningFiles) {
         if (runningFile.endsWith(u".lock")) {
             QFile lock(dir.filePath(runningFile));
             ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
@@ -876,6 +864,19 @@ TEST_F(ReportOutput, NextImageExportRemovesWhatAKilledOneLeftAndSparesARunningOn
                                          QFileDevice::FileModificationTime));
         }
     }
+
+    QStringList killedFiles;
+    {
+        ExportChild killed(file);
+        ASSERT_TRUE(killed.waitForThreePages()) << killed.output();
+        killedFiles = hiddenFiles(dir);
+        killed.kill();
+    }
+    for (const QString &runningFile : runningFiles) {
+        ASSERT_TRUE(killedFiles.removeOne(runningFile)) << runningFile.toStdString();
+    }
+    ASSERT_EQ(killedFiles.size(), 4) << killedFiles.join(u' ').toStdString();
+    ASSERT_EQ(hiddenFiles(dir).size(), 8) << "a kill leaves them";
 
     QStringList written;
     ASSERT_TRUE(writeReportImages(sampleReport(), file, ReportImageFormat::Jpeg, 50, &written));
