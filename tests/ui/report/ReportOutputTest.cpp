@@ -1,6 +1,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include <QApplication>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QLockFile>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -887,6 +889,103 @@ TEST_F(ReportOutput, NextImageExportRemovesWhatAKilledOneLeftAndSparesARunningOn
     EXPECT_TRUE(running.goOnToTheEnd()) << running.output();
     EXPECT_EQ(hiddenFiles(dir).join(u' ').toStdString(), "");
     EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden).size(), 10);
+}
+
+// What an earlier export to the same name left beside its hidden pages.
+enum class EarlierExport {
+    EndedNamingThisProcess, // a lock as QLockFile writes it, naming this process, its name and host
+    EndedWithEmptyLock,
+    OlderVersionRunning, // its lock held by a QLockFile of this process
+    RunningHere,         // an export of this process, half-way when the next one starts
+};
+
+// Whether the run that wrote a lock has ended is told by the lock alone, never by the process id
+// the lock names: in a container every run may be pid 1, and the next run there has the same pid,
+// name and host as the ended one. Exports of this process or of an older version that still run
+// keep their files.
+TEST_F(ReportOutput, NextImageExportTellsAnEndedExportFromARunningOneByItsLockAlone)
+{
+    struct Case
+    {
+        const char *name;
+        EarlierExport earlier;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"ended, its lock naming this process", EarlierExport::EndedNamingThisProcess, true},
+        {"ended, its lock empty", EarlierExport::EndedWithEmptyLock, true},
+        {"an older version's export that runs", EarlierExport::OlderVersionRunning, false},
+        {"an export of this process that runs", EarlierExport::RunningHere, false},
+    };
+    const ReportPreparedReport report = sampleReport();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QDir dir(folder.path());
+        const QString file = dir.filePath(QStringLiteral("r.jpg"));
+        QStringList earlierFiles;
+        const auto nextExport = [&] {
+            ASSERT_EQ(earlierFiles.size(), 3) << earlierFiles.join(u' ').toStdString();
+            QStringList written;
+            ASSERT_TRUE(writeReportImages(report, file, ReportImageFormat::Jpeg, 20, &written));
+            EXPECT_EQ(written.size(), 10);
+            const QStringList left = hiddenFiles(dir);
+            for (const QString &earlierFile : std::as_const(earlierFiles)) {
+                EXPECT_EQ(left.contains(earlierFile), !c.removed) << earlierFile.toStdString();
+            }
+        };
+
+        if (c.earlier == EarlierExport::RunningHere) {
+            bool nextRan = false;
+            EXPECT_TRUE(writeReportImages(report, file, ReportImageFormat::Jpeg, 20, nullptr, nullptr,
+                                          [&](ReportStage, int page, int) {
+                                              if (page == 3 && !nextRan) {
+                                                  nextRan = true;
+                                                  earlierFiles = hiddenFiles(dir);
+                                                  nextExport();
+                                              }
+                                              return true;
+                                          }));
+            EXPECT_TRUE(nextRan);
+            EXPECT_EQ(hiddenFiles(dir).join(u' ').toStdString(), "");
+            continue;
+        }
+
+        const QString token = QStringLiteral("0123456789abcdef");
+        const QString lockPath = dir.filePath(QStringLiteral(".r.jpg.%1.lock").arg(token));
+        std::optional<QLockFile> older;
+        if (c.earlier == EarlierExport::OlderVersionRunning) {
+            older.emplace(lockPath);
+            ASSERT_TRUE(older->tryLock(0));
+        } else {
+            QByteArray content;
+            if (c.earlier == EarlierExport::EndedNamingThisProcess) {
+                // What QLockFile writes for this process: its pid first.
+                QLockFile probe(dir.filePath(QStringLiteral("probe.lock")));
+                ASSERT_TRUE(probe.tryLock(0));
+                QFile written(probe.fileName());
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                content = written.readAll();
+                probe.unlock();
+                ASSERT_TRUE(content.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'))
+                    << content.toStdString();
+            }
+            QFile lock(lockPath);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            ASSERT_EQ(lock.write(content), content.size());
+        }
+        earlierFiles << QFileInfo(lockPath).fileName();
+        for (int page = 1; page <= 2; ++page) {
+            const QString part = u'.' + QFileInfo(reportImagePageFileName(file, page)).fileName() + u'.' +
+                                 token + QStringLiteral(".part");
+            QFile scratch(dir.filePath(part));
+            ASSERT_TRUE(scratch.open(QIODevice::WriteOnly));
+            ASSERT_EQ(scratch.write("half a page"), 11);
+            earlierFiles << part;
+        }
+        nextExport();
+    }
 }
 
 // The pictures of RTF and HTML keep a drawing's own colours: the chart's fills and frame come out
