@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include <QBuffer>
@@ -10,11 +11,19 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#ifdef Q_OS_WIN
+#include <QLockFile>
+#endif
 
 #include <gif_lib.h>
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "KvsSaveFile.h"
 #include "ReportPainter.h"
@@ -250,6 +259,107 @@ QByteArray encodeGif(const QImage &source)
 
 namespace {
 
+// A run's hold on its lock file. The system lets go of it when the run's process ends, however it
+// ends, so a lock file that can be taken belongs to a run that has ended -- whatever process id
+// the lock file names: ids come round again, and where every program starts as pid 1 (a container,
+// a sandbox) the next run has the id, the name and the host of the ended one.
+class RunLock
+{
+public:
+    RunLock() = default;
+    ~RunLock() { release(); }
+    RunLock(const RunLock &) = delete;
+    RunLock &operator=(const RunLock &) = delete;
+    RunLock(RunLock &&) = delete;
+    RunLock &operator=(RunLock &&) = delete;
+
+    // Makes the lock file and holds it. False when another run's clean-up took the new file before
+    // it was held (it removes it): the caller tries another name. True also when the folder takes
+    // no file: the run then goes on without a lock.
+    [[nodiscard]] bool create(const QString &fileName)
+    {
+#ifdef Q_OS_WIN
+        // Held through the file's own handle, which the system closes with the process.
+        m_lock.emplace(fileName);
+        m_lock->setStaleLockTime(0);
+        (void)m_lock->tryLock(0);
+        return true;
+#else
+        const QByteArray name = QFile::encodeName(fileName);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            return true;
+        }
+        // A file system without these locks leaves the file unheld: no clean-up can take it either.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            return false;
+        }
+        // Taken and removed by a clean-up before the hold was on, the file has gone from its name.
+        struct stat held = {};
+        struct stat named = {};
+        if (::fstat(fd, &held) != 0 || ::stat(name.constData(), &named) != 0 || held.st_dev != named.st_dev ||
+            held.st_ino != named.st_ino) {
+            ::close(fd);
+            return false;
+        }
+        m_fd = fd;
+        m_name = name;
+        return true;
+#endif
+    }
+
+    // Holds the existing lock file when the run that made it has ended. A lock of a run that goes on
+    // (in this process or another, of this version or an older one) stays as it is.
+    [[nodiscard]] bool takeEnded(const QString &fileName)
+    {
+#ifdef Q_OS_WIN
+        m_lock.emplace(fileName);
+        m_lock->setStaleLockTime(0);
+        return m_lock->tryLock(0);
+#else
+        // Older versions held their lock files the same way (through QLockFile), so their runs
+        // are told apart alike; what such a file says of its owner plays no part.
+        const QByteArray name = QFile::encodeName(fileName);
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        m_fd = fd;
+        m_name = name;
+        return true;
+#endif
+    }
+
+    // Removes the lock file, then lets go of it.
+    void release()
+    {
+#ifdef Q_OS_WIN
+        if (m_lock) {
+            m_lock->unlock();
+        }
+#else
+        if (m_fd >= 0) {
+            (void)::unlink(m_name.constData());
+            ::close(m_fd);
+            m_fd = -1;
+        }
+#endif
+    }
+
+private:
+#ifdef Q_OS_WIN
+    std::optional<QLockFile> m_lock;
+#else
+    int m_fd = -1;
+    QByteArray m_name;
+#endif
+};
+
 // The page files of one image export. Each page is written in full to a hidden file of its own
 // beside its target; only when every page is there do they take their names, so that a failed or
 // stopped export leaves no page behind and every file of an earlier export as it was.
@@ -257,21 +367,23 @@ namespace {
 // A run that does not end in order (killed, crashed, its session logged out) cannot remove its
 // hidden files. So each run draws a token that its hidden files carry in their names, and holds a
 // lock file of that token beside them while it lasts; the next export to the same name removes the
-// files of every token whose lock no living process holds any more. The lock goes stale only with
-// its owner, never by its age: a long export of another process keeps its files.
+// files of every token whose lock no running process holds any more. The lock ends only with its
+// owner, never by its age: a long export of another process keeps its files.
 class ReportPageFiles
 {
 public:
     explicit ReportPageFiles(const QString &path)
-        : m_token(QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), kTokenLength, 16,
-                                           QLatin1Char('0'))),
-          m_lock(lockName(path, m_token))
     {
         removeEndedRuns(path);
-        m_lock.setStaleLockTime(0);
         // Without its lock (a folder that takes no file) the run still goes on: its pages then
         // fail with the system's own reason, and no other run ever touches files of its token.
-        (void)m_lock.tryLock(0);
+        for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+            m_token = QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), kTokenLength, 16,
+                                               QLatin1Char('0'));
+            if (m_lock.create(lockName(path, m_token))) {
+                break;
+            }
+        }
     }
     ~ReportPageFiles()
     {
@@ -331,6 +443,7 @@ public:
 
 private:
     static constexpr int kTokenLength = 16; // hexadecimal digits of 64 random bits
+    static constexpr int kLockAttempts = 8; // each lost only to a clean-up at that very moment
 
     // ".NAME.TOKEN.lock" beside the first page.
     static QString lockName(const QString &path, const QString &token)
@@ -360,11 +473,8 @@ private:
                 continue;
             }
             const QString token = entry.mid(lockPrefix.size(), kTokenLength);
-            QLockFile ended(dir.filePath(entry)); // the lock file goes when this pass ends
-            ended.setStaleLockTime(0);
-            // Taken only when its owner is gone; a running export (here or in another process),
-            // or a lock of another machine, keeps it.
-            if (!ended.tryLock(0)) {
+            RunLock ended; // the lock file goes when this pass ends
+            if (!ended.takeEnded(dir.filePath(entry))) {
                 continue;
             }
             const QString mark = u'.' + token + QStringLiteral(".part");
@@ -382,7 +492,7 @@ private:
         QString target;
     };
     QString m_token;
-    QLockFile m_lock; // released after the files are gone
+    RunLock m_lock; // released after the files are gone
     std::vector<Part> m_parts;
 };
 

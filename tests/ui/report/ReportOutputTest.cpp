@@ -1,6 +1,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include <QApplication>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QLockFile>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -839,8 +841,9 @@ QStringList hiddenFiles(const QDir &dir)
 }
 
 // An image export killed half-way leaves its hidden pages (and its lock) behind: the next export to
-// that name removes them. The hidden pages of an export that still runs, in another process, stay;
-// that export then ends as it would have. And no export that ends leaves a hidden file.
+// that name removes them. The hidden pages of an export that still runs, in another process, stay
+// (the killed export, started while that one ran, kept them as well); that export then ends as it
+// would have. And no export that ends leaves a hidden file.
 TEST_F(ReportOutput, NextImageExportRemovesWhatAKilledOneLeftAndSparesARunningOne)
 {
     if (qEnvironmentVariableIsSet(kExportChild)) {
@@ -849,26 +852,13 @@ TEST_F(ReportOutput, NextImageExportRemovesWhatAKilledOneLeftAndSparesARunningOn
     }
     const QString file = path(QStringLiteral("r.jpg"));
     const QDir dir(m_dir.path());
-    QStringList killedFiles;
-    {
-        ExportChild killed(file);
-        ASSERT_TRUE(killed.waitForThreePages()) << killed.output();
-        killedFiles = hiddenFiles(dir);
-        killed.kill();
-    }
-    // Three pages and the lock.
-    ASSERT_EQ(killedFiles.size(), 4) << killedFiles.join(u' ').toStdString();
-    ASSERT_EQ(hiddenFiles(dir), killedFiles) << "a kill leaves them";
-
     ExportChild running(file);
     ASSERT_TRUE(running.waitForThreePages()) << running.output();
-    QStringList runningFiles = hiddenFiles(dir);
-    for (const QString &killedFile : std::as_const(killedFiles)) {
-        runningFiles.removeOne(killedFile);
-    }
-    ASSERT_EQ(runningFiles.size(), 4) << hiddenFiles(dir).join(u' ').toStdString();
+    // Three pages and the lock.
+    const QStringList runningFiles = hiddenFiles(dir);
+    ASSERT_EQ(runningFiles.size(), 4) << runningFiles.join(u' ').toStdString();
     // A long export: its lock as old as an hour.
-    for (const QString &runningFile : std::as_const(runningFiles)) {
+    for (const QString &runningFile : runningFiles) {
         if (runningFile.endsWith(u".lock")) {
             QFile lock(dir.filePath(runningFile));
             ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
@@ -876,6 +866,19 @@ TEST_F(ReportOutput, NextImageExportRemovesWhatAKilledOneLeftAndSparesARunningOn
                                          QFileDevice::FileModificationTime));
         }
     }
+
+    QStringList killedFiles;
+    {
+        ExportChild killed(file);
+        ASSERT_TRUE(killed.waitForThreePages()) << killed.output();
+        killedFiles = hiddenFiles(dir);
+        killed.kill();
+    }
+    for (const QString &runningFile : runningFiles) {
+        ASSERT_TRUE(killedFiles.removeOne(runningFile)) << runningFile.toStdString();
+    }
+    ASSERT_EQ(killedFiles.size(), 4) << killedFiles.join(u' ').toStdString();
+    ASSERT_EQ(hiddenFiles(dir).size(), 8) << "a kill leaves them";
 
     QStringList written;
     ASSERT_TRUE(writeReportImages(sampleReport(), file, ReportImageFormat::Jpeg, 50, &written));
@@ -886,6 +889,103 @@ TEST_F(ReportOutput, NextImageExportRemovesWhatAKilledOneLeftAndSparesARunningOn
     EXPECT_TRUE(running.goOnToTheEnd()) << running.output();
     EXPECT_EQ(hiddenFiles(dir).join(u' ').toStdString(), "");
     EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden).size(), 10);
+}
+
+// What an earlier export to the same name left beside its hidden pages.
+enum class EarlierExport {
+    EndedNamingThisProcess, // a lock as QLockFile writes it, naming this process, its name and host
+    EndedWithEmptyLock,
+    OlderVersionRunning, // its lock held by a QLockFile of this process
+    RunningHere,         // an export of this process, half-way when the next one starts
+};
+
+// Whether the run that wrote a lock has ended is told by the lock alone, never by the process id
+// the lock names: in a container every run may be pid 1, and the next run there has the same pid,
+// name and host as the ended one. Exports of this process or of an older version that still run
+// keep their files.
+TEST_F(ReportOutput, NextImageExportTellsAnEndedExportFromARunningOneByItsLockAlone)
+{
+    struct Case
+    {
+        const char *name;
+        EarlierExport earlier;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"ended, its lock naming this process", EarlierExport::EndedNamingThisProcess, true},
+        {"ended, its lock empty", EarlierExport::EndedWithEmptyLock, true},
+        {"an older version's export that runs", EarlierExport::OlderVersionRunning, false},
+        {"an export of this process that runs", EarlierExport::RunningHere, false},
+    };
+    const ReportPreparedReport report = sampleReport();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QDir dir(folder.path());
+        const QString file = dir.filePath(QStringLiteral("r.jpg"));
+        QStringList earlierFiles;
+        const auto nextExport = [&] {
+            ASSERT_EQ(earlierFiles.size(), 3) << earlierFiles.join(u' ').toStdString();
+            QStringList written;
+            ASSERT_TRUE(writeReportImages(report, file, ReportImageFormat::Jpeg, 20, &written));
+            EXPECT_EQ(written.size(), 10);
+            const QStringList left = hiddenFiles(dir);
+            for (const QString &earlierFile : std::as_const(earlierFiles)) {
+                EXPECT_EQ(left.contains(earlierFile), !c.removed) << earlierFile.toStdString();
+            }
+        };
+
+        if (c.earlier == EarlierExport::RunningHere) {
+            bool nextRan = false;
+            EXPECT_TRUE(writeReportImages(report, file, ReportImageFormat::Jpeg, 20, nullptr, nullptr,
+                                          [&](ReportStage, int page, int) {
+                                              if (page == 3 && !nextRan) {
+                                                  nextRan = true;
+                                                  earlierFiles = hiddenFiles(dir);
+                                                  nextExport();
+                                              }
+                                              return true;
+                                          }));
+            EXPECT_TRUE(nextRan);
+            EXPECT_EQ(hiddenFiles(dir).join(u' ').toStdString(), "");
+            continue;
+        }
+
+        const QString token = QStringLiteral("0123456789abcdef");
+        const QString lockPath = dir.filePath(QStringLiteral(".r.jpg.%1.lock").arg(token));
+        std::optional<QLockFile> older;
+        if (c.earlier == EarlierExport::OlderVersionRunning) {
+            older.emplace(lockPath);
+            ASSERT_TRUE(older->tryLock(0));
+        } else {
+            QByteArray content;
+            if (c.earlier == EarlierExport::EndedNamingThisProcess) {
+                // What QLockFile writes for this process: its pid first.
+                QLockFile probe(dir.filePath(QStringLiteral("probe.lock")));
+                ASSERT_TRUE(probe.tryLock(0));
+                QFile written(probe.fileName());
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                content = written.readAll();
+                probe.unlock();
+                ASSERT_TRUE(content.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'))
+                    << content.toStdString();
+            }
+            QFile lock(lockPath);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            ASSERT_EQ(lock.write(content), content.size());
+        }
+        earlierFiles << QFileInfo(lockPath).fileName();
+        for (int page = 1; page <= 2; ++page) {
+            const QString part = u'.' + QFileInfo(reportImagePageFileName(file, page)).fileName() + u'.' +
+                                 token + QStringLiteral(".part");
+            QFile scratch(dir.filePath(part));
+            ASSERT_TRUE(scratch.open(QIODevice::WriteOnly));
+            ASSERT_EQ(scratch.write("half a page"), 11);
+            earlierFiles << part;
+        }
+        nextExport();
+    }
 }
 
 // The pictures of RTF and HTML keep a drawing's own colours: the chart's fills and frame come out
