@@ -761,6 +761,65 @@ TEST_F(UpdateWizard, ProxyPageTakesAPortAndKeepsThePasswordOutOfTheSettings)
     EXPECT_EQ(proxy.targets.size(), seen);
 }
 
+// A proxy login corrected on the proxy page (the same proxy and port) is the one the next check
+// gives: the proxy refused the mistyped login and takes the corrected one.
+TEST_F(UpdateWizard, TheNextCheckGivesTheProxyTheCorrectedLogin)
+{
+    struct Row
+    {
+        const char *name;
+        const char *typedUser;
+        const char *typedPassword;
+    };
+    const Row rows[] = {
+        {"UserName", "pual", "pw!"},
+        {"Password", "paul", "pw?"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        FakeServices services;
+        RecordingProxy proxy("paul:pw!");
+        publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+        initialize();
+        pastTheFirstStart();
+        const auto useProxy = [&](const QString &user, const QString &password) {
+            click("ProxyBtn");
+            control<QCheckBox>("UseProxy")->setChecked(true);
+            control<QLineEdit>("ProxyAddress")->setText(QStringLiteral("127.0.0.1"));
+            control<QLineEdit>("ProxyPortNumber")->setText(QString::number(proxy.port()));
+            control<QLineEdit>("ProxyUsername")->setText(user);
+            control<QLineEdit>("ProxyPassword")->setText(password);
+            click("AcceptBtn");
+        };
+        QTimer::singleShot(0, m_dialog.get(), [&] {
+            useProxy(QString::fromLatin1(row.typedUser), QString::fromLatin1(row.typedPassword));
+            services.expectMessage(abortedText(QStringLiteral("Automatic Update Error Code: #255")),
+                                   KvsMessageAnswer::Ok);
+            click("CheckforUpdateBtn");
+        });
+        m_dialog->ShowUpdateDialog(QString());
+        const QByteArray typed =
+            "Basic " + QByteArray(row.typedUser).append(':').append(row.typedPassword).toBase64();
+        EXPECT_TRUE(proxy.credentials.contains(typed));
+        const qsizetype refused = proxy.credentials.size();
+
+        bool found = false;
+        QTimer::singleShot(0, m_dialog.get(), [&] {
+            useProxy(QStringLiteral("paul"), QStringLiteral("pw!"));
+            click("CheckforUpdateBtn");
+            found = m_dialog->currentPage() == 2;
+            m_dialog->close();
+        });
+        m_dialog->ShowUpdateDialog(QString());
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(proxy.credentials.mid(refused).contains("Basic " + QByteArray("paul:pw!").toBase64()))
+            << "the proxy saw only the mistyped login";
+        EXPECT_FALSE(proxy.credentials.mid(refused).contains(typed));
+    }
+}
+
 TEST_F(UpdateWizard, ProxySettingsFromTheProgramSetupCloseTheDialogAndCancelDropsTyping)
 {
     FakeServices services;
