@@ -1071,6 +1071,120 @@ TEST_F(UpdateWizard, ASecondCheckNowAfterTheTakeOverSendsNoRequest)
     EXPECT_FALSE(m_dialog->WebUpdate1().isRunning());
 }
 
+// The user changes the proxy while a check waits on the service: from the wizard's own page
+// during Check Now, or from the program setup during the start-up check. A change ends the
+// waiting check quietly (it would otherwise hang on the connection it was made on until the
+// transfer time-out, and then fail) and checks again through the new connection; the same
+// settings accepted again leave the waiting check alone.
+TEST_F(UpdateWizard, AProxyChangedWhileACheckWaitsChecksAgainThroughTheNewConnection)
+{
+    enum class Via { Direct, FirstProxy, SecondProxy };
+    struct Change
+    {
+        const char *name;
+        Via before;
+        Via after;
+    };
+    const Change changes[] = {
+        {"NoneToOne", Via::Direct, Via::FirstProxy},
+        {"OneToNone", Via::FirstProxy, Via::Direct},
+        {"OneToAnother", Via::FirstProxy, Via::SecondProxy},
+        {"TheSameAgain", Via::FirstProxy, Via::FirstProxy},
+    };
+    for (const bool atStartup : {false, true}) {
+        for (const Change &change : changes) {
+            SCOPED_TRACE(std::string(atStartup ? "StartupCheck/" : "CheckNow/") + change.name);
+            TearDown();
+            SetUp();
+            FakeServices services; // fails on any message: the ended check reports nothing
+            RecordingProxy first;
+            RecordingProxy second;
+            const auto proxyPort = [&](Via via) {
+                return via == Via::SecondProxy ? second.port() : first.port();
+            };
+            publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+            const QByteArray info = readAll(m_feed.filePath(QStringLiteral("update.json")));
+            m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::held());
+            TReg reg;
+            reg.SetPath(TUpdateAvailableDialog::kSetupRegistryPath);
+            const QString section = QStringLiteral("AutomaticUpdate\\ProxySettings");
+            reg.WriteBoolean(section, QStringLiteral("USE"), change.before != Via::Direct);
+            reg.WriteString(section, QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
+            reg.WriteInteger(section, QStringLiteral("PORT"), proxyPort(change.before), 1, 65535);
+            initialize();
+            m_dialog->SetAUU_CheckForUpdateFlag(atStartup);
+            pastTheFirstStart();
+            // A check still waiting on the first connection ends here, with an error.
+            m_dialog->WebUpdate1().setTransferTimeoutMs(3000);
+
+            // The proxy page filled in as the user does, and accepted.
+            const auto typeAndAccept = [this, &change, &proxyPort] {
+                EXPECT_EQ(m_dialog->currentPage(), 8);
+                control<QCheckBox>("UseProxy")->setChecked(change.after != Via::Direct);
+                if (change.after != Via::Direct) {
+                    control<QLineEdit>("ProxyAddress")->setText(QStringLiteral("127.0.0.1"));
+                    control<QLineEdit>("ProxyPortNumber")->setText(QString::number(proxyPort(change.after)));
+                }
+                click("AcceptBtn");
+            };
+            qsizetype firstSeen = -1;
+            qsizetype secondSeen = -1;
+            m_server.onRequest = [&](const QString &path) {
+                if (path != QStringLiteral("/update.json") || m_server.requests.count(path) != 1) {
+                    return;
+                }
+                m_server.setRoute(path, {200, info, {}});
+                QTimer::singleShot(0, m_dialog.get(), [&] {
+                    firstSeen = first.targets.size();
+                    secondSeen = second.targets.size();
+                    if (atStartup) {
+                        QTimer::singleShot(0, m_dialog.get(), typeAndAccept);
+                        m_dialog->ShowProxySettingDialog();
+                    } else {
+                        click("ProxyBtn");
+                        typeAndAccept();
+                        EXPECT_EQ(m_dialog->currentPage(), 1);
+                    }
+                    if (change.after == change.before) {
+                        // Nothing changed: the check still waits, and the service answers it.
+                        m_server.answerHeld(QStringLiteral("/update.json"), {200, info, {}});
+                    }
+                });
+            };
+            bool found = false;
+            if (atStartup) {
+                found = checkAtStart();
+            } else {
+                // Help > Check for Update, Check Now.
+                QTimer::singleShot(0, m_dialog.get(), [&] {
+                    click("CheckforUpdateBtn");
+                    found = m_dialog->currentPage() == 2 && control<QLabel>("lblUpdateLabelStatus")->text() ==
+                                                                QStringLiteral("Update Available");
+                    m_dialog->close();
+                });
+                m_dialog->ShowUpdateDialog(QString());
+            }
+            m_server.onRequest = nullptr;
+
+            EXPECT_TRUE(found);
+            EXPECT_FALSE(m_dialog->WebUpdate1().isRunning());
+            // The first request went the way the settings said.
+            EXPECT_EQ(firstSeen, change.before == Via::FirstProxy ? 1 : 0);
+            EXPECT_EQ(secondSeen, 0);
+            const bool again = change.after != change.before;
+            QStringList expected(again ? 2 : 1, QStringLiteral("/update.json"));
+            expected << QStringLiteral("/update.json.sig");
+            EXPECT_EQ(m_server.requests, expected);
+            // Only the proxy now set saw what followed.
+            EXPECT_EQ(first.targets.size() > firstSeen, change.after == Via::FirstProxy);
+            EXPECT_EQ(second.targets.size() > secondSeen, change.after == Via::SecondProxy);
+            const QByteArray cancelled =
+                "check cancelled: " + m_server.url(QStringLiteral("/update.json")).toUtf8();
+            EXPECT_EQ(updateLog().contains(cancelled), again) << updateLog().toStdString();
+        }
+    }
+}
+
 // The deadline of the start-up check that the program itself makes, however slowly the service
 // answers: the wizard as the program's start creates it, nothing set by the test. (The give-up at
 // a deadline is shown above with a short one; this one is too long to wait for.)
