@@ -1926,7 +1926,9 @@ private:
 
 // The update's restart, in the program's own event loop (where quitting would close the main
 // window, whose close asks the save question): the user is asked once, and then either this
-// program ends and the new version starts, or (Cancel) this one goes on and nothing starts.
+// program ends and the new version starts, or this one goes on and nothing new runs: after Cancel,
+// and when the new version fails to start (which the user is told, the new files staying in place
+// for the next start).
 TEST_F(UpdateFromTheMainWindow, TheRestartAsksOnceAndEitherEndsThisProgramOrStartsNothing)
 {
     // How the event loop ended: by the restart (0), by the test once the wizard had closed with
@@ -1937,14 +1939,22 @@ TEST_F(UpdateFromTheMainWindow, TheRestartAsksOnceAndEitherEndsThisProgramOrStar
     {
         const char *name;
         KvsMessageAnswer answer;
+        bool startWorks; // what starting the new version gives
         QStringList messages;
-        bool restarts;
+        int starts; // how often the new version was started
+        bool ends;  // this program ends
     };
     const QString question = QStringLiteral("Save active project?");
     const Row rows[] = {
-        {"Yes", KvsMessageAnswer::Yes, {question, QStringLiteral("Project Saved.")}, true},
-        {"No", KvsMessageAnswer::No, {question}, true},
-        {"Cancel", KvsMessageAnswer::Cancel, {question}, false},
+        {"Yes", KvsMessageAnswer::Yes, true, {question, QStringLiteral("Project Saved.")}, 1, true},
+        {"No", KvsMessageAnswer::No, true, {question}, 1, true},
+        {"Cancel", KvsMessageAnswer::Cancel, true, {question}, 0, false},
+        {"NewVersionDoesNotStart",
+         KvsMessageAnswer::No,
+         false,
+         {question, abortedText(QStringLiteral("Spawning Error #9"))},
+         1,
+         false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -1957,7 +1967,7 @@ TEST_F(UpdateFromTheMainWindow, TheRestartAsksOnceAndEitherEndsThisProgramOrStar
             ++starts;
             folderKeptAtTheStart = uitest::stored(QStringLiteral("PROGRAM"), QStringLiteral("PROJECTPATH"));
             programAtTheStart = readAll(m_program.filePath(QStringLiteral("vlm")));
-            return true;
+            return row.startWorks;
         });
         publish({{QStringLiteral("vlm"), "new program", {}, {}}});
         initialize();
@@ -1983,22 +1993,25 @@ TEST_F(UpdateFromTheMainWindow, TheRestartAsksOnceAndEitherEndsThisProgramOrStar
                 click("UpdateNowBtn");
             });
             Form1->CheckUpdateButton9Click();
-            if (starts == 0) {
-                QCoreApplication::exit(kStillRunning);
+            if (starts == 0 || !row.startWorks) {
+                // Queued behind what ends the loop already: an exit the update asked for wins.
+                QTimer::singleShot(0, &run, [] { QCoreApplication::exit(kStillRunning); });
             }
         });
         QTimer::singleShot(30000, &run, [] { QCoreApplication::exit(kBothRunning); });
         const int ended = QApplication::exec();
 
-        EXPECT_EQ(ended, row.restarts ? 0 : kStillRunning);
-        EXPECT_EQ(starts, row.restarts ? 1 : 0);
+        EXPECT_EQ(ended, row.ends ? 0 : kStillRunning);
+        EXPECT_EQ(starts, row.starts);
         EXPECT_EQ(answers.messages, row.messages);
-        if (row.restarts) {
+        if (row.ends) {
             // What the main window's close keeps was kept before the new version started.
             EXPECT_EQ(folderKeptAtTheStart, QDir::cleanPath(m_projects.path()));
             EXPECT_EQ(programAtTheStart, QByteArray("new program"));
         } else {
-            EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
+            // Installed only once the user let the restart go on.
+            EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))),
+                      row.starts > 0 ? QByteArray("new program") : QByteArray("old program"));
             EXPECT_TRUE(ProjectModified);
         }
     }
