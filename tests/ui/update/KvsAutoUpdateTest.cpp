@@ -1288,6 +1288,38 @@ TEST_F(UpdateWizard, CancelDuringADownloadInstallsNothingAndSaysNothingMore)
     }
 }
 
+// Enter on the download page, where the user's key goes, while a file downloads: the page has no
+// default button, so nothing is aborted, no question is asked, and the update runs to its end.
+TEST_F(UpdateWizard, EnterOnTheDownloadPageAbortsNothing)
+{
+    FakeServices services; // fails on any message: the abort question included
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    m_server.setRoute(QStringLiteral("/files/vlm"), TestHttpsServer::Route::held());
+    initialize();
+    m_dialog->WebUpdate1().setTransferTimeoutMs(5000);
+    bool pressed = false;
+    m_server.onRequest = [&](const QString &path) {
+        if (path != QStringLiteral("/files/vlm")) {
+            return;
+        }
+        QTimer::singleShot(0, m_dialog.get(), [&] {
+            EXPECT_EQ(m_dialog->currentPage(), 6);
+            QWidget *focused = m_dialog->focusWidget();
+            QTest::keyClick(focused != nullptr ? focused : m_dialog.get(), Qt::Key_Return);
+            pressed = true;
+            EXPECT_TRUE(m_dialog->WebUpdate1().isRunning());
+            EXPECT_EQ(m_dialog->currentPage(), 6);
+            m_server.answerHeld(QStringLiteral("/files/vlm"), {200, "new program", {}});
+        });
+    };
+    walkToTheEnd();
+    runUpdate();
+    m_server.onRequest = nullptr;
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("new program"));
+    EXPECT_EQ(m_restarts, 1);
+}
+
 // The logins a server was offered ("user:password", each once, in order), decoded from Basic;
 // only for requests whose path starts with under.
 std::string offeredLogins(const TestHttpsServer &server, const QString &under = QStringLiteral("/"))
