@@ -1,6 +1,7 @@
 #include "KvsWebUpdate.h"
 
 #include <optional>
+#include <utility>
 
 #include <QAuthenticator>
 #include <QCoreApplication>
@@ -195,7 +196,11 @@ void TKvsWebUpdate::setProxy(const QString &address, int port, const QString &us
     m_proxyPort = port;
     m_proxyUsername = username;
     m_proxyPassword = password;
-    applyProxy();
+    if (isRunning() && m_checkOperation == m_operation) {
+        checkAgain();
+    } else {
+        applyProxy();
+    }
 }
 
 void TKvsWebUpdate::log(const QString &line) const
@@ -488,20 +493,40 @@ void TKvsWebUpdate::startNewVersionCheck(int deadlineMs, std::function<void(bool
         finished(false);
         return;
     }
-    m_checkOperation = operation;
     if (deadlineMs > 0) {
         m_checkDeadline.start(deadlineMs);
     } else {
         m_checkDeadline.stop();
     }
-    m_info = {};
-    startFetchInfo([this, operation, finished = std::move(finished)](int result) {
-        finishCheck(operation, result, finished);
-    });
+    runCheck(operation, std::make_shared<CheckAnswer>(std::move(finished)));
 }
 
-void TKvsWebUpdate::finishCheck(quint64 operation, int result,
-                                const std::function<void(bool found)> &finished)
+void TKvsWebUpdate::runCheck(quint64 operation, const std::shared_ptr<CheckAnswer> &answer)
+{
+    m_checkOperation = operation;
+    m_checkAnswer = answer;
+    m_info = {};
+    startFetchInfo([this, operation, answer](int result) { finishCheck(operation, result, answer); });
+}
+
+void TKvsWebUpdate::checkAgain()
+{
+    // The waiting transfer runs on a connection made with the old settings; clearing the
+    // connections under it would leave it hanging until the transfer time-out, and then failing.
+    // It ends first, as cancelled: the new number tells its handlers that it no longer counts,
+    // and the answer it owed moves to the new check. The deadline goes on counting.
+    const auto answer = std::make_shared<CheckAnswer>(std::exchange(*m_checkAnswer, nullptr));
+    const quint64 operation = ++m_operation;
+    m_checkOperation = operation;
+    if (m_current != nullptr) {
+        m_current->abort();
+    }
+    applyProxy();
+    log(QStringLiteral("proxy changed: checking again"));
+    runCheck(operation, answer);
+}
+
+void TKvsWebUpdate::finishCheck(quint64 operation, int result, const std::shared_ptr<CheckAnswer> &answer)
 {
     // A check that a newer one overtook leaves that one's deadline alone.
     if (operation == m_checkOperation) {
@@ -516,8 +541,9 @@ void TKvsWebUpdate::finishCheck(quint64 operation, int result,
         found = isNewerVersion(m_info.version, m_currentVersion) && !m_info.files.isEmpty();
     }
     end(operation);
-    if (!m_closing) {
-        finished(found);
+    // A check ended for a new one has no one left to tell.
+    if (!m_closing && *answer) {
+        (*answer)(found);
     }
 }
 

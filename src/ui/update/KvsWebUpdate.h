@@ -58,7 +58,8 @@ public:
     void setHttpPassword(const QString &password);
     void setPublicKey(const QString &base64) { m_publicKey = base64; }
     [[nodiscard]] QString publicKey() const { return m_publicKey; }
-    // An empty address is a direct connection.
+    // An empty address is a direct connection. A check running when the proxy changes starts
+    // again through the new one.
     void setProxy(const QString &address, int port, const QString &username, const QString &password);
     [[nodiscard]] QString proxyAddress() const { return m_proxyAddress; }
     [[nodiscard]] int proxyPort() const { return m_proxyPort; }
@@ -136,7 +137,14 @@ private:
     void startFetchInfo(std::function<void(int result)> done);
     void infoFetched(const std::shared_ptr<InfoFetch> &fetch, int result, bool afterLogin);
     void signatureFetched(const std::shared_ptr<InfoFetch> &fetch, int result);
-    void finishCheck(quint64 operation, int result, const std::function<void(bool found)> &finished);
+    // Who waits for a check's answer: shared, so that a check started again takes it over from
+    // the one it replaces.
+    using CheckAnswer = std::function<void(bool found)>;
+    void runCheck(quint64 operation, const std::shared_ptr<CheckAnswer> &answer);
+    void finishCheck(quint64 operation, int result, const std::shared_ptr<CheckAnswer> &answer);
+    // Ends the running check's transfer, applies the proxy and checks again from the start; the
+    // answer goes to whoever waited for the ended check, within its deadline.
+    void checkAgain();
     // Runs a step that reports its result to a continuation and waits for it in a local event loop.
     [[nodiscard]] int waitFor(const std::function<void(std::function<void(int result)>)> &step);
     [[nodiscard]] int fetch(const QUrl &url, const FetchTarget &target);
@@ -185,6 +193,8 @@ private:
     // The check's deadline, and the operation it belongs to.
     QTimer m_checkDeadline;
     quint64 m_checkOperation = 0;
+    // Who waits for the answer of the check numbered m_checkOperation.
+    std::shared_ptr<CheckAnswer> m_checkAnswer;
     // The client is being destroyed: a check ending now tells no one.
     bool m_closing = false;
     // The last refusal (401, 403) came from the service's own scheme, host and port.

@@ -761,6 +761,65 @@ TEST_F(UpdateWizard, ProxyPageTakesAPortAndKeepsThePasswordOutOfTheSettings)
     EXPECT_EQ(proxy.targets.size(), seen);
 }
 
+// A proxy login corrected on the proxy page (the same proxy and port) is the one the next check
+// gives: the proxy refused the mistyped login and takes the corrected one.
+TEST_F(UpdateWizard, TheNextCheckGivesTheProxyTheCorrectedLogin)
+{
+    struct Row
+    {
+        const char *name;
+        const char *typedUser;
+        const char *typedPassword;
+    };
+    const Row rows[] = {
+        {"UserName", "pual", "pw!"},
+        {"Password", "paul", "pw?"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        FakeServices services;
+        RecordingProxy proxy("paul:pw!");
+        publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+        initialize();
+        pastTheFirstStart();
+        const auto useProxy = [&](const QString &user, const QString &password) {
+            click("ProxyBtn");
+            control<QCheckBox>("UseProxy")->setChecked(true);
+            control<QLineEdit>("ProxyAddress")->setText(QStringLiteral("127.0.0.1"));
+            control<QLineEdit>("ProxyPortNumber")->setText(QString::number(proxy.port()));
+            control<QLineEdit>("ProxyUsername")->setText(user);
+            control<QLineEdit>("ProxyPassword")->setText(password);
+            click("AcceptBtn");
+        };
+        QTimer::singleShot(0, m_dialog.get(), [&] {
+            useProxy(QString::fromLatin1(row.typedUser), QString::fromLatin1(row.typedPassword));
+            services.expectMessage(abortedText(QStringLiteral("Automatic Update Error Code: #255")),
+                                   KvsMessageAnswer::Ok);
+            click("CheckforUpdateBtn");
+        });
+        m_dialog->ShowUpdateDialog(QString());
+        const QByteArray typed =
+            "Basic " + QByteArray(row.typedUser).append(':').append(row.typedPassword).toBase64();
+        EXPECT_TRUE(proxy.credentials.contains(typed));
+        const qsizetype refused = proxy.credentials.size();
+
+        bool found = false;
+        QTimer::singleShot(0, m_dialog.get(), [&] {
+            useProxy(QStringLiteral("paul"), QStringLiteral("pw!"));
+            click("CheckforUpdateBtn");
+            found = m_dialog->currentPage() == 2;
+            m_dialog->close();
+        });
+        m_dialog->ShowUpdateDialog(QString());
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(proxy.credentials.mid(refused).contains("Basic " + QByteArray("paul:pw!").toBase64()))
+            << "the proxy saw only the mistyped login";
+        EXPECT_FALSE(proxy.credentials.mid(refused).contains(typed));
+    }
+}
+
 TEST_F(UpdateWizard, ProxySettingsFromTheProgramSetupCloseTheDialogAndCancelDropsTyping)
 {
     FakeServices services;
@@ -1012,6 +1071,120 @@ TEST_F(UpdateWizard, ASecondCheckNowAfterTheTakeOverSendsNoRequest)
     EXPECT_FALSE(m_dialog->WebUpdate1().isRunning());
 }
 
+// The user changes the proxy while a check waits on the service: from the wizard's own page
+// during Check Now, or from the program setup during the start-up check. A change ends the
+// waiting check quietly (it would otherwise hang on the connection it was made on until the
+// transfer time-out, and then fail) and checks again through the new connection; the same
+// settings accepted again leave the waiting check alone.
+TEST_F(UpdateWizard, AProxyChangedWhileACheckWaitsChecksAgainThroughTheNewConnection)
+{
+    enum class Via { Direct, FirstProxy, SecondProxy };
+    struct Change
+    {
+        const char *name;
+        Via before;
+        Via after;
+    };
+    const Change changes[] = {
+        {"NoneToOne", Via::Direct, Via::FirstProxy},
+        {"OneToNone", Via::FirstProxy, Via::Direct},
+        {"OneToAnother", Via::FirstProxy, Via::SecondProxy},
+        {"TheSameAgain", Via::FirstProxy, Via::FirstProxy},
+    };
+    for (const bool atStartup : {false, true}) {
+        for (const Change &change : changes) {
+            SCOPED_TRACE(std::string(atStartup ? "StartupCheck/" : "CheckNow/") + change.name);
+            TearDown();
+            SetUp();
+            FakeServices services; // fails on any message: the ended check reports nothing
+            RecordingProxy first;
+            RecordingProxy second;
+            const auto proxyPort = [&](Via via) {
+                return via == Via::SecondProxy ? second.port() : first.port();
+            };
+            publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+            const QByteArray info = readAll(m_feed.filePath(QStringLiteral("update.json")));
+            m_server.setRoute(QStringLiteral("/update.json"), TestHttpsServer::Route::held());
+            TReg reg;
+            reg.SetPath(TUpdateAvailableDialog::kSetupRegistryPath);
+            const QString section = QStringLiteral("AutomaticUpdate\\ProxySettings");
+            reg.WriteBoolean(section, QStringLiteral("USE"), change.before != Via::Direct);
+            reg.WriteString(section, QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
+            reg.WriteInteger(section, QStringLiteral("PORT"), proxyPort(change.before), 1, 65535);
+            initialize();
+            m_dialog->SetAUU_CheckForUpdateFlag(atStartup);
+            pastTheFirstStart();
+            // A check still waiting on the first connection ends here, with an error.
+            m_dialog->WebUpdate1().setTransferTimeoutMs(3000);
+
+            // The proxy page filled in as the user does, and accepted.
+            const auto typeAndAccept = [this, &change, &proxyPort] {
+                EXPECT_EQ(m_dialog->currentPage(), 8);
+                control<QCheckBox>("UseProxy")->setChecked(change.after != Via::Direct);
+                if (change.after != Via::Direct) {
+                    control<QLineEdit>("ProxyAddress")->setText(QStringLiteral("127.0.0.1"));
+                    control<QLineEdit>("ProxyPortNumber")->setText(QString::number(proxyPort(change.after)));
+                }
+                click("AcceptBtn");
+            };
+            qsizetype firstSeen = -1;
+            qsizetype secondSeen = -1;
+            m_server.onRequest = [&](const QString &path) {
+                if (path != QStringLiteral("/update.json") || m_server.requests.count(path) != 1) {
+                    return;
+                }
+                m_server.setRoute(path, {200, info, {}});
+                QTimer::singleShot(0, m_dialog.get(), [&] {
+                    firstSeen = first.targets.size();
+                    secondSeen = second.targets.size();
+                    if (atStartup) {
+                        QTimer::singleShot(0, m_dialog.get(), typeAndAccept);
+                        m_dialog->ShowProxySettingDialog();
+                    } else {
+                        click("ProxyBtn");
+                        typeAndAccept();
+                        EXPECT_EQ(m_dialog->currentPage(), 1);
+                    }
+                    if (change.after == change.before) {
+                        // Nothing changed: the check still waits, and the service answers it.
+                        m_server.answerHeld(QStringLiteral("/update.json"), {200, info, {}});
+                    }
+                });
+            };
+            bool found = false;
+            if (atStartup) {
+                found = checkAtStart();
+            } else {
+                // Help > Check for Update, Check Now.
+                QTimer::singleShot(0, m_dialog.get(), [&] {
+                    click("CheckforUpdateBtn");
+                    found = m_dialog->currentPage() == 2 && control<QLabel>("lblUpdateLabelStatus")->text() ==
+                                                                QStringLiteral("Update Available");
+                    m_dialog->close();
+                });
+                m_dialog->ShowUpdateDialog(QString());
+            }
+            m_server.onRequest = nullptr;
+
+            EXPECT_TRUE(found);
+            EXPECT_FALSE(m_dialog->WebUpdate1().isRunning());
+            // The first request went the way the settings said.
+            EXPECT_EQ(firstSeen, change.before == Via::FirstProxy ? 1 : 0);
+            EXPECT_EQ(secondSeen, 0);
+            const bool again = change.after != change.before;
+            QStringList expected(again ? 2 : 1, QStringLiteral("/update.json"));
+            expected << QStringLiteral("/update.json.sig");
+            EXPECT_EQ(m_server.requests, expected);
+            // Only the proxy now set saw what followed.
+            EXPECT_EQ(first.targets.size() > firstSeen, change.after == Via::FirstProxy);
+            EXPECT_EQ(second.targets.size() > secondSeen, change.after == Via::SecondProxy);
+            const QByteArray cancelled =
+                "check cancelled: " + m_server.url(QStringLiteral("/update.json")).toUtf8();
+            EXPECT_EQ(updateLog().contains(cancelled), again) << updateLog().toStdString();
+        }
+    }
+}
+
 // The deadline of the start-up check that the program itself makes, however slowly the service
 // answers: the wizard as the program's start creates it, nothing set by the test. (The give-up at
 // a deadline is shown above with a short one; this one is too long to wait for.)
@@ -1113,6 +1286,38 @@ TEST_F(UpdateWizard, CancelDuringADownloadInstallsNothingAndSaysNothingMore)
         EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("help/VLM32M_US.qch"))), QByteArray("old help"));
         EXPECT_EQ(m_restarts, 0);
     }
+}
+
+// Enter on the download page, where the user's key goes, while a file downloads: the page has no
+// default button, so nothing is aborted, no question is asked, and the update runs to its end.
+TEST_F(UpdateWizard, EnterOnTheDownloadPageAbortsNothing)
+{
+    FakeServices services; // fails on any message: the abort question included
+    publish({{QStringLiteral("vlm"), "new program", {}, {}}});
+    m_server.setRoute(QStringLiteral("/files/vlm"), TestHttpsServer::Route::held());
+    initialize();
+    m_dialog->WebUpdate1().setTransferTimeoutMs(5000);
+    bool pressed = false;
+    m_server.onRequest = [&](const QString &path) {
+        if (path != QStringLiteral("/files/vlm")) {
+            return;
+        }
+        QTimer::singleShot(0, m_dialog.get(), [&] {
+            EXPECT_EQ(m_dialog->currentPage(), 6);
+            QWidget *focused = m_dialog->focusWidget();
+            QTest::keyClick(focused != nullptr ? focused : m_dialog.get(), Qt::Key_Return);
+            pressed = true;
+            EXPECT_TRUE(m_dialog->WebUpdate1().isRunning());
+            EXPECT_EQ(m_dialog->currentPage(), 6);
+            m_server.answerHeld(QStringLiteral("/files/vlm"), {200, "new program", {}});
+        });
+    };
+    walkToTheEnd();
+    runUpdate();
+    m_server.onRequest = nullptr;
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("new program"));
+    EXPECT_EQ(m_restarts, 1);
 }
 
 // The logins a server was offered ("user:password", each once, in order), decoded from Basic;
@@ -1753,7 +1958,9 @@ private:
 
 // The update's restart, in the program's own event loop (where quitting would close the main
 // window, whose close asks the save question): the user is asked once, and then either this
-// program ends and the new version starts, or (Cancel) this one goes on and nothing starts.
+// program ends and the new version starts, or this one goes on and nothing new runs: after Cancel,
+// and when the new version fails to start (which the user is told, the new files staying in place
+// for the next start).
 TEST_F(UpdateFromTheMainWindow, TheRestartAsksOnceAndEitherEndsThisProgramOrStartsNothing)
 {
     // How the event loop ended: by the restart (0), by the test once the wizard had closed with
@@ -1764,14 +1971,22 @@ TEST_F(UpdateFromTheMainWindow, TheRestartAsksOnceAndEitherEndsThisProgramOrStar
     {
         const char *name;
         KvsMessageAnswer answer;
+        bool startWorks; // what starting the new version gives
         QStringList messages;
-        bool restarts;
+        int starts; // how often the new version was started
+        bool ends;  // this program ends
     };
     const QString question = QStringLiteral("Save active project?");
     const Row rows[] = {
-        {"Yes", KvsMessageAnswer::Yes, {question, QStringLiteral("Project Saved.")}, true},
-        {"No", KvsMessageAnswer::No, {question}, true},
-        {"Cancel", KvsMessageAnswer::Cancel, {question}, false},
+        {"Yes", KvsMessageAnswer::Yes, true, {question, QStringLiteral("Project Saved.")}, 1, true},
+        {"No", KvsMessageAnswer::No, true, {question}, 1, true},
+        {"Cancel", KvsMessageAnswer::Cancel, true, {question}, 0, false},
+        {"NewVersionDoesNotStart",
+         KvsMessageAnswer::No,
+         false,
+         {question, abortedText(QStringLiteral("Spawning Error #9"))},
+         1,
+         false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -1784,7 +1999,7 @@ TEST_F(UpdateFromTheMainWindow, TheRestartAsksOnceAndEitherEndsThisProgramOrStar
             ++starts;
             folderKeptAtTheStart = uitest::stored(QStringLiteral("PROGRAM"), QStringLiteral("PROJECTPATH"));
             programAtTheStart = readAll(m_program.filePath(QStringLiteral("vlm")));
-            return true;
+            return row.startWorks;
         });
         publish({{QStringLiteral("vlm"), "new program", {}, {}}});
         initialize();
@@ -1810,22 +2025,25 @@ TEST_F(UpdateFromTheMainWindow, TheRestartAsksOnceAndEitherEndsThisProgramOrStar
                 click("UpdateNowBtn");
             });
             Form1->CheckUpdateButton9Click();
-            if (starts == 0) {
-                QCoreApplication::exit(kStillRunning);
+            if (starts == 0 || !row.startWorks) {
+                // Queued behind what ends the loop already: an exit the update asked for wins.
+                QTimer::singleShot(0, &run, [] { QCoreApplication::exit(kStillRunning); });
             }
         });
         QTimer::singleShot(30000, &run, [] { QCoreApplication::exit(kBothRunning); });
         const int ended = QApplication::exec();
 
-        EXPECT_EQ(ended, row.restarts ? 0 : kStillRunning);
-        EXPECT_EQ(starts, row.restarts ? 1 : 0);
+        EXPECT_EQ(ended, row.ends ? 0 : kStillRunning);
+        EXPECT_EQ(starts, row.starts);
         EXPECT_EQ(answers.messages, row.messages);
-        if (row.restarts) {
+        if (row.ends) {
             // What the main window's close keeps was kept before the new version started.
             EXPECT_EQ(folderKeptAtTheStart, QDir::cleanPath(m_projects.path()));
             EXPECT_EQ(programAtTheStart, QByteArray("new program"));
         } else {
-            EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))), QByteArray("old program"));
+            // Installed only once the user let the restart go on.
+            EXPECT_EQ(readAll(m_program.filePath(QStringLiteral("vlm"))),
+                      row.starts > 0 ? QByteArray("new program") : QByteArray("old program"));
             EXPECT_TRUE(ProjectModified);
         }
     }
