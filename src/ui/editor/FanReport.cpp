@@ -22,6 +22,7 @@
 #include "KvsChart.h"
 #include "KvsForms.h"
 #include "KvsNamedChild.h"
+#include "KvsPrinting.h"
 #include "KvsServices.h"
 #include "Multip.h"
 #include "ReportOutputUi.h"
@@ -159,7 +160,7 @@ QString shownChartName(const TFanForm &form)
 
 // One chart alone on a landscape page, inside the printer's margins. The printer is the
 // program's one printer: the next print (a report, a sheet) gets it back as it was.
-bool printLandscape(const TKvsChart &chart, QPrinter &printer)
+KvsPrintResult printLandscape(const TKvsChart &chart, QPrinter &printer)
 {
     const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
     const bool fullPage = printer.fullPage();
@@ -169,16 +170,10 @@ bool printLandscape(const TKvsChart &chart, QPrinter &printer)
     });
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setFullPage(false);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return false;
-    }
-    const QRectF page =
-        printer.pageLayout()
-            .paintRectPixels(printer.resolution())
-            .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
-    chart.paintChart(painter, page);
-    return painter.end() && printer.printerState() != QPrinter::Error;
+    return printPages(printer, 1, [&chart, &printer](QPainter &painter, int) {
+        const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+        chart.paintChart(painter, QRectF(paint.translated(-paint.topLeft())));
+    });
 }
 
 } // namespace
@@ -238,7 +233,5 @@ void TFanForm::PrintGraphClick()
     if (chart == nullptr) {
         return;
     }
-    if (!printLandscape(*chart, *printer)) {
-        showMessageBox(KvsMessageKind::Plain, QStringLiteral("An error has occurred while printing."));
-    }
+    sayPrintFailure(printLandscape(*chart, *printer));
 }

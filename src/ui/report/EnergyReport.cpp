@@ -28,6 +28,7 @@
 #include "KvsEnergyFeatures.h"
 #include "KvsEnergyProject.h"
 #include "KvsNamedChild.h"
+#include "KvsPrinting.h"
 #include "KvsSaveFile.h"
 #include "KvsServices.h"
 #include "KvsShared.h"
@@ -1105,13 +1106,10 @@ void PrintOrPreviewReport(IEnergyReportEditor &editor, bool Preview)
         return;
     }
     OutputProgress printing(editor, false, QStringLiteral("Printing page %1 of %2..."));
-    if (!printReportPages(report, printer, printing.callback())) {
-        printing.finish();
-        if (printing.cancelled()) {
-            return;
-        }
-        throw ReportOutputFailed("printing failed");
-    }
+    const KvsPrintResult printed = printReportPages(report, printer, printing.callback());
+    printing.finish();
+    // Told as the preview's Print tells it, with the file and the reason.
+    sayPrintFailure(printed);
 }
 
 void RunReportAction(IEnergyReportEditor &editor, uint8_t Mode)

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 
+#include "KvsPrinting.h"
 #include "KvsServices.h"
 #include "ReportPainter.h"
 
@@ -99,7 +100,15 @@ std::unique_ptr<QPrintPreviewDialog> createReportPreviewDialog(const ReportPrepa
     auto dialog = std::make_unique<QPrintPreviewDialog>(&printer, parent);
     dialog->setWindowTitle(report.title.isEmpty() ? QStringLiteral("Preview") : report.title);
     QObject::connect(dialog.get(), &QPrintPreviewDialog::paintRequested, dialog.get(),
-                     [&report](QPrinter *target) { (void)printReportPages(report, *target); });
+                     [&report](QPrinter *target) {
+                         // The preview renders its own pages through the same request: only a print has a
+                         // failure to tell.
+                         const bool preview = isPrintPreview(*target);
+                         const KvsPrintResult printed = printReportPages(report, *target);
+                         if (!preview) {
+                             sayPrintFailure(printed);
+                         }
+                     });
     return dialog;
 }
 

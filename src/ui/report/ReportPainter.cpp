@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <QBuffer>
-#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -647,37 +646,22 @@ bool writeReportPdf(const ReportPreparedReport &report, QIODevice &device, const
     return painter.end();
 }
 
-bool printReportPages(const ReportPreparedReport &report, QPrinter &printer, const ReportProgress &progress)
+KvsPrintResult printReportPages(const ReportPreparedReport &report, QPrinter &printer,
+                                const ReportProgress &progress)
 {
     if (report.pages.empty()) {
-        return false;
+        return {KvsPrintOutcome::Failed, printer.outputFileName(), QString()};
     }
     printer.setFullPage(true);
     printer.setPageLayout(letterLayout(report.pages.front().paperPx));
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return false;
-    }
-    const int total = static_cast<int>(report.pages.size());
-    int number = 0;
-    for (const ReportPreparedPage &page : report.pages) {
-        const bool first = number++ == 0;
-        if (progress && !progress(ReportStage::Writing, number, total)) {
-            // Qt's PDF and CUPS printers cannot drop a job and finish it when the painter ends;
-            // a file they print to (emptied when the run began) goes rather than stay half made.
-            const bool dropped = printer.abort();
-            painter.end();
-            if (!dropped && !printer.outputFileName().isEmpty()) {
-                (void)QFile::remove(printer.outputFileName());
-            }
-            return false;
-        }
-        if (!first && !printer.newPage()) {
-            return false;
-        }
-        paintReportPage(painter, page, printer.resolution());
-    }
-    return painter.end() && printer.printerState() != QPrinter::Error;
+    return printPages(
+        printer, static_cast<int>(report.pages.size()),
+        [&report, &printer](QPainter &painter, int page) {
+            paintReportPage(painter, report.pages[static_cast<std::size_t>(page)], printer.resolution());
+        },
+        [&progress](int sheet, int sheets) {
+            return !progress || progress(ReportStage::Writing, sheet, sheets);
+        });
 }
 
 QImage renderReportPage(const ReportPreparedPage &page, int dpi)

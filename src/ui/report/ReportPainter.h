@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QString>
 
+#include "KvsPrinting.h"
 #include "ReportEngine.h"
 
 class QIODevice;
@@ -146,11 +147,12 @@ bool paintReportPicture(QPainter &painter, const ReportDrawItem &item, const QRe
 [[nodiscard]] bool writeReportPdf(const ReportPreparedReport &report, QIODevice &device,
                                   const ReportProgress &progress = {});
 
-// Every page on printer (already set up by its dialog), one sheet per page, no margins of its own.
-// A run that progress stops (Writing, page by page) is aborted, and a file the printer prints to
-// is removed. (A printer that cannot drop its job, as CUPS, still prints the pages made before.)
-[[nodiscard]] bool printReportPages(const ReportPreparedReport &report, QPrinter &printer,
-                                    const ReportProgress &progress = {});
+// The pages on printer as its print dialog set it up (see printPages: range, copies, a file
+// written whole or not at all), one sheet per page, no margins of its own. A run that progress
+// stops (Writing, sheet by sheet) is aborted and leaves no file. (A printer that cannot drop its
+// job, as CUPS, still prints the pages made before.)
+[[nodiscard]] KvsPrintResult printReportPages(const ReportPreparedReport &report, QPrinter &printer,
+                                              const ReportProgress &progress = {});
 
 // One page as an image at dpi (white background).
 [[nodiscard]] QImage renderReportPage(const ReportPreparedPage &page, int dpi);

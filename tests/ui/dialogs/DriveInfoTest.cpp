@@ -485,32 +485,49 @@ TEST_F(DriveSheet, CarriesItsCaptionsAndButtons)
     EXPECT_FALSE(sheet.isVisible());
 }
 
-// Without a printer that starts (none set up, or one that cannot write) Print says so instead
-// of doing nothing, and the sheet keeps its buttons.
-TEST_F(DriveSheet, APrinterThatWillNotStartSaysSo)
+// Without a printer that prints (none installed, or a file that cannot be written) Print says so
+// instead of doing nothing, and the sheet keeps its buttons; the printer is left as it was for the
+// next print, which writes its own file.
+TEST_F(DriveSheet, APrintThatFailsSaysSoAndLeavesThePrinterToTheNext)
 {
     InverterCatalog = oneRowCatalog({.CatalogNumber = QStringLiteral("VX-4410")});
     SelectedDriveIndex = 0;
     shownSheet();
     QTemporaryDir dir;
-    const QString outputs[] = {QString(), dir.filePath(QStringLiteral("missing/sheet.pdf"))};
-    for (const QString &output : outputs) {
-        SCOPED_TRACE(output.toStdString());
-        QPrinter printer;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(output);
-        SetProgramPrinter(&printer);
-        setPrinterBoxAnswer([] { return 1; });
-        m_services.expectMessage(KvsMessageKind::Plain,
-                                 QStringLiteral("An error has occurred while printing."),
-                                 KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
+    const QString missing = dir.filePath(QStringLiteral("missing/sheet.pdf"));
+    struct Print
+    {
+        const char *name;
+        QString output;
+        QString message; // empty: printed
+    };
+    const Print prints[] = {
+        {"NoFile", QString(), QStringLiteral("No printer is installed.")},
+        {"MissingFolder", missing,
+         QStringLiteral("An error has occurred while printing.\n\n") + missing +
+             QStringLiteral("\nNo such file or directory")},
+        {"ToAFile", dir.filePath(QStringLiteral("sheet.pdf")), QString()},
+    };
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    SetProgramPrinter(&printer);
+    setPrinterBoxAnswer([] { return 1; });
+    for (const Print &print : prints) {
+        SCOPED_TRACE(print.name);
+        printer.setOutputFileName(print.output);
+        ASSERT_EQ(printer.outputFileName(), print.output) << "the printer takes the next file";
+        if (!print.message.isEmpty()) {
+            m_services.expectMessage(KvsMessageKind::Plain, print.message, KvsMessageButtons::Ok,
+                                     KvsMessageAnswer::Ok);
+        }
         const qsizetype before = m_services.messages.size();
         part<QPushButton>("PrintButton")->click();
-        EXPECT_EQ(m_services.messages.size(), before + 1) << "the message was shown";
+        EXPECT_EQ(m_services.messages.size(), before + (print.message.isEmpty() ? 0 : 1));
         EXPECT_TRUE(shown("PrintButton"));
         EXPECT_TRUE(shown("CtrlOK"));
-        SetProgramPrinter(nullptr);
     }
+    EXPECT_TRUE(QFile::exists(prints[2].output));
+    SetProgramPrinter(nullptr);
 }
 
 TEST_F(DriveSheet, PrintsThroughThePrinterBoxWithoutItsButtons)

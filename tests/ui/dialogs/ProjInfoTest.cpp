@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -346,6 +347,45 @@ TEST_F(ProjectInformationOfTheEditor, CopiesTheEditorsOwnEditsAndLabels)
     EXPECT_EQ(&EditorPrinter(), form().Printer());
     SystemCount = systems;
     ProjectType = type;
+}
+
+// The window's print goes through the editor's printer: a print that fails leaves nothing the next
+// one inherits, which is written to the file its print dialog chose.
+TEST_F(ProjectInformationOfTheEditor, AFailedPrintLeavesTheNextPrintItsOwnFile)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        GTEST_SKIP() << "a printer is installed: the editor's printer is that one";
+    }
+    FakePrinterDialogs printerDialogs;
+    TProjectInfo info(nullptr);
+    info.show();
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("no/such/info.pdf"));
+    struct Print
+    {
+        const char *name;
+        QString file; // empty: the print dialog chose none
+        QString message;
+    };
+    const Print prints[] = {
+        {"NoPrinter", QString(), QStringLiteral("No printer is installed.")},
+        {"MissingFolder", missing,
+         QStringLiteral("An error has occurred while printing.\n\n") + missing +
+             QStringLiteral("\nNo such file or directory")},
+        {"ToAFile", dir.filePath(QStringLiteral("info.pdf")), QString()},
+    };
+    for (const Print &print : prints) {
+        SCOPED_TRACE(print.name);
+        printerDialogs.pdfFile = print.file;
+        if (!print.message.isEmpty()) {
+            services().expectMessage(KvsMessageKind::Plain, print.message, KvsMessageButtons::Ok,
+                                     KvsMessageAnswer::Ok);
+        }
+        info.findChild<QPushButton *>(QStringLiteral("PrintProj"))->click();
+    }
+    EXPECT_EQ(form().Printer()->outputFileName().toStdString(), prints[2].file.toStdString());
+    EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {prints[2].file})
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
 }
 
 } // namespace

@@ -1,11 +1,15 @@
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <tuple>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -18,7 +22,9 @@
 #include "EnergyReport.h"
 #include "FakeReportEditor.h"
 #include "FakeServices.h"
+#include "FileSizeLimit.h"
 #include "HeadlessEdits.h"
+#include "NamedCase.h"
 #include "KvsEnergyFeatures.h"
 #include "ReportOutputUi.h"
 #include "ReportRtfCheck.h"
@@ -62,11 +68,28 @@ public:
     QString cancelAt; // the text of the step whose window answers Cancel
     std::function<void()> onStep;
 
+    // The print dialog's other choices: pages from..to (0: all), copies, collated or not.
+    int fromPage = 0;
+    int toPage = 0;
+    int copies = 1;
+    bool collate = true;
+    // The preview's Print is pressed as soon as the preview shows, its print dialog answered as
+    // step 5's.
+    bool printFromPreview = false;
+
+    void answerPrintDialog(QPrinter &printer) const
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printTo);
+        printer.setPrintRange(fromPage > 0 ? QPrinter::PageRange : QPrinter::AllPages);
+        printer.setFromTo(fromPage, toPage);
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+    }
     bool askPrinter(QPrinter &printer, QWidget *) override
     {
         ++printerQuestions;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printTo);
+        answerPrintDialog(printer);
         return printerAnswer;
     }
     bool askPrinterSetup(QPrinter &, QWidget *) override { return printerAnswer; }
@@ -74,6 +97,14 @@ public:
     {
         previews << static_cast<int>(report.pages.size());
         lastPreview = report;
+        if (printFromPreview) {
+            QPrinter printer(QPrinter::HighResolution);
+            const std::unique_ptr<QPrintPreviewDialog> dialog =
+                createReportPreviewDialog(report, printer, nullptr);
+            answerPrintDialog(printer);
+            dialog->findChild<QPrintPreviewWidget *>()
+                ->print(); // what the dialog's Print does after its dialog
+        }
         // The preview may change the title; the dispatcher puts it back.
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Preview"));
     }
@@ -805,7 +836,9 @@ TEST_F(EnergyReportFixture, PrintsThroughThePrinterAndReportsAPrinterFailure)
 
     m_ui.printerAnswer = true;
     m_ui.printTo = temp(QStringLiteral("no/such/folder/printed.pdf"));
-    m_services.expectMessage(KvsMessageKind::Plain, QStringLiteral("An error has occurred while printing."),
+    m_services.expectMessage(KvsMessageKind::Plain,
+                             QStringLiteral("An error has occurred while printing.\n\n") + m_ui.printTo +
+                                 QStringLiteral("\nNo such file or directory"),
                              KvsMessageButtons::Ok, KvsMessageAnswer::Ok);
     RunReportAction(m_editor, kReportPrint);
     EXPECT_EQ(m_editor.running.size(), 6);
@@ -1259,5 +1292,253 @@ TEST_F(EnergyReportFixture, WaitLabelShowsWhileTheReportIsPrepared)
         }
     }
 }
+
+// ---- printing as the print dialog says ----
+
+enum class PrintPath { Step5, Preview };
+
+std::string pathName(PrintPath path)
+{
+    return path == PrintPath::Step5 ? "Step5Print" : "PreviewPrint";
+}
+
+using testsupport::PrintTo;
+
+void PrintTo(PrintPath path, std::ostream *os)
+{
+    *os << pathName(path);
+}
+
+// The report page each page of a printed PDF is, by its footer ("Page N of 12"); 0 for a page
+// without one.
+std::vector<int> reportPagesOf(const QString &pdf)
+{
+    const ToolResult text =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QStringList pages = text.out.split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) {
+        pages.removeLast();
+    }
+    static const QRegularExpression footer(QStringLiteral("Page (\\d+) of 12"));
+    std::vector<int> numbers;
+    for (const QString &page : std::as_const(pages)) {
+        const QRegularExpressionMatch match = footer.match(page);
+        numbers.push_back(match.hasMatch() ? match.captured(1).toInt() : 0);
+    }
+    return numbers;
+}
+
+struct SheetCase
+{
+    const char *name;
+    int fromPage; // 0: all pages
+    int toPage;
+    int copies;
+    bool collate;
+    std::vector<int> pages; // the report page of each printed page
+};
+
+std::vector<int> pageRun(int from, int to)
+{
+    std::vector<int> pages;
+    for (int page = from; page <= to; ++page) {
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+class PrintedSheets : public EnergyReportFixture,
+                      public ::testing::WithParamInterface<std::tuple<SheetCase, PrintPath>>
+{
+};
+
+// Printing to a PDF file, which never makes copies itself: the pages of the range, each copy
+// collated or each page as often as asked.
+TEST_P(PrintedSheets, AreThePagesAndCopiesThePrintDialogAskedFor)
+{
+    const auto &[c, path] = GetParam();
+    m_ui.printTo = temp(QStringLiteral("printed.pdf"));
+    m_ui.fromPage = c.fromPage;
+    m_ui.toPage = c.toPage;
+    m_ui.copies = c.copies;
+    m_ui.collate = c.collate;
+    m_ui.printFromPreview = path == PrintPath::Preview;
+    RunReportAction(m_editor, path == PrintPath::Step5 ? kReportPrint : kReportPreview);
+    EXPECT_EQ(reportPagesOf(m_ui.printTo), c.pages);
+}
+
+std::vector<int> eachTwice(std::vector<int> pages)
+{
+    std::vector<int> twice;
+    for (const int page : pages) {
+        twice.insert(twice.end(), {page, page});
+    }
+    return twice;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrintedSheets,
+    ::testing::Combine(::testing::Values(SheetCase{"All", 0, 0, 1, true, pageRun(1, 12)},
+                                         SheetCase{"OnePage", 5, 5, 1, true, {5}},
+                                         SheetCase{"TwoToThree", 2, 3, 1, true, {2, 3}},
+                                         SheetCase{"PastTheLastPage", 11, 20, 1, true, {11, 12}},
+                                         SheetCase{"TwoCopiesCollated", 2, 3, 2, true, {2, 3, 2, 3}},
+                                         SheetCase{"TwoCopiesUncollated", 2, 3, 2, false, {2, 2, 3, 3}},
+                                         SheetCase{"AllTwiceUncollated", 0, 0, 2, false,
+                                                   eachTwice(pageRun(1, 12))}),
+                       ::testing::Values(PrintPath::Step5, PrintPath::Preview)),
+    [](const auto &info) {
+        return std::get<0>(info.param).name + std::string("_") + pathName(std::get<1>(info.param));
+    });
+
+// The preview's own pages come through the same request as its Print: they are every page once,
+// whatever the printer was set to, and nothing is written or said.
+TEST_F(EnergyReportFixture, PreviewShowsEveryPageOnceWhateverThePrinterIsSetTo)
+{
+    RunReportAction(m_editor, kReportPreview);
+    QPrinter printer(QPrinter::HighResolution);
+    const std::unique_ptr<QPrintPreviewDialog> dialog =
+        createReportPreviewDialog(m_ui.lastPreview, printer, nullptr);
+    m_ui.printTo = temp(QStringLiteral("printed.pdf"));
+    m_ui.fromPage = 2;
+    m_ui.toPage = 3;
+    m_ui.copies = 2;
+    m_ui.answerPrintDialog(printer);
+    dialog->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->findChild<QPrintPreviewWidget *>()->pageCount(), 12);
+    EXPECT_EQ(QDir(temp(QString())).entryList(QDir::Files | QDir::Hidden), QStringList())
+        << "nothing written";
+    dialog->close();
+}
+
+// A print to a file that cannot be made whole: the file that was there stays byte for byte,
+// nothing is left beside it, and the message names the file and the reason. A full disk is a
+// file size limit; the print runs in a child process under it.
+struct FailedPrintCase
+{
+    const char *name;
+    rlim_t limitBelowWhole; // the file size limit this many bytes below the whole PDF's size
+    rlim_t limit;           // else this limit (0: none)
+    std::function<void(RecordingOutputUi &, const QString &folder, const QString &target)> arrange;
+    QString reason; // empty: nothing is said
+    bool previewToo;
+};
+
+class FailedPrint : public EnergyReportFixture,
+                    public ::testing::WithParamInterface<std::tuple<FailedPrintCase, PrintPath>>
+{
+protected:
+    // Runs mode; 0 when the message shown was expected (nothing when it is empty), else 1.
+    int runAndCompare(uint8_t mode, const QString &expected)
+    {
+        const qsizetype before = m_services.messages.size();
+        if (!expected.isEmpty()) {
+            m_services.expectMessage(KvsMessageKind::Plain, expected, KvsMessageButtons::Ok,
+                                     KvsMessageAnswer::Ok);
+        }
+        RunReportAction(m_editor, mode);
+        QStringList shown;
+        for (qsizetype i = before; i < m_services.messages.size(); ++i) {
+            shown << m_services.messages[i].text;
+        }
+        if (shown == (expected.isEmpty() ? QStringList() : QStringList{expected})) {
+            return 0;
+        }
+        std::fprintf(stderr, "shown: [%s]\n", qPrintable(shown.join(QStringLiteral("] ["))));
+        return 1;
+    }
+};
+
+TEST_P(FailedPrint, KeepsTheEarlierFileAndNamesTheFileAndTheReason)
+{
+    const auto &[c, path] = GetParam();
+    if (std::string(c.name) == "ReadOnlyFolder" && geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    const uint8_t mode = path == PrintPath::Step5 ? kReportPrint : kReportPreview;
+    m_ui.printFromPreview = path == PrintPath::Preview;
+    rlim_t limit = c.limit;
+    if (c.limitBelowWhole > 0) {
+        m_ui.printTo = temp(QStringLiteral("whole.pdf"));
+        RunReportAction(m_editor, mode);
+        const qint64 whole = QFileInfo(m_ui.printTo).size();
+        ASSERT_GT(whole, static_cast<qint64>(c.limitBelowWhole) + 20000);
+        limit = static_cast<rlim_t>(whole) - c.limitBelowWhole;
+    }
+    const QString folder = temp(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(QStringLiteral("printed.pdf"));
+    const QByteArray earlier = "%PDF-1.4 an earlier print\n";
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    m_ui.printTo = target;
+    c.arrange(m_ui, folder, target);
+    const QString expected =
+        c.reason.isEmpty()
+            ? QString()
+            : QStringLiteral("An error has occurred while printing.\n\n") + target + u'\n' + c.reason;
+    const int result =
+        filesizelimit::runUnderFileSizeLimit(limit, [&] { return runAndCompare(mode, expected); });
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(result, 0) << "the message (the child's shown above)";
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("printed.pdf")});
+    if (QFileInfo(target).isFile()) {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), earlier.toStdString());
+    } else {
+        EXPECT_TRUE(QDir(target).isEmpty());
+    }
+}
+
+// Every row on step 5's Print, and on the preview's where it has the row's means (its Print has no
+// progress window to cancel in).
+std::vector<std::tuple<FailedPrintCase, PrintPath>> failedPrints()
+{
+    const auto keep = [](RecordingOutputUi &, const QString &, const QString &) {};
+    const FailedPrintCase cases[] = {
+        {"DiskFullEarly", 0, 20000, keep, QStringLiteral("File too large"), true},
+        {"DiskFullNearTheEnd", 2048, 0, keep, QStringLiteral("File too large"), true},
+        {"ReadOnlyFolder", 0, 0,
+         [](RecordingOutputUi &, const QString &folder, const QString &) {
+             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         QStringLiteral("Permission denied"), true},
+        {"TargetIsAFolder", 0, 0,
+         [](RecordingOutputUi &, const QString &, const QString &target) {
+             QFile::remove(target);
+             QDir().mkpath(target);
+         },
+         QStringLiteral("Is a directory"), true},
+        {"RangePastTheLastPage", 0, 0,
+         [](RecordingOutputUi &ui, const QString &, const QString &) {
+             ui.fromPage = 13;
+             ui.toPage = 15;
+         },
+         QStringLiteral("There is no page 13: the last page is 12."), true},
+        {"Cancelled", 0, 0,
+         [](RecordingOutputUi &ui, const QString &, const QString &) {
+             ui.cancelAt = kPrinting.arg(2).arg(12);
+         },
+         QString(), false},
+    };
+    std::vector<std::tuple<FailedPrintCase, PrintPath>> runs;
+    for (const FailedPrintCase &c : cases) {
+        runs.emplace_back(c, PrintPath::Step5);
+        if (c.previewToo) {
+            runs.emplace_back(c, PrintPath::Preview);
+        }
+    }
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedPrint, ::testing::ValuesIn(failedPrints()), [](const auto &info) {
+    return std::get<0>(info.param).name + std::string("_") + pathName(std::get<1>(info.param));
+});
 
 } // namespace

@@ -62,6 +62,7 @@ public:
     int printerSetups = 0;
     QPageSize::PageSizeId offeredPaper = QPageSize::Custom; // by the last printer set-up
     QString printTo;
+    bool setupLeavesTheFile = false; // the set-up is confirmed and the printer's file left as it was
 
     bool askPrinter(QPrinter &printer, QWidget *) override
     {
@@ -73,6 +74,9 @@ public:
     {
         ++printerSetups;
         offeredPaper = printer.pageLayout().pageSize().id();
+        if (setupLeavesTheFile) {
+            return true;
+        }
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printTo);
         return !printTo.isEmpty();
@@ -373,6 +377,48 @@ TEST_F(FanReport, PrintGraphPrintsTheShownChartInLandscape)
             .match(runTool(QStringLiteral("pdfinfo"), {m_ui.printTo}).out);
     ASSERT_TRUE(reportSize.hasMatch());
     EXPECT_LT(reportSize.captured(1).toDouble(), reportSize.captured(2).toDouble()) << "portrait";
+}
+
+// A failed Print Page leaves nothing that the next print inherits: without a printer it says so,
+// to a folder that is not there it names the file and the reason, and the next print to a file
+// is written under that file's name.
+TEST_F(FanReport, AFailedPrintPageLeavesTheNextPrintItsOwnFile)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        GTEST_SKIP() << "a printer is installed: the editor's printer is that one";
+    }
+    makeProject(1);
+    form().Calculate_Single_System(1, 0);
+    form().findChild<QWidget *>(QStringLiteral("PageControl1"))->hide();
+    form().findChild<QWidget *>(QStringLiteral("GraphPanel"))->show();
+    const QString missing = m_temp.filePath(QStringLiteral("no/such/chart.pdf"));
+    const QString chart = m_temp.filePath(QStringLiteral("chart.pdf"));
+    struct Print
+    {
+        const char *name;
+        QString file; // null: the set-up leaves the printer without one
+        QString message;
+    };
+    const Print prints[] = {
+        {"NoPrinter", QString(), QStringLiteral("No printer is installed.")},
+        {"MissingFolder", missing,
+         QStringLiteral("An error has occurred while printing.\n\n") + missing +
+             QStringLiteral("\nNo such file or directory")},
+        {"ToAFile", chart, QString()},
+    };
+    for (const Print &print : prints) {
+        SCOPED_TRACE(print.name);
+        m_ui.setupLeavesTheFile = print.file.isNull();
+        m_ui.printTo = print.file;
+        if (!print.message.isEmpty()) {
+            services().expectMessage(KvsMessageKind::Plain, print.message, KvsMessageButtons::Ok,
+                                     KvsMessageAnswer::Ok);
+        }
+        form().PrintGraphClick();
+    }
+    EXPECT_EQ(form().Printer()->outputFileName().toStdString(), chart.toStdString());
+    const ToolResult info = runTool(QStringLiteral("pdfinfo"), {chart});
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Pages:           1"))) << info.out.toStdString();
 }
 
 // Without a printer Qt's printer writes PDF on A4: the page set-up of Print Page offers the

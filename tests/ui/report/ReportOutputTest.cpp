@@ -127,7 +127,7 @@ TEST_F(ReportOutput, PrinterGetsTheSamePagesThroughThePdfPrinter)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path(QStringLiteral("printed.pdf")));
-    ASSERT_TRUE(printReportPages(report, printer));
+    ASSERT_TRUE(printReportPages(report, printer).printed());
     const ToolResult info = runTool(QStringLiteral("pdfinfo"), {path(QStringLiteral("printed.pdf"))});
     EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+10\\n"))));
     EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792 pts"))));
