@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <numeric>
-#include <system_error>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -19,9 +21,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QRandomGenerator>
 #include <QWidget>
 
+#include "KvsScratchFiles.h"
 #include "KvsServices.h"
 
 namespace {
@@ -109,44 +111,21 @@ class PrintScratchFile
 {
 public:
     explicit PrintScratchFile(const QString &target)
+        : m_target(resolvedTarget(target)), m_files(m_target), m_path(m_files.add(m_target))
     {
-        // A link is printed through, as the program's other saves write through it.
-        const QFileInfo info(target);
-        const QString resolved = info.isSymLink() ? info.canonicalFilePath() : QString();
-        m_target = resolved.isEmpty() ? info.absoluteFilePath() : resolved;
     }
-    ~PrintScratchFile()
-    {
-        if (!m_path.isEmpty()) {
-            (void)QFile::remove(m_path);
-        }
-    }
-    PrintScratchFile(const PrintScratchFile &) = delete;
-    PrintScratchFile &operator=(const PrintScratchFile &) = delete;
-    PrintScratchFile(PrintScratchFile &&) = delete;
-    PrintScratchFile &operator=(PrintScratchFile &&) = delete;
 
     [[nodiscard]] const QString &path() const { return m_path; }
 
-    // Makes the file (".NAME.TOKEN.part"); reason gets the system's when it cannot.
-    [[nodiscard]] bool create(QString &reason)
+    // Makes the file; reason gets the system's when it cannot.
+    [[nodiscard]] bool create(QString &reason) const
     {
-        const QFileInfo target(m_target);
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            const QString token = QString::number(QRandomGenerator::global()->generate64(), 16);
-            QFile file(
-                target.dir().filePath(u'.' + target.fileName() + u'.' + token + QStringLiteral(".part")));
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                m_path = file.fileName();
-                return true;
-            }
-            if (!file.exists()) {
-                reason = file.errorString();
-                return false;
-            }
+        QFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            reason = file.errorString();
+            return false;
         }
-        reason = QStringLiteral("No unused file name was found beside it.");
-        return false;
+        return true;
     }
 
     // Gives the target's name to the file once it reads back as a whole PDF and is on the disk.
@@ -166,23 +145,12 @@ public:
             return false;
         }
         // A file system that reports a full disk only when the data reaches it does so here.
-        if (::fsync(file.handle()) != 0) {
+        if (!syncToDisk(file.handle())) {
             reason = QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
         file.close();
-        if (QFileInfo::exists(m_target)) {
-            (void)QFile::setPermissions(m_path, QFile::permissions(m_target)); // as a save file keeps them
-        }
-        std::error_code code;
-        std::filesystem::rename(std::filesystem::path(m_path.toStdU16String()),
-                                std::filesystem::path(m_target.toStdU16String()), code);
-        if (code) {
-            reason = QString::fromLocal8Bit(code.message());
-            return false;
-        }
-        m_path.clear();
-        return true;
+        return m_files.commit(nullptr, &reason);
     }
 
     // Why the printer did not write the whole file. Qt's PDF printer does not tell when its writes
@@ -206,8 +174,26 @@ public:
     }
 
 private:
+    // A link is printed through, as the program's other saves write through it.
+    static QString resolvedTarget(const QString &target)
+    {
+        const QFileInfo info(target);
+        const QString resolved = info.isSymLink() ? info.canonicalFilePath() : QString();
+        return resolved.isEmpty() ? info.absoluteFilePath() : resolved;
+    }
+
+    static bool syncToDisk(int handle)
+    {
+#ifdef Q_OS_WIN
+        return ::_commit(handle) == 0;
+#else
+        return ::fsync(handle) == 0;
+#endif
+    }
+
     QString m_target;
-    QString m_path; // empty once it took the target's name
+    KvsScratchFiles m_files;
+    QString m_path;
 };
 
 // Paints sheets (page numbers, 0-based) onto printer, one page each.

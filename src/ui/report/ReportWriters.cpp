@@ -2,30 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
-#include <optional>
 #include <vector>
 
 #include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QRandomGenerator>
 #include <QSaveFile>
-#ifdef Q_OS_WIN
-#include <QLockFile>
-#endif
 
 #include <gif_lib.h>
-#ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include "KvsSaveFile.h"
+#include "KvsScratchFiles.h"
 #include "ReportPainter.h"
 #include "ReportWritersPictures.h"
 
@@ -257,247 +245,6 @@ QByteArray encodeGif(const QImage &source)
     return ok ? out : QByteArray();
 }
 
-namespace {
-
-// A run's hold on its lock file. The system lets go of it when the run's process ends, however it
-// ends, so a lock file that can be taken belongs to a run that has ended -- whatever process id
-// the lock file names: ids come round again, and where every program starts as pid 1 (a container,
-// a sandbox) the next run has the id, the name and the host of the ended one.
-class RunLock
-{
-public:
-    RunLock() = default;
-    ~RunLock() { release(); }
-    RunLock(const RunLock &) = delete;
-    RunLock &operator=(const RunLock &) = delete;
-    RunLock(RunLock &&) = delete;
-    RunLock &operator=(RunLock &&) = delete;
-
-    // Makes the lock file and holds it. False when another run's clean-up took the new file before
-    // it was held (it removes it): the caller tries another name. True also when the folder takes
-    // no file: the run then goes on without a lock.
-    [[nodiscard]] bool create(const QString &fileName)
-    {
-#ifdef Q_OS_WIN
-        // Held through the file's own handle, which the system closes with the process.
-        m_lock.emplace(fileName);
-        m_lock->setStaleLockTime(0);
-        (void)m_lock->tryLock(0);
-        return true;
-#else
-        const QByteArray name = QFile::encodeName(fileName);
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            return true;
-        }
-        // A file system without these locks leaves the file unheld: no clean-up can take it either.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            ::close(fd);
-            return false;
-        }
-        // Taken and removed by a clean-up before the hold was on, the file has gone from its name.
-        struct stat held = {};
-        struct stat named = {};
-        if (::fstat(fd, &held) != 0 || ::stat(name.constData(), &named) != 0 || held.st_dev != named.st_dev ||
-            held.st_ino != named.st_ino) {
-            ::close(fd);
-            return false;
-        }
-        m_fd = fd;
-        m_name = name;
-        return true;
-#endif
-    }
-
-    // Holds the existing lock file when the run that made it has ended. A lock of a run that goes on
-    // (in this process or another, of this version or an older one) stays as it is.
-    [[nodiscard]] bool takeEnded(const QString &fileName)
-    {
-#ifdef Q_OS_WIN
-        m_lock.emplace(fileName);
-        m_lock->setStaleLockTime(0);
-        return m_lock->tryLock(0);
-#else
-        // Older versions held their lock files the same way (through QLockFile), so their runs
-        // are told apart alike; what such a file says of its owner plays no part.
-        const QByteArray name = QFile::encodeName(fileName);
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            return false;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            return false;
-        }
-        m_fd = fd;
-        m_name = name;
-        return true;
-#endif
-    }
-
-    // Removes the lock file, then lets go of it.
-    void release()
-    {
-#ifdef Q_OS_WIN
-        if (m_lock) {
-            m_lock->unlock();
-        }
-#else
-        if (m_fd >= 0) {
-            (void)::unlink(m_name.constData());
-            ::close(m_fd);
-            m_fd = -1;
-        }
-#endif
-    }
-
-private:
-#ifdef Q_OS_WIN
-    std::optional<QLockFile> m_lock;
-#else
-    int m_fd = -1;
-    QByteArray m_name;
-#endif
-};
-
-// The page files of one image export. Each page is written in full to a hidden file of its own
-// beside its target; only when every page is there do they take their names, so that a failed or
-// stopped export leaves no page behind and every file of an earlier export as it was.
-//
-// A run that does not end in order (killed, crashed, its session logged out) cannot remove its
-// hidden files. So each run draws a token that its hidden files carry in their names, and holds a
-// lock file of that token beside them while it lasts; the next export to the same name removes the
-// files of every token whose lock no running process holds any more. The lock ends only with its
-// owner, never by its age: a long export of another process keeps its files.
-class ReportPageFiles
-{
-public:
-    explicit ReportPageFiles(const QString &path)
-    {
-        removeEndedRuns(path);
-        // Without its lock (a folder that takes no file) the run still goes on: its pages then
-        // fail with the system's own reason, and no other run ever touches files of its token.
-        for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-            m_token = QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), kTokenLength, 16,
-                                               QLatin1Char('0'));
-            if (m_lock.create(lockName(path, m_token))) {
-                break;
-            }
-        }
-    }
-    ~ReportPageFiles()
-    {
-        for (const Part &part : m_parts) {
-            QFile::remove(part.scratch);
-        }
-    }
-    ReportPageFiles(const ReportPageFiles &) = delete;
-    ReportPageFiles &operator=(const ReportPageFiles &) = delete;
-    ReportPageFiles(ReportPageFiles &&) = delete;
-    ReportPageFiles &operator=(ReportPageFiles &&) = delete;
-
-    [[nodiscard]] bool add(const QString &target, const QByteArray &data, QString *error)
-    {
-        const QFileInfo info(target);
-        const QString scratch = info.dir().filePath(scratchName(info.fileName(), m_token));
-        m_parts.push_back({scratch, target});
-        return writeReportFile(scratch, data, error);
-    }
-
-    // The pages under their own names; written gets them in page order.
-    [[nodiscard]] bool commit(QStringList *written, QString *error)
-    {
-        // A name that only a file can give up (a folder of that name) fails before any page moves.
-        for (const Part &part : m_parts) {
-            const QFileInfo target(part.target);
-            if (target.exists() && !target.isFile()) {
-                if (error != nullptr) {
-                    *error = QStringLiteral("%1 is not a file").arg(QDir::toNativeSeparators(part.target));
-                }
-                return false;
-            }
-        }
-        for (std::size_t i = 0; i < m_parts.size(); ++i) {
-            const Part &part = m_parts[i];
-            // An existing file keeps its permissions, as a save file does.
-            if (QFileInfo::exists(part.target)) {
-                (void)QFile::setPermissions(part.scratch, QFile::permissions(part.target));
-            }
-            std::error_code code;
-            std::filesystem::rename(std::filesystem::path(part.scratch.toStdU16String()),
-                                    std::filesystem::path(part.target.toStdU16String()), code);
-            if (code) {
-                if (error != nullptr) {
-                    *error = QString::fromLocal8Bit(code.message());
-                }
-                m_parts.erase(m_parts.begin(), m_parts.begin() + static_cast<std::ptrdiff_t>(i));
-                return false;
-            }
-            if (written != nullptr) {
-                written->append(part.target);
-            }
-        }
-        m_parts.clear();
-        return true;
-    }
-
-private:
-    static constexpr int kTokenLength = 16; // hexadecimal digits of 64 random bits
-    static constexpr int kLockAttempts = 8; // each lost only to a clean-up at that very moment
-
-    // ".NAME.TOKEN.lock" beside the first page.
-    static QString lockName(const QString &path, const QString &token)
-    {
-        const QFileInfo info(path);
-        return info.dir().filePath(u'.' + info.fileName() + u'.' + token + QStringLiteral(".lock"));
-    }
-
-    // ".PAGE.TOKEN.part" for the page file PAGE. (Where the system has no unnamed files, the save
-    // file that writes it adds a suffix of its own while it writes.)
-    static QString scratchName(const QString &page, const QString &token)
-    {
-        return u'.' + page + u'.' + token + QStringLiteral(".part");
-    }
-
-    // Removes the hidden files of every earlier export to path whose run has ended, with its lock.
-    static void removeEndedRuns(const QString &path)
-    {
-        const QFileInfo info(path);
-        QDir dir = info.dir();
-        const QString lockPrefix = u'.' + info.fileName() + u'.';
-        const QString lockSuffix = QStringLiteral(".lock");
-        const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &entry : entries) {
-            if (entry.size() != lockPrefix.size() + kTokenLength + lockSuffix.size() ||
-                !entry.startsWith(lockPrefix) || !entry.endsWith(lockSuffix)) {
-                continue;
-            }
-            const QString token = entry.mid(lockPrefix.size(), kTokenLength);
-            RunLock ended; // the lock file goes when this pass ends
-            if (!ended.takeEnded(dir.filePath(entry))) {
-                continue;
-            }
-            const QString mark = u'.' + token + QStringLiteral(".part");
-            for (const QString &file : entries) {
-                if (file.startsWith(u'.') && file.contains(mark)) {
-                    (void)dir.remove(file);
-                }
-            }
-        }
-    }
-
-    struct Part
-    {
-        QString scratch;
-        QString target;
-    };
-    QString m_token;
-    RunLock m_lock; // released after the files are gone
-    std::vector<Part> m_parts;
-};
-
-} // namespace
-
 bool writeReportImages(const ReportPreparedReport &report, const QString &path, ReportImageFormat format,
                        int dpi, QStringList *written, QString *error, const ReportProgress &progress)
 {
@@ -510,7 +257,7 @@ bool writeReportImages(const ReportPreparedReport &report, const QString &path, 
     if (report.pages.empty()) {
         return setError(QStringLiteral("no pages"));
     }
-    ReportPageFiles files(path);
+    KvsScratchFiles files(path);
     const int total = static_cast<int>(report.pages.size());
     for (int number = 1; number <= total; ++number) {
         if (progress && !progress(ReportStage::Writing, number, total)) {
@@ -541,7 +288,7 @@ bool writeReportImages(const ReportPreparedReport &report, const QString &path, 
         if (data.isEmpty()) {
             return setError(QStringLiteral("the image could not be encoded"));
         }
-        if (!files.add(reportImagePageFileName(path, number), data, error)) {
+        if (!writeReportFile(files.add(reportImagePageFileName(path, number)), data, error)) {
             return false;
         }
     }

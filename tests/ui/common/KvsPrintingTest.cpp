@@ -1,12 +1,19 @@
 #include "KvsPrinting.h"
 
 #include <functional>
+#include <optional>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "KvsScratchFiles.h"
 
 namespace {
 
@@ -71,5 +78,48 @@ INSTANTIATE_TEST_SUITE_P(
         PdfCase{"ItsTableElsewhere", [](QByteArray pdf) { return movedStartXref(pdf, 1); }, false},
         PdfCase{"NoPdf", [](QByteArray) { return QByteArray("startxref\n0\n%%EOF\n"); }, false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A print that was killed leaves its hidden file beside the target, with its lock; the next print
+// to that file removes them, but spares the files of a print to it that still runs.
+TEST(PrintToAFile, RemovesWhatAnEndedPrintLeftAndSparesARunningOne)
+{
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "a print that runs" : "a print that ended");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QDir dir(folder.path());
+        const QString target = dir.filePath(QStringLiteral("printed.pdf"));
+        QStringList earlier;
+        std::optional<KvsScratchFiles> runningPrint;
+        if (running) {
+            runningPrint.emplace(target);
+            QFile part(runningPrint->add(target));
+            ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+            ASSERT_EQ(part.write("half a page"), 11);
+            earlier = dir.entryList(QDir::Files | QDir::Hidden);
+            ASSERT_EQ(earlier.size(), 2) << earlier.join(u' ').toStdString(); // the lock and the part
+        } else {
+            earlier = QStringList{QStringLiteral(".printed.pdf.0123456789abcdef.lock"),
+                                  QStringLiteral(".printed.pdf.0123456789abcdef.part")};
+            for (const QString &name : std::as_const(earlier)) {
+                QFile file(dir.filePath(name));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }
+        }
+
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        const KvsPrintResult result = printPages(
+            printer, 1, [](QPainter &painter, int) { painter.drawText(100, 100, QStringLiteral("x")); });
+        EXPECT_TRUE(result.printed()) << result.reason.toStdString();
+        EXPECT_TRUE(QFileInfo(target).isFile());
+        const QStringList left = dir.entryList(QDir::Files | QDir::Hidden);
+        for (const QString &name : std::as_const(earlier)) {
+            EXPECT_EQ(left.contains(name), running) << name.toStdString();
+        }
+        EXPECT_EQ(left.size(), running ? 3 : 1) << left.join(u' ').toStdString();
+    }
+}
 
 } // namespace
