@@ -731,6 +731,17 @@ void takeTypedNumberMarks(QLineEdit *edit)
     new NumberMarkKeys(edit, SystemDecimalSeparator, SystemThousandSeparator);
 }
 
+// ---- Tool tips ----
+
+QString plainTextToolTip(const QString &text)
+{
+    if (text.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
 // ---- Edits and pictures ----
 
 bool MakeEditLookLikeLabel(QLineEdit *Edit)
