@@ -7,6 +7,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "KvsUiHelper.h"
+
 namespace {
 
 constexpr int kDataRole = Qt::UserRole;
@@ -89,6 +91,12 @@ void writeTitle(QTreeWidgetItem *item, const QString &title)
 {
     if (item->text(0) != title) {
         item->setText(0, title);
+    }
+    // A name wider than the tree is cut where the column ends: its tool tip shows it whole. Also
+    // for a node made with its text already, whose title is the same.
+    const QString toolTip = plainTextToolTip(title);
+    if (item->toolTip(0) != toolTip) {
+        item->setToolTip(0, toolTip);
     }
 }
 

@@ -508,12 +508,12 @@ bool KvsKeyFilterValidator::keepAllowedPartOfInsertion(QString &input, int &pos)
     }
     const QString inserted = input.mid(prefix, input.size() - prefix - suffix);
     if (inserted.size() <= 1) {
-        // A typed key is dropped without a sound, except where the digits left read as another
-        // number: a decimal point or comma that a number edit does not take (it takes both in the
-        // locale's form, see takeTypedNumberMarks), or a key it takes that the length has no room
-        // for.
-        const bool roomless = inserted.size() == 1 && !isFiltered(inserted.front(), true, false);
-        if (m_mode == KeyFilterMode::AllowOnly && (inserted == u"." || inserted == u"," || roomless)) {
+        // A key the filter refuses is dropped without a sound, except where the digits left would
+        // read as another number: a decimal point or comma that a number edit does not take (it
+        // takes both in the locale's form, see takeTypedNumberMarks). A key the filter takes but
+        // the length has no room for beeps in every edit, as a full field does.
+        const bool roomless = inserted.size() == 1 && admits(inserted.front());
+        if (roomless || (m_mode == KeyFilterMode::AllowOnly && (inserted == u"." || inserted == u","))) {
             Services().beep();
         }
         return false;
@@ -729,6 +729,17 @@ void takeTypedNumberMarks(QLineEdit *edit)
         return;
     }
     new NumberMarkKeys(edit, SystemDecimalSeparator, SystemThousandSeparator);
+}
+
+// ---- Tool tips ----
+
+QString plainTextToolTip(const QString &text)
+{
+    if (text.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 // ---- Edits and pictures ----

@@ -191,6 +191,14 @@ KvsKeyFilterValidator *installKeyFilter(QLineEdit *edit, KeyFilterMode mode, con
 // force when it is installed.
 void takeTypedNumberMarks(QLineEdit *edit);
 
+// ---- Tool tips ----
+
+// The tool tip that shows a text a user or a file typed (a project or system name) as it is: a
+// tool tip takes a text that looks like markup ("<b>x</b>") as markup, so the text is escaped
+// inside rich text that keeps its blanks and wraps a long text into lines. Empty for an empty text
+// (no tool tip).
+[[nodiscard]] QString plainTextToolTip(const QString &text);
+
 // ---- Edits and pictures ----
 
 // From now on a paste that brings no text (a clipboard holding only HTML or a picture, or nothing

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "FileQ7.h"
 #include "KvsEnergyProject.h"
 #include "KvsPrmEdit.h"
 #include "KvsServices.h"
@@ -215,24 +216,28 @@ void TFanForm::installKeyFilters()
             connect(edit, &QLineEdit::textEdited, this, [edit] { forgetProgramText(edit); });
         }
     }
+    // Every text below goes into the project file, which keeps at most kMaximumTextLength
+    // characters of a text: the edits stop there, so that what is saved is what the user sees.
+    constexpr int textLength = fileq7::kMaximumTextLength;
     const TKvsByteSet fileSyntax = keySetOf(QStringLiteral("=[]"));
     for (QLineEdit *edit :
          {m_step1->ProjectName, m_step1->ContactFor, m_step1->TitleFor, m_step1->CompanyFor,
           m_step1->AddressFor, m_step1->CityFor, m_step1->StateFor, m_step1->CountryFor, m_step1->EmailFor,
           m_step2->UtilityName, m_step3Syst->SystemIndentification, m_step3Syst->CatNumber}) {
-        installKeyFilter(edit, KeyFilterMode::Reject, fileSyntax);
+        installKeyFilter(edit, KeyFilterMode::Reject, fileSyntax, textLength);
     }
     if (m_step1->CityFor->isHidden()) {
         // The zip edit holds the whole city line.
-        installKeyFilter(m_step1->ZipFor, KeyFilterMode::Reject, fileSyntax);
+        installKeyFilter(m_step1->ZipFor, KeyFilterMode::Reject, fileSyntax, textLength);
     } else {
-        installKeyFilter(m_step1->ZipFor, KeyFilterMode::AllowOnly, keySetOf(QStringLiteral("0123456789")));
+        installKeyFilter(m_step1->ZipFor, KeyFilterMode::AllowOnly, keySetOf(QStringLiteral("0123456789")),
+                         textLength);
     }
     // A duty-point label also never holds the list separators of the project file.
     const TKvsByteSet labelKeys = keySetOf(QStringLiteral("=[],;"));
     for (int i = 1; i <= 10; ++i) {
         if (QComboBox *combo = FlowPercentLabelCombo(i); combo != nullptr && combo->lineEdit() != nullptr) {
-            installKeyFilter(combo->lineEdit(), KeyFilterMode::Reject, labelKeys);
+            installKeyFilter(combo->lineEdit(), KeyFilterMode::Reject, labelKeys, textLength);
         }
     }
     for (QComboBox *combo : {m_step3Syst->AppType, m_step3Syst->FanFlowControl, m_step3Syst->PumpFlowControl,
@@ -242,7 +247,7 @@ void TFanForm::installKeyFilters()
     }
     // Telephone numbers take any key the project file can hold.
     for (QLineEdit *edit : {m_step1->AreaCodeFor, m_step1->TelFor, m_step1->FaxFor}) {
-        installKeyFilter(edit, KeyFilterMode::Reject, TKvsByteSet());
+        installKeyFilter(edit, KeyFilterMode::Reject, TKvsByteSet(), textLength);
     }
     m_step1->ProjectName->installEventFilter(this);
 }

@@ -527,6 +527,8 @@ void FillDefinedSystemsCombo(IKvsSystemsTreeEditor &Editor)
                 continue;
             }
             ComboAddItem(combo, name, index);
+            // The list cuts a long name where it ends: its tool tip shows it whole.
+            combo->setItemData(combo->count() - 1, plainTextToolTip(name), Qt::ToolTipRole);
             if (node.Selected) {
                 combo->setCurrentIndex(combo->count() - 1);
             }
@@ -540,6 +542,9 @@ void FillDefinedSystemsCombo(IKvsSystemsTreeEditor &Editor)
             combo->show();
         }
     }
+    // The closed combo cuts the shown name as well. Every choice of the user comes back here
+    // through the tree's selection, so the combo's own tool tip follows the shown name.
+    combo->setToolTip(combo->currentData(Qt::ToolTipRole).toString());
 }
 
 // ---- Guards ----

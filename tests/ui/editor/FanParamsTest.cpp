@@ -1,7 +1,12 @@
 // Parameter edits of the editor: the range check on leaving an edit, the enter/exit rows, the
-// check of a value typed and not yet left, the key filters, and storing what the user did not
-// change exactly as it was filled in.
+// check of a value typed and not yet left, the key filters, the length of the texts, and storing
+// what the user did not change exactly as it was filled in.
 
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +14,7 @@
 #include <QTabWidget>
 
 #include "EditorFixture.h"
+#include "FileQ7.h"
 #include "KvsEnergyProject.h"
 #include "KvsEnergyUiHelper.h"
 #include "KvsPrmEdit.h"
@@ -216,6 +222,98 @@ TEST_F(EditorParams, WithoutCityStateTheZipEditTakesTheWholeCityLine)
     QTest::keyClicks(zip, QStringLiteral("Springfield, IL 62701=["));
     EXPECT_EQ(zip->text(), QStringLiteral("Springfield, IL 62701"));
 }
+
+// ---- Texts that go into the project file ----
+
+struct TextLimitCase
+{
+    std::string name;
+    std::string edit;           // the edit's, or its combo's, object name
+    int step;                   // 1..3
+    QChar fill;                 // a character the edit takes
+    bool wholeCityLine = false; // feature 38 off: the zip edit holds the whole city line
+};
+
+void PrintTo(const TextLimitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EditorTextLimit : public EditorParams, public ::testing::WithParamInterface<TextLimitCase>
+{
+protected:
+    void paste(QLineEdit *e, const QString &text)
+    {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    }
+};
+
+// The project file keeps kMaximumTextLength characters of a text: an edit takes that many and
+// refuses, with a beep, the key or the paste that would make its text longer. A paste is refused
+// whole: a part of it is not what the user copied.
+TEST_P(EditorTextLimit, TakesNoMoreThanTheProjectFileKeeps)
+{
+    const TextLimitCase &c = GetParam();
+    buildWithFeatures(c.wholeCityLine ? allEnabledBut({38}) : allEnabledBut({}));
+    showEditor();
+    form().UiHelper().ShowMainScreen();
+    find<QTabWidget>("PageControl1")->setCurrentIndex(c.step - 1);
+    QApplication::processEvents();
+    auto *control = form().findChild<QWidget *>(QString::fromStdString(c.edit));
+    ASSERT_NE(control, nullptr);
+    auto *combo = qobject_cast<QComboBox *>(control);
+    QLineEdit *e = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit *>(control);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->isVisible());
+    e->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QString full(fileq7::kMaximumTextLength, c.fill);
+
+    e->selectAll();
+    paste(e, full);
+    EXPECT_EQ(e->text(), full);
+    EXPECT_EQ(services().beeps, 0);
+
+    e->end(false);
+    QTest::keyClick(e, c.fill.toLatin1());
+    EXPECT_EQ(e->text(), full) << "a key typed into the full edit";
+    EXPECT_EQ(services().beeps, 1);
+
+    e->selectAll();
+    paste(e, QString(1100, c.fill));
+    EXPECT_EQ(e->text(), full) << "1,100 characters pasted over the whole text";
+    EXPECT_EQ(services().beeps, 2);
+
+    // One character short of the limit, two pasted: the paste is refused, not cut to fit.
+    e->end(false);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    paste(e, QString(2, c.fill));
+    EXPECT_EQ(e->text(), full.chopped(1));
+    EXPECT_EQ(services().beeps, 3);
+}
+
+std::vector<TextLimitCase> textLimitCases()
+{
+    std::vector<TextLimitCase> cases;
+    for (const char *name : {"ProjectName", "ContactFor", "TitleFor", "CompanyFor", "AddressFor", "CityFor",
+                             "StateFor", "CountryFor", "AreaCodeFor", "TelFor", "FaxFor", "EmailFor"}) {
+        cases.push_back({name, name, 1, u'W'});
+    }
+    cases.push_back({"ZipFor", "ZipFor", 1, u'7'});
+    cases.push_back({"ZipForWholeCityLine", "ZipFor", 1, u'W', true});
+    cases.push_back({"UtilityName", "UtilityName", 2, u'W'});
+    cases.push_back({"SystemIndentification", "SystemIndentification", 3, u'W'});
+    cases.push_back({"CatNumber", "CatNumber", 3, u'W'});
+    for (int i = 1; i <= 10; ++i) {
+        const std::string label = "ccbStp3_EditSyst_FlowPercLabl" + std::to_string(i);
+        cases.push_back({label, label, 3, u'W'});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ProjectFileTexts, EditorTextLimit, ::testing::ValuesIn(textLimitCases()),
+                         [](const auto &info) { return info.param.name; });
 
 TEST_F(EditorParams, PassingThroughEditsChangesNothing)
 {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include "FakeServices.h"
 #include "NamedCase.h"
 
+#include "FileQ7.h"
 #include "KvsEnergy.h"
 #include "KvsEnergyProject.h"
 #include "KvsTreeViewHelper.h"
@@ -25,6 +27,17 @@ using testsupport::PrintTo;
 std::string str(const QString &text)
 {
     return text.toStdString();
+}
+
+// The text a tool tip shows: a tool tip lays out what looks like markup as rich text.
+QString shownToolTip(const QString &toolTip)
+{
+    if (!Qt::mightBeRichText(toolTip)) {
+        return toolTip;
+    }
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
 }
 
 const QString kMaximumReached = QStringLiteral("Maximum number of systems reached.");
@@ -276,7 +289,12 @@ protected:
             QString name;
             GetSystemDisplayName(order[static_cast<size_t>(p)], name);
             EXPECT_EQ(str(editor.combo->itemText(p)), str(name));
+            EXPECT_EQ(str(shownToolTip(editor.combo->itemData(p, Qt::ToolTipRole).toString())), str(name));
+            const QTreeWidgetItem *node = nodeOfSystem(order[static_cast<size_t>(p)]);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(str(shownToolTip(node->toolTip(0))), str(name));
         }
+        EXPECT_EQ(str(shownToolTip(editor.combo->toolTip())), str(editor.combo->currentText()));
         EXPECT_EQ(editor.combo->isHidden(), SystemCount == 0);
         const QList<QTreeWidgetItem *> selected = editor.tree->selectedItems();
         ASSERT_EQ(selected.size(), 1);
@@ -339,6 +357,61 @@ TEST_F(SystemsTree, FindsASystemsIndexByItsAnalysisOnlyAmongTheDefinedSystems)
     SystemCount = 0;
     EXPECT_EQ(SystemIndexOf(ProjectAnalysis->GetSystemAnalysis(1)), -1);
 }
+
+// ---- Whole names in the tool tips ----
+
+struct ToolTipCase
+{
+    const char *name;
+    QString text; // the project's and system 2's name
+};
+
+class SystemsTreeToolTips : public SystemsTree, public ::testing::WithParamInterface<ToolTipCase>
+{
+};
+
+// The tree and the combo cut a long name where they end; the tool tip shows it whole and as
+// typed, whatever it looks like.
+TEST_P(SystemsTreeToolTips, ShowTheWholeNameAsItWasTyped)
+{
+    const ToolTipCase &c = GetParam();
+    editor.projectName = c.text;
+    makeProject(3);
+    ProjectAnalysis->GetSystemAnalysis(2)->SetApplication_Description(c.text);
+    RefreshSystemNode(editor, 2);
+    UpdateSystemNode(editor, 2); // chosen in the combo
+    ASSERT_EQ(CurrentSystemIndex, 2);
+
+    EXPECT_EQ(str(shownToolTip(editor.root()->toolTip(0))), str(c.text));
+    EXPECT_EQ(str(shownToolTip(nodeOfSystem(2)->toolTip(0))), str(c.text));
+    const int item = editor.combo->findData(2);
+    ASSERT_GE(item, 0);
+    EXPECT_EQ(str(shownToolTip(editor.combo->itemData(item, Qt::ToolTipRole).toString())), str(c.text));
+    EXPECT_EQ(editor.combo->currentIndex(), item);
+    EXPECT_EQ(str(shownToolTip(editor.combo->toolTip())), str(c.text));
+    // Another choice: the combo's tool tip follows the shown name.
+    UpdateSystemNode(editor, 3);
+    EXPECT_EQ(str(shownToolTip(editor.combo->toolTip())), "S3");
+    expectInStep();
+}
+
+// As long as a name the project file keeps.
+QString longSystemName()
+{
+    QString name;
+    while (name.size() < fileq7::kMaximumTextLength) {
+        name += QStringLiteral("K\u00fchlwasser <Nord> & S\u00fcd ");
+    }
+    name.truncate(fileq7::kMaximumTextLength - 1);
+    return name + u'x';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SystemsTreeToolTips,
+    ::testing::Values(ToolTipCase{"Short", QStringLiteral("P2")}, ToolTipCase{"Long", longSystemName()},
+                      ToolTipCase{"LooksLikeMarkup", QStringLiteral("<b>Boiler</b> <i>feed</i><br>pump")},
+                      ToolTipCase{"EntitiesAndBlanks", QStringLiteral("  Fan &amp;  pump &lt;2&gt;  ")}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Building ----
 

@@ -3,7 +3,13 @@
 // in turn, the program started afresh and the file opened again. The file holds every typed
 // value, the editor shows it again, and every result label is what it was before the save.
 
+#include <array>
 #include <map>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include <QClipboard>
 
 #include "GeneratedProject.h"
 #include "PathsFixture.h"
@@ -545,5 +551,195 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"ExitQuestion", 108, 3, {1, 2, 3}, SavePath::ExitQuestion, Leave::Escape},
                       TypedCase{"RecoveryCopy", 109, 1, {1}, SavePath::RecoveryCopy, Leave::Escape}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Texts as long as the project file keeps ----
+
+// A text of length characters made of words with the characters the file must keep, or of
+// digits.
+QString textOfLength(const QString &start, bool digits, qsizetype length)
+{
+    QString text = start;
+    while (text.size() < length) {
+        text += digits ? QStringLiteral("0123456789") : QStringLiteral(" M\u00fcller & <S\u00f6hne> \u20ac");
+    }
+    text.truncate(length);
+    if (text.endsWith(u' ')) {
+        text[text.size() - 1] = u'x';
+    }
+    return text;
+}
+
+struct LongestTextField
+{
+    const char *control; // an edit, or a combo whose edit takes the text
+    int step;
+    const char *section; // where the file holds it: a project section, or
+    const char *key;     // a key of the system's item
+};
+
+struct LongestTextsCase
+{
+    const char *name;
+    bool everyFeature; // else the program's feature set
+    qsizetype texts;   // the texts the editor then offers
+};
+
+void PrintTo(const LongestTextsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LongestTexts : public ProgramTest, public ::testing::WithParamInterface<LongestTextsCase>
+{
+protected:
+    static QLineEdit *textEdit(const char *control)
+    {
+        auto *w = FanForm->findChild<QWidget *>(QLatin1String(control));
+        if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            return combo->lineEdit();
+        }
+        return qobject_cast<QLineEdit *>(w);
+    }
+
+    // The user pastes text over the edit's whole text.
+    static void pasteInto(QLineEdit *e, const QString &text)
+    {
+        e->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        e->selectAll();
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+};
+
+// Every text a user may give, at the longest the project file keeps, is saved and shown again
+// whole: what is saved is what the user saw.
+TEST_P(LongestTexts, AreSavedAndShownAgainWhole)
+{
+    const LongestTextsCase &c = GetParam();
+    std::optional<KvsFeatureSetOverride> features;
+    if (c.everyFeature) {
+        features.emplace(TKvsFeatureSet());
+        restartProgram();
+    }
+    const generatedproject::Project project = generatedproject::makeProject(110, 1);
+    const QString opened = writeFile(QStringLiteral("longest.VLMProj"), project.text);
+    std::vector<LongestTextField> fields = {{"ProjectName", 1, "PROJECT", nullptr},
+                                            {"ContactFor", 1, "CONTACT", nullptr},
+                                            {"TitleFor", 1, "TITLE", nullptr},
+                                            {"CompanyFor", 1, "COMPANY", nullptr},
+                                            {"AddressFor", 1, "ADDRESS", nullptr},
+                                            {"CityFor", 1, "CITY", nullptr},
+                                            {"StateFor", 1, "STATE", nullptr},
+                                            {"ZipFor", 1, "ZIP", nullptr},
+                                            {"CountryFor", 1, "COUNTRY", nullptr},
+                                            {"AreaCodeFor", 1, "TEL-AREA", nullptr},
+                                            {"TelFor", 1, "TELNUM", nullptr},
+                                            {"FaxFor", 1, "FAXNUM", nullptr},
+                                            {"EmailFor", 1, "EMAIL", nullptr},
+                                            {"UtilityName", 2, nullptr, "UNM"},
+                                            {"SystemIndentification", 3, nullptr, "APP"},
+                                            {"CatNumber", 3, nullptr, "CAT"}};
+    const std::array<const char *, 10> labelCombos = {
+        "ccbStp3_EditSyst_FlowPercLabl1", "ccbStp3_EditSyst_FlowPercLabl2", "ccbStp3_EditSyst_FlowPercLabl3",
+        "ccbStp3_EditSyst_FlowPercLabl4", "ccbStp3_EditSyst_FlowPercLabl5", "ccbStp3_EditSyst_FlowPercLabl6",
+        "ccbStp3_EditSyst_FlowPercLabl7", "ccbStp3_EditSyst_FlowPercLabl8", "ccbStp3_EditSyst_FlowPercLabl9",
+        "ccbStp3_EditSyst_FlowPercLabl10"};
+    for (const char *combo : labelCombos) {
+        fields.push_back({combo, 3, nullptr, nullptr});
+    }
+    std::map<QString, QString> texts;
+    for (const LongestTextField &f : fields) {
+        const QString name = QLatin1String(f.control);
+        texts[name] = name == u"ZipFor" ? textOfLength(QString(), true, fileq7::kMaximumTextLength)
+                                        : textOfLength(name, false, fileq7::kMaximumTextLength);
+    }
+
+    QStringList pasted;
+    std::map<QString, QString> shown; // when the project is saved
+    int beepsBefore = 0;
+    inEditor([&] {
+        beepsBefore = services->beeps;
+        for (int step = 1; step <= 3; ++step) {
+            goToStep(step);
+            for (const LongestTextField &f : fields) {
+                QLineEdit *e = f.step == step ? textEdit(f.control) : nullptr;
+                if (!usable(e)) {
+                    continue;
+                }
+                const QString name = QLatin1String(f.control);
+                pasteInto(e, texts[name]);
+                // Then 1,100 characters: refused, the edit keeps what the file can hold.
+                pasteInto(e, textOfLength(QString(), name == u"ZipFor", 1100));
+                EXPECT_EQ(e->text(), texts[name]) << f.control;
+                shown[name] = e->text();
+                pasted << name;
+            }
+        }
+        click(child<QPushButton>("Continue"));
+        QTest::keyClick(FanForm, Qt::Key_Escape);
+    });
+    openWithKeys(opened);
+    ASSERT_EQ(editorShows, 1);
+    EXPECT_EQ(services->beeps - beepsBefore, c.texts); // one for each refused paste
+    EXPECT_EQ(pasted.size(), c.texts) << pasted.join(u' ').toStdString();
+    services->expectMessage(kSaved, KvsMessageAnswer::Ok);
+    pressOnMainWindow(Qt::Key_F2);
+
+    const FileContent file = readFile(bytes(opened));
+    ASSERT_EQ(file.items.size(), 1U);
+    const auto &item = file.items.front();
+    // The file holds what the user saw.
+    QStringList labels;
+    for (const LongestTextField &f : fields) {
+        const QString name = QLatin1String(f.control);
+        if (!pasted.contains(name)) {
+            continue;
+        }
+        if (f.section != nullptr) {
+            const QString section = QLatin1String(f.section);
+            EXPECT_EQ(file.sections.count(section) ? file.sections.at(section) : QString(), shown[name])
+                << f.control;
+        } else if (f.key != nullptr) {
+            const QString key = QLatin1String(f.key);
+            EXPECT_EQ(item.count(key) ? item.at(key) : QString(), shown[name]) << f.control;
+        } else {
+            labels << shown[name];
+        }
+    }
+    if (!labels.isEmpty()) {
+        ASSERT_EQ(labels.size(), static_cast<qsizetype>(labelCombos.size()));
+        EXPECT_EQ(item.count(QStringLiteral("FPL")) ? item.at(QStringLiteral("FPL")) : QString(),
+                  labels.join(u',') + u';');
+    }
+
+    // Afresh: the editor shows every text whole again.
+    restartProgram();
+    editorShows = 0;
+    std::map<QString, QString> shownAgain;
+    inEditor([&] {
+        for (int step = 1; step <= 3; ++step) {
+            goToStep(step);
+            for (const LongestTextField &f : fields) {
+                if (f.step == step && pasted.contains(QLatin1String(f.control))) {
+                    shownAgain[QLatin1String(f.control)] = textEdit(f.control)->text();
+                }
+            }
+        }
+        QTest::keyClick(FanForm, Qt::Key_Escape);
+    });
+    openWithKeys(opened);
+    ASSERT_EQ(editorShows, 1);
+    for (const QString &name : pasted) {
+        EXPECT_EQ(shownAgain[name], shown[name]) << name.toStdString();
+    }
+}
+
+// The program's feature set hides the catalogue number and the duty-point labels.
+INSTANTIATE_TEST_SUITE_P(Features, LongestTexts,
+                         ::testing::Values(LongestTextsCase{"ProgramFeatures", false, 15},
+                                           LongestTextsCase{"EveryFeature", true, 26}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -393,8 +393,17 @@ TEST_F(SetupWindow, TextEditsKeepTheirLengths)
         SCOPED_TRACE(limit.edit);
         QLineEdit *e = edit(limit.edit);
         focusEdit(e);
+        const int beepsBefore = services->beeps;
+        // Each key beyond the length is refused with a beep, as a full field does.
         QTest::keyClicks(e, QString(limit.length + 5, QLatin1Char('W')));
         EXPECT_EQ(e->text(), QString(limit.length, QLatin1Char('W')));
+        EXPECT_EQ(services->beeps - beepsBefore, 5);
+        // A paste longer than the length is refused whole, with a beep.
+        e->selectAll();
+        QApplication::clipboard()->setText(QString(limit.length + 1, QLatin1Char('V')));
+        e->paste();
+        EXPECT_EQ(e->text(), QString(limit.length, QLatin1Char('W')));
+        EXPECT_EQ(services->beeps - beepsBefore, 6);
     }
     auto *memo = control<QPlainTextEdit>("PrBy");
     memo->setPlainText(QString(239, QLatin1Char('a')));
