@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+#include "KvsUiHelper.h"
+
 namespace {
 
 // The room a label asks for and the least it may be given, in average characters: a short name
@@ -61,11 +63,8 @@ QSize KvsElidedLabel::minimumSizeHint() const
 bool KvsElidedLabel::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && isElided()) {
-        // The tool tip would take a text that looks like markup as markup: it gets the text as
-        // rich text made from the plain one.
         const auto *help = static_cast<QHelpEvent *>(event);
-        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text(), Qt::WhiteSpaceNormal), this,
-                           rect());
+        QToolTip::showText(help->globalPos(), plainTextToolTip(text()), this, rect());
         return true;
     }
     return QLabel::event(event);

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -13,6 +12,7 @@
 
 #include "FakeServices.h"
 #include "NamedCase.h"
+#include "ShownToolTip.h"
 
 #include "FileQ7.h"
 #include "KvsEnergy.h"
@@ -23,21 +23,11 @@
 namespace {
 
 using testsupport::PrintTo;
+using testsupport::shownToolTip;
 
 std::string str(const QString &text)
 {
     return text.toStdString();
-}
-
-// The text a tool tip shows: a tool tip lays out what looks like markup as rich text.
-QString shownToolTip(const QString &toolTip)
-{
-    if (!Qt::mightBeRichText(toolTip)) {
-        return toolTip;
-    }
-    QTextDocument document;
-    document.setHtml(toolTip);
-    return document.toPlainText();
 }
 
 const QString kMaximumReached = QStringLiteral("Maximum number of systems reached.");

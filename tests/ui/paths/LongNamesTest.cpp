@@ -10,6 +10,7 @@
 #include "KvsElidedLabel.h"
 #include "LayoutCheck.h"
 #include "PathsFixture.h"
+#include "ShownToolTip.h"
 #include "uLink.h"
 
 namespace {
@@ -164,7 +165,7 @@ protected:
         EXPECT_TRUE(label->shownText().endsWith(u'\u2026')) << label->shownText().toStdString();
         QHelpEvent help(QEvent::ToolTip, label->rect().center(), label->mapToGlobal(label->rect().center()));
         QApplication::sendEvent(label, &help);
-        EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText(name, Qt::WhiteSpaceNormal));
+        EXPECT_EQ(testsupport::shownToolTip(QToolTip::text()), name);
         QToolTip::hideText();
     }
 
