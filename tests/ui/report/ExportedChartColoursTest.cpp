@@ -1,8 +1,12 @@
 // The charts of a report exported as RTF and HTML, from a project opened as the user opens it: each
-// picture keeps every colour its chart draws.
+// picture keeps every colour its chart draws, and its texts' smoothed edges in shades of their own.
+
+#include <array>
+#include <cmath>
 
 #include <QXmlStreamReader>
 
+#include "DrawnTextRuns.h"
 #include "FixtureProjects.h"
 #include "KvsChart.h"
 #include "ReportOutputUi.h"
@@ -115,6 +119,65 @@ TEST_F(ExportedCharts, KeepTheColourOfASeriesWithoutBars)
     for (const auto &[format, picture] : pictures) {
         SCOPED_TRACE(format);
         EXPECT_EQ(lostColours(direct, picture, legendColours).join(u'\n').toStdString(), "");
+    }
+}
+
+// How far colour lies from the shades between black and shade (channels 0 to 255): from the line
+// through both, or from black itself when shade is black.
+double offTheShadesOf(QRgb colour, QRgb shade)
+{
+    const std::array<double, 3> c{double(qRed(colour)), double(qGreen(colour)), double(qBlue(colour))};
+    const std::array<double, 3> s{double(qRed(shade)), double(qGreen(shade)), double(qBlue(shade))};
+    const double length = std::hypot(s[0], s[1], s[2]);
+    const double along = length > 0.0 ? (c[0] * s[0] + c[1] * s[1] + c[2] * s[2]) / length : 0.0;
+    double off = 0.0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double d = c[i] - (length > 0.0 ? along * s[i] / length : 0.0);
+        off += d * d;
+    }
+    return std::sqrt(off);
+}
+
+// The chart's texts are black; their smoothed edges blend black into what lies below them (the
+// paper, mostly). In the RTF and in the HTML every pixel of a text keeps to the shades between
+// black and the colour the chart drawn directly shows there: a text stays grey on white, however
+// few colours the picture keeps, and takes no tint of the series' colours.
+TEST_F(ExportedCharts, DrawTheirBlackTextsInShadesOfBlackOnly)
+{
+    testsupport::DrawnTextRunDevice texts(size, QImage(1, 1, QImage::Format_RGB32).logicalDpiX());
+    {
+        QPainter painter(&texts);
+        (void)paintReportPicture(painter, chart, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    ASSERT_GT(texts.runs().size(), 5U) << "the title, the legend and the axes' labels";
+    // A shade of whole channel values lies a little off the line of a background that is not grey.
+    constexpr double kTolerance = 6.0;
+    for (const auto &[format, picture] : pictures) {
+        SCOPED_TRACE(format);
+        int pixels = 0;
+        int tinted = 0;
+        QString first;
+        double farthest = 0.0;
+        for (const testsupport::DrawnTextRun &run : texts.runs()) {
+            const QRect area = run.rect.toAlignedRect().intersected(QRect(QPoint(0, 0), size));
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    ++pixels;
+                    const double off = offTheShadesOf(picture.pixel(x, y), direct.pixel(x, y));
+                    farthest = std::max(farthest, off);
+                    if (off > kTolerance && tinted++ == 0) {
+                        first = QStringLiteral("at %1, %2 in \"%3\": %4 where the chart shows %5")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(run.text, QColor(picture.pixel(x, y)).name(),
+                                         QColor(direct.pixel(x, y)).name());
+                    }
+                }
+            }
+        }
+        EXPECT_GT(pixels, 1000);
+        EXPECT_EQ(tinted, 0) << tinted << " of " << pixels << " pixels of texts tinted, first "
+                             << first.toStdString() << ", the farthest " << farthest << " off";
     }
 }
 
