@@ -31,6 +31,9 @@ constexpr double kPointsPerPixel = 72.0 / kReportPixelsPerInch;
 // smoothed edges. More cost a third in size for nothing the eye sees.
 constexpr int kPictureColours = 32;
 
+// The steps from a text's colour to the paper that its smoothed edges keep in a picture's palette.
+constexpr int kTextShadeSteps = 16;
+
 QRectF scaled(const QRectF &rect, double factor)
 {
     return {rect.x() * factor, rect.y() * factor, rect.width() * factor, rect.height() * factor};
@@ -108,6 +111,8 @@ public:
 
     [[nodiscard]] QPaintEngine *paintEngine() const override { return &m_engine; }
     [[nodiscard]] QList<QRgb> colours() const { return m_engine.colours.values(); }
+    // The colours of its texts, which are among colours() as well.
+    [[nodiscard]] QList<QRgb> textColours() const { return m_engine.textColours.values(); }
 
 private:
     class Engine final : public QPaintEngine
@@ -115,6 +120,7 @@ private:
     public:
         Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
         QSet<QRgb> colours;
+        QSet<QRgb> textColours;
 
         bool begin(QPaintDevice *) override { return true; }
         bool end() override { return true; }
@@ -142,23 +148,30 @@ private:
         void drawPoints(const QPoint *, int) override { outline(); }
         void drawPolygon(const QPointF *, int, PolygonDrawMode mode) override { polygon(mode); }
         void drawPolygon(const QPoint *, int, PolygonDrawMode mode) override { polygon(mode); }
-        void drawTextItem(const QPointF &, const QTextItem &) override { outline(); }
+        void drawTextItem(const QPointF &, const QTextItem &) override
+        {
+            if (outline()) {
+                textColours.insert(m_pen.color().rgb());
+            }
+        }
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
         void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
         void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
 
     private:
-        void note(const QColor &colour)
+        // True when colour is noted: opaque.
+        bool note(const QColor &colour)
         {
             if (colour.alpha() == 255 && m_opacity >= 1.0) {
                 colours.insert(colour.rgb());
+                return true;
             }
+            return false;
         }
-        void outline()
+        bool outline()
         {
-            if (m_pen.style() != Qt::NoPen && m_pen.brush().style() == Qt::SolidPattern) {
-                note(m_pen.color());
-            }
+            return m_pen.style() != Qt::NoPen && m_pen.brush().style() == Qt::SolidPattern &&
+                   note(m_pen.color());
         }
         void outlineAndFill()
         {
@@ -435,7 +448,8 @@ bool paintReportPicture(QPainter &painter, const ReportDrawItem &item, const QRe
                         : paintReportPicture(painter, item.pictureData, rect);
 }
 
-QImage reportPaletteImage(const QImage &source, int colours, const QList<QRgb> &drawn)
+QImage reportPaletteImage(const QImage &source, int colours, const QList<QRgb> &drawn,
+                          const QList<QRgb> &shades)
 {
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     // The colours and how often each appears, in an open-addressed table: a chart has a few
@@ -496,16 +510,30 @@ QImage reportPaletteImage(const QImage &source, int colours, const QList<QRgb> &
         }
     }
     // The drawn colours first, however rare (a legend's box may be the only place a colour shows),
-    // then the most frequent others.
-    const std::size_t wanted = std::max<std::size_t>(drawnKept, std::clamp(colours, 2, 256));
-    const std::size_t kept = std::min<std::size_t>({used.size(), wanted, 256});
+    // then the shades asked for, then the most frequent others.
+    const std::size_t sorted = std::min<std::size_t>(used.size(), 256);
     std::partial_sort(
-        used.begin(), used.begin() + static_cast<std::ptrdiff_t>(kept), used.end(),
+        used.begin(), used.begin() + static_cast<std::ptrdiff_t>(sorted), used.end(),
         [](const Slot *a, const Slot *b) { return a->drawn != b->drawn ? a->drawn : a->count > b->count; });
     QList<QRgb> table;
-    table.reserve(static_cast<qsizetype>(kept));
-    for (std::size_t i = 0; i < kept; ++i) {
+    table.reserve(256);
+    const std::size_t drawnFirst = std::min(drawnKept, sorted);
+    for (std::size_t i = 0; i < drawnFirst; ++i) {
         table.append(used[i]->colour);
+    }
+    for (const QRgb shade : shades) {
+        const QRgb opaque = shade | 0xff000000U;
+        if (table.size() < 256 && !table.contains(opaque)) {
+            table.append(opaque);
+        }
+    }
+    // The shades take nothing from the others' share.
+    const qsizetype wanted = table.size() + std::max<qsizetype>(0, std::clamp(colours, 2, 256) -
+                                                                       static_cast<qsizetype>(drawnFirst));
+    for (std::size_t i = drawnFirst; i < sorted && table.size() < std::min<qsizetype>(wanted, 256); ++i) {
+        if (!table.contains(used[i]->colour)) {
+            table.append(used[i]->colour);
+        }
     }
     const auto distance = [](QRgb a, QRgb b) {
         // Weighted by how strongly the eye tells the channels apart.
@@ -567,12 +595,26 @@ QByteArray reportPictureAsPng(const ReportDrawItem &item, const QSize &size)
         QPainter painter(&drawn);
         (void)paintReportPicture(painter, item, box);
     }
+    const QRgb paper = qRgb(255, 255, 255);
     QList<QRgb> colours = drawn.colours();
-    colours.append(qRgb(255, 255, 255)); // the paper
+    colours.append(paper);
+    // A text's smoothed edges blend its colour into the paper: with an even ramp of those shades in
+    // the palette each such pixel finds a shade of its text's own, never the nearest colour of
+    // something else drawn (a series' blue for a mid grey), however few colours the rest keeps.
+    QList<QRgb> shades;
+    for (const QRgb text : drawn.textColours()) {
+        for (int step = 1; step < kTextShadeSteps; ++step) {
+            const auto blend = [step](int from, int to) {
+                return from + (to - from) * step / kTextShadeSteps;
+            };
+            shades.append(qRgb(blend(qRed(text), qRed(paper)), blend(qGreen(text), qGreen(paper)),
+                               blend(qBlue(text), qBlue(paper))));
+        }
+    }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    reportPaletteImage(image, kPictureColours, colours).save(&buffer, "PNG");
+    reportPaletteImage(image, kPictureColours, colours, shades).save(&buffer, "PNG");
     return png;
 }
 

@@ -131,16 +131,18 @@ bool paintReportPicture(QPainter &painter, const ReportDrawItem &item, const QRe
 
 // A picture item as a PNG of the given size in pixels (for the writers that cannot hold vectors),
 // in a few colours of its own (see reportPaletteImage): every colour the drawing paints with stays
-// exact, however little of it shows. Empty when the picture cannot be drawn. Safe to call from
+// exact, however little of it shows, and the smoothed edges of its texts keep to shades between
+// each text's colour and the paper. Empty when the picture cannot be drawn. Safe to call from
 // several threads at once.
 [[nodiscard]] QByteArray reportPictureAsPng(const ReportDrawItem &item, const QSize &size);
 
-// The image with a palette of its own colours: each colour of drawn that the image holds, then its
-// most frequent other colours, exactly, up to colours (2 to 256) in all or as many as the drawn
-// ones take (256 at most); any other colour as the nearest of those. An image of more colours than
-// a drawing has (a photograph) is reduced by Qt's own conversion instead.
-[[nodiscard]] QImage reportPaletteImage(const QImage &image, int colours = 256,
-                                        const QList<QRgb> &drawn = {});
+// The image with a palette of its own colours: each colour of drawn that the image holds, and its
+// most frequent other colours, exactly, up to colours (2 to 256) together or as many as the drawn
+// ones take; besides them each of shades, whether the image holds it or not (256 at most in all).
+// Any other colour as the nearest of those. An image of more colours than a drawing has (a
+// photograph) is reduced by Qt's own conversion instead.
+[[nodiscard]] QImage reportPaletteImage(const QImage &image, int colours = 256, const QList<QRgb> &drawn = {},
+                                        const QList<QRgb> &shades = {});
 
 // Letter pages, text as text, pictures as vectors, fonts embedded. False when nothing or not
 // everything could be written, or when progress stopped it (Writing, page by page).

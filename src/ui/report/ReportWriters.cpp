@@ -69,7 +69,11 @@ bool writeReportHtml(const ReportPreparedReport &report, QIODevice &device, cons
         ".page{position:relative;overflow:hidden;background:#ffffff;margin:0 0 16px 0;"
         "border-bottom:1px dashed #c0c0c0;}\n"
         ".page>*{position:absolute;box-sizing:border-box;margin:0;padding:0;}\n"
-        ".t{font-family:Arial,'Liberation Sans',sans-serif;white-space:pre-wrap;overflow:visible;}\n");
+        // A word longer than its box (a name typed without blanks) breaks where it must, as on the
+        // PDF's pages, instead of running over its neighbours and off the page; every other text
+        // still breaks at its blanks. word-wrap for browsers that do not know "anywhere".
+        ".t{font-family:Arial,'Liberation Sans',sans-serif;white-space:pre-wrap;overflow:visible;"
+        "word-wrap:break-word;overflow-wrap:anywhere;}\n");
     // Printed, each page fills a sheet of its own paper: no sheet margin, a break between two pages
     // and none within one, and without the screen's gap and rule, which would push every later page
     // down the sheets. The first page's paper is every sheet's; a page of other paper names a rule

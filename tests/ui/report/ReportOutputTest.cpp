@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -476,6 +477,143 @@ TEST_F(ReportOutput, HtmlPrintsEachPageOnASheetOfItsOwn)
                           .arg(reportPage.paperPx.height(), 0, 'f', 2));
             EXPECT_EQ(sheetRule->declarations.at(QStringLiteral("margin")), QStringLiteral("0"));
         }
+    }
+}
+
+// How strongly selector reaches a text box of the HTML (a div of class "t" in a page block): its
+// specificity (ten per class, one per element name), or -1 when it does not reach one. A selector
+// of a form the test does not read fails rather than pass unread.
+int textBoxSpecificity(const QString &selector)
+{
+    const QStringList compounds = QString(selector).replace(u'>', u' ').split(u' ', Qt::SkipEmptyParts);
+    if (compounds.isEmpty() || selector.startsWith(u'@') || selector.contains(u'+') ||
+        selector.contains(u'~')) {
+        return -1;
+    }
+    static const QStringList kReaching{QStringLiteral("*"), QStringLiteral("div"), QStringLiteral(".t"),
+                                       QStringLiteral("div.t")};
+    static const QStringList kAncestors{QStringLiteral(".page"), QStringLiteral("div.page"),
+                                        QStringLiteral("body"), QStringLiteral("html")};
+    if (!kReaching.contains(compounds.last())) {
+        EXPECT_FALSE(compounds.last().contains(QStringLiteral(".t")) || compounds.last().startsWith(u'*') ||
+                     compounds.last().startsWith(QStringLiteral("div")))
+            << "a selector the test cannot read: " << selector.toStdString();
+        return -1;
+    }
+    int specificity = 0;
+    for (qsizetype i = 0; i < compounds.size(); ++i) {
+        if (i + 1 < compounds.size() && !kAncestors.contains(compounds[i])) {
+            return -1;
+        }
+        specificity +=
+            10 * static_cast<int>(compounds[i].count(u'.')) + (compounds[i].front().isLetter() ? 1 : 0);
+    }
+    return specificity;
+}
+
+// The declarations that hold for a text box of inline style, on the screen or printed: the sheet's
+// rules that reach it, the more specific and then the later winning, and its own style above all.
+std::map<QString, QString> textBoxStyle(const std::vector<CssRule> &rules, bool printed,
+                                        const QString &inlineStyle)
+{
+    std::map<QString, std::pair<int, QString>> chosen;
+    const auto take = [&chosen](const std::map<QString, QString> &declarations, int specificity) {
+        for (const auto &[property, value] : declarations) {
+            // The older name of the same property.
+            const QString name = property == u"word-wrap" ? QStringLiteral("overflow-wrap") : property;
+            const auto found = chosen.find(name);
+            if (found == chosen.end() || found->second.first <= specificity) {
+                chosen[name] = {specificity, value};
+            }
+        }
+    };
+    for (const CssRule &rule : rules) {
+        if (!rule.media.isEmpty() && !(printed && rule.media == u"print")) {
+            continue;
+        }
+        for (const QString &selector : rule.selector.split(u',')) {
+            const int specificity = textBoxSpecificity(selector.trimmed());
+            if (specificity >= 0) {
+                take(rule.declarations, specificity);
+            }
+        }
+    }
+    const std::vector<CssRule> own = readCss(QStringLiteral("x{%1}").arg(inlineStyle));
+    if (!own.empty()) {
+        take(own.front().declarations, std::numeric_limits<int>::max());
+    }
+    std::map<QString, QString> style;
+    for (const auto &[property, value] : chosen) {
+        style[property] = value.second;
+    }
+    return style;
+}
+
+// A word longer than its box (a name typed without blanks) breaks inside the box, on the screen
+// and printed, as the PDF breaks it, instead of running over the texts beside it and off the page.
+// Every other text keeps its look: it still breaks at its blanks and keeps them as typed, an
+// ordinary word stays whole, and nothing of a text is cut.
+TEST_F(ReportOutput, HtmlTextBoxesBreakAWordLongerThanTheirWidth)
+{
+    const QByteArray html = reportToHtml(sampleReport());
+    const std::vector<CssRule> rules = readCss(htmlStyleAndPages(html).first);
+    QStringList boxStyles;
+    QXmlStreamReader xml(html);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"div" &&
+            xml.attributes().value(QStringLiteral("class")) == u"t") {
+            boxStyles << xml.attributes().value(QStringLiteral("style")).toString();
+        }
+    }
+    ASSERT_GT(boxStyles.size(), 100);
+    const auto value = [](const std::map<QString, QString> &style, const char *property,
+                          const char *initial) {
+        const auto found = style.find(QLatin1String(property));
+        return found == style.end() ? QString::fromLatin1(initial) : found->second;
+    };
+    const std::pair<const char *, bool> media[] = {{"on the screen", false}, {"printed", true}};
+    for (const auto &[where, printed] : media) {
+        SCOPED_TRACE(where);
+        std::map<QString, int> problems; // each problem with the number of boxes that have it
+        for (const QString &boxStyle : boxStyles) {
+            const std::map<QString, QString> style = textBoxStyle(rules, printed, boxStyle);
+            const QString overflowWrap = value(style, "overflow-wrap", "normal");
+            const QString wordBreak = value(style, "word-break", "normal");
+            const QString whiteSpace = value(style, "white-space", "normal");
+            QStringList own;
+            if (style.count(QStringLiteral("width")) == 0) {
+                own << QStringLiteral("no width to break its lines in");
+            }
+            if (overflowWrap != u"anywhere" && overflowWrap != u"break-word" && wordBreak != u"break-word" &&
+                wordBreak != u"break-all") {
+                own << QStringLiteral("a long word runs on (overflow-wrap %1, word-break %2)")
+                           .arg(overflowWrap, wordBreak);
+            }
+            if (wordBreak != u"normal" && wordBreak != u"break-word") {
+                own << QStringLiteral("an ordinary word may break or a line run on (word-break %1)")
+                           .arg(wordBreak);
+            }
+            if (whiteSpace != u"pre-wrap" && whiteSpace != u"break-spaces") {
+                own << QStringLiteral("blanks not kept as typed or lines not broken (white-space %1)")
+                           .arg(whiteSpace);
+            }
+            for (const char *property : {"overflow", "overflow-x", "overflow-y"}) {
+                if (value(style, property, "visible") != u"visible") {
+                    own << QStringLiteral("a text is cut (%1 %2)")
+                               .arg(QLatin1String(property), value(style, property, "visible"));
+                }
+            }
+            for (const QString &problem : own) {
+                ++problems[problem];
+            }
+        }
+        QStringList described;
+        for (const auto &[problem, boxes] : problems) {
+            described
+                << QStringLiteral("%1 of %2 text boxes: %3").arg(boxes).arg(boxStyles.size()).arg(problem);
+        }
+        EXPECT_EQ(described.join(u'\n').toStdString(), "");
     }
 }
 
