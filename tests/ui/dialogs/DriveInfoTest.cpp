@@ -11,6 +11,7 @@
 
 #include "FakePrinterDialogs.h"
 #include "FakeServices.h"
+#include "PrintCases.h"
 #include "KvsEnergy.h"
 #include "KvsPrinting.h"
 #include "KvsUnitConversion.h"
@@ -494,28 +495,15 @@ TEST_F(DriveSheet, APrintThatFailsSaysSoAndLeavesThePrinterToTheNext)
     SelectedDriveIndex = 0;
     shownSheet();
     QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("missing/sheet.pdf"));
-    struct Print
-    {
-        const char *name;
-        QString output;
-        QString message; // empty: printed
-    };
-    const Print prints[] = {
-        {"NoFile", QString(), QStringLiteral("No printer is installed.")},
-        {"MissingFolder", missing,
-         QStringLiteral("An error has occurred while printing.\n\n") + missing +
-             QStringLiteral("\nNo such file or directory")},
-        {"ToAFile", dir.filePath(QStringLiteral("sheet.pdf")), QString()},
-    };
+    const auto prints = testsupport::failedThenPrintedToAFile(dir.path(), QStringLiteral("sheet.pdf"));
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     SetProgramPrinter(&printer);
     setPrinterBoxAnswer([] { return 1; });
-    for (const Print &print : prints) {
+    for (const testsupport::PrintCase &print : prints) {
         SCOPED_TRACE(print.name);
-        printer.setOutputFileName(print.output);
-        ASSERT_EQ(printer.outputFileName(), print.output) << "the printer takes the next file";
+        printer.setOutputFileName(print.file);
+        ASSERT_EQ(printer.outputFileName(), print.file) << "the printer takes the next file";
         if (!print.message.isEmpty()) {
             m_services.expectMessage(KvsMessageKind::Plain, print.message, KvsMessageButtons::Ok,
                                      KvsMessageAnswer::Ok);
@@ -526,7 +514,7 @@ TEST_F(DriveSheet, APrintThatFailsSaysSoAndLeavesThePrinterToTheNext)
         EXPECT_TRUE(shown("PrintButton"));
         EXPECT_TRUE(shown("CtrlOK"));
     }
-    EXPECT_TRUE(QFile::exists(prints[2].output));
+    EXPECT_TRUE(QFile::exists(prints[2].file));
     SetProgramPrinter(nullptr);
 }
 

@@ -16,6 +16,7 @@
 
 #include "FakePrinterDialogs.h"
 #include "FakeServices.h"
+#include "PrintCases.h"
 #include "LayoutCheck.h"
 #include "NamedCase.h"
 #include "PrintSetup2.h"
@@ -360,21 +361,8 @@ TEST_F(ProjectInformationOfTheEditor, AFailedPrintLeavesTheNextPrintItsOwnFile)
     TProjectInfo info(nullptr);
     info.show();
     QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("no/such/info.pdf"));
-    struct Print
-    {
-        const char *name;
-        QString file; // empty: the print dialog chose none
-        QString message;
-    };
-    const Print prints[] = {
-        {"NoPrinter", QString(), QStringLiteral("No printer is installed.")},
-        {"MissingFolder", missing,
-         QStringLiteral("An error has occurred while printing.\n\n") + missing +
-             QStringLiteral("\nNo such file or directory")},
-        {"ToAFile", dir.filePath(QStringLiteral("info.pdf")), QString()},
-    };
-    for (const Print &print : prints) {
+    const auto prints = testsupport::failedThenPrintedToAFile(dir.path(), QStringLiteral("info.pdf"));
+    for (const testsupport::PrintCase &print : prints) {
         SCOPED_TRACE(print.name);
         printerDialogs.pdfFile = print.file;
         if (!print.message.isEmpty()) {

@@ -25,6 +25,7 @@
 #include "KvsEnergyProject.h"
 #include "KvsEnergyUiHelper.h"
 #include "LayoutCheck.h"
+#include "PrintCases.h"
 #include "ReportOutputUi.h"
 #include "ReportPainter.h"
 #include "ReportTestSupport.h"
@@ -391,22 +392,8 @@ TEST_F(FanReport, AFailedPrintPageLeavesTheNextPrintItsOwnFile)
     form().Calculate_Single_System(1, 0);
     form().findChild<QWidget *>(QStringLiteral("PageControl1"))->hide();
     form().findChild<QWidget *>(QStringLiteral("GraphPanel"))->show();
-    const QString missing = m_temp.filePath(QStringLiteral("no/such/chart.pdf"));
-    const QString chart = m_temp.filePath(QStringLiteral("chart.pdf"));
-    struct Print
-    {
-        const char *name;
-        QString file; // null: the set-up leaves the printer without one
-        QString message;
-    };
-    const Print prints[] = {
-        {"NoPrinter", QString(), QStringLiteral("No printer is installed.")},
-        {"MissingFolder", missing,
-         QStringLiteral("An error has occurred while printing.\n\n") + missing +
-             QStringLiteral("\nNo such file or directory")},
-        {"ToAFile", chart, QString()},
-    };
-    for (const Print &print : prints) {
+    const auto prints = testsupport::failedThenPrintedToAFile(m_temp.path(), QStringLiteral("chart.pdf"));
+    for (const testsupport::PrintCase &print : prints) {
         SCOPED_TRACE(print.name);
         m_ui.setupLeavesTheFile = print.file.isNull();
         m_ui.printTo = print.file;
@@ -416,6 +403,7 @@ TEST_F(FanReport, AFailedPrintPageLeavesTheNextPrintItsOwnFile)
         }
         form().PrintGraphClick();
     }
+    const QString chart = prints[2].file;
     EXPECT_EQ(form().Printer()->outputFileName().toStdString(), chart.toStdString());
     const ToolResult info = runTool(QStringLiteral("pdfinfo"), {chart});
     EXPECT_TRUE(info.out.contains(QStringLiteral("Pages:           1"))) << info.out.toStdString();
