@@ -1,6 +1,7 @@
 #pragma once
 
-// What a tool tip shows a user: a tool tip lays out a text that looks like markup as rich text.
+// What a tool tip shows a user: a tool tip lays out a text that looks like markup as rich text, and
+// a zero width space (a chance to break a line) shows nothing.
 
 #include <QString>
 #include <QTextDocument>
@@ -9,12 +10,13 @@ namespace testsupport {
 
 inline QString shownToolTip(const QString &toolTip)
 {
-    if (!Qt::mightBeRichText(toolTip)) {
-        return toolTip;
+    QString shown = toolTip;
+    if (Qt::mightBeRichText(toolTip)) {
+        QTextDocument document;
+        document.setHtml(toolTip);
+        shown = document.toPlainText();
     }
-    QTextDocument document;
-    document.setHtml(toolTip);
-    return document.toPlainText();
+    return shown.remove(QChar(0x200B));
 }
 
 } // namespace testsupport

@@ -738,7 +738,25 @@ QString plainTextToolTip(const QString &text)
     if (text.isEmpty()) {
         return {};
     }
-    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+    // A tool tip keeps a word on one line however long it is: a long name without blanks would run
+    // off the screen. Invisible break chances inside such a word let it wrap like the rest.
+    constexpr int kUnbrokenCharacters = 40;
+    QString breakable;
+    breakable.reserve(text.size() + text.size() / kUnbrokenCharacters);
+    int run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (run >= kUnbrokenCharacters && !c.isLowSurrogate() && !c.isMark()) {
+            breakable += QChar(0x200B); // zero width space
+            run = 0;
+        }
+        breakable += c;
+        if (!c.isSpace()) {
+            ++run;
+        }
+    }
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + breakable.toHtmlEscaped() +
            QStringLiteral("</p>");
 }
 

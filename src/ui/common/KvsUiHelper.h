@@ -195,8 +195,8 @@ void takeTypedNumberMarks(QLineEdit *edit);
 
 // The tool tip that shows a text a user or a file typed (a project or system name) as it is: a
 // tool tip takes a text that looks like markup ("<b>x</b>") as markup, so the text is escaped
-// inside rich text that keeps its blanks and wraps a long text into lines. Empty for an empty text
-// (no tool tip).
+// inside rich text that keeps its blanks and wraps a long text into lines, a long word too. Empty
+// for an empty text (no tool tip).
 [[nodiscard]] QString plainTextToolTip(const QString &text);
 
 // ---- Edits and pictures ----

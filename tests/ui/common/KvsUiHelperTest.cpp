@@ -13,14 +13,17 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "NamedCase.h"
+#include "ShownToolTip.h"
 #include "WindowTestSettings.h"
 
 #include "KvsShared.h"
@@ -1099,5 +1102,56 @@ TEST(RunWhenFirstShown, RunsOnceBeforeTheFirstPaintOrAtOnceWhenShown)
     RunWhenFirstShown(nullptr, [&] { ++runs; });
     EXPECT_EQ(runs, 2);
 }
+
+// ---- Tool tips ----
+
+struct ToolTipCase
+{
+    const char *name;
+    QString text;
+};
+
+class PlainTextToolTip : public ::testing::TestWithParam<ToolTipCase>
+{
+};
+
+// A name as long as a project file keeps, with or without blanks, is shown whole and as typed,
+// within the screen's width: a word too long for a line breaks inside.
+TEST_P(PlainTextToolTip, ShowsAnyNameWholeWithinTheScreen)
+{
+    const ToolTipCase &c = GetParam();
+    QToolTip::showText(QPoint(0, 0), plainTextToolTip(c.text));
+    const QWidget *tip = nullptr;
+    for (const QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible()) {
+            tip = widget;
+        }
+    }
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(str(testsupport::shownToolTip(QToolTip::text())), str(c.text));
+    const QRect screen = tip->screen()->availableGeometry();
+    EXPECT_LE(tip->width(), screen.width());
+    EXPECT_LE(tip->height(), screen.height());
+    QToolTip::hideText();
+}
+
+QString repeatedTo(const QString &pattern, qsizetype length)
+{
+    QString text;
+    while (text.size() < length) {
+        text += pattern;
+    }
+    text.truncate(length);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PlainTextToolTip,
+    ::testing::Values(ToolTipCase{"Short", QStringLiteral("P2")},
+                      ToolTipCase{"NoBlanks",
+                                  repeatedTo(QStringLiteral("K\u00fchlwasserpumpe\U0001D400Nord"), 1024)},
+                      ToolTipCase{"Blanks", repeatedTo(QStringLiteral("K\u00fchlwasser Nord "), 1023) + u'x'},
+                      ToolTipCase{"LooksLikeMarkup", QStringLiteral("<b>Boiler</b>&amp;feed")}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
