@@ -3,6 +3,9 @@
 #include <map>
 #include <tuple>
 
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -1425,6 +1428,16 @@ struct FailedPrintCase
     bool previewToo;
 };
 
+// Makes folder a read-only mount for this process alone (a mount namespace of its own). False
+// where the system allows none.
+bool mountReadOnly(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 class FailedPrint : public EnergyReportFixture,
                     public ::testing::WithParamInterface<std::tuple<FailedPrintCase, PrintPath>>
 {
@@ -1453,9 +1466,9 @@ protected:
 TEST_P(FailedPrint, KeepsTheEarlierFileAndNamesTheFileAndTheReason)
 {
     const auto &[c, path] = GetParam();
-    if (std::string(c.name) == "ReadOnlyFolder" && geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
-    }
+    // Root writes into a folder without write permission: for root the folder is mounted
+    // read-only instead, in a mount namespace of the child that prints.
+    const bool readOnlyMount = std::string(c.name) == "ReadOnlyFolder" && geteuid() == 0;
     const uint8_t mode = path == PrintPath::Step5 ? kReportPrint : kReportPreview;
     m_ui.printFromPreview = path == PrintPath::Preview;
     rlim_t limit = c.limit;
@@ -1477,13 +1490,21 @@ TEST_P(FailedPrint, KeepsTheEarlierFileAndNamesTheFileAndTheReason)
     }
     m_ui.printTo = target;
     c.arrange(m_ui, folder, target);
-    const QString expected =
-        c.reason.isEmpty()
-            ? QString()
-            : QStringLiteral("An error has occurred while printing.\n\n") + target + u'\n' + c.reason;
-    const int result =
-        filesizelimit::runUnderFileSizeLimit(limit, [&] { return runAndCompare(mode, expected); });
+    const QString reason = readOnlyMount ? QStringLiteral("Read-only file system") : c.reason;
+    const QString expected = reason.isEmpty() ? QString()
+                                              : QStringLiteral("An error has occurred while printing.\n\n") +
+                                                    target + u'\n' + reason;
+    constexpr int kNoReadOnlyMount = 97;
+    const int result = filesizelimit::runUnderFileSizeLimit(limit, [&] {
+        if (readOnlyMount && !mountReadOnly(folder)) {
+            return kNoReadOnlyMount;
+        }
+        return runAndCompare(mode, expected);
+    });
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (result == kNoReadOnlyMount) {
+        GTEST_SKIP() << "root writes into read-only folders, and this system gives no read-only mount";
+    }
     EXPECT_EQ(result, 0) << "the message (the child's shown above)";
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("printed.pdf")});
