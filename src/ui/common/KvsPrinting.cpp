@@ -196,6 +196,14 @@ private:
     QString m_path;
 };
 
+// Every page of a document of pageCount pages (0-based), in order.
+std::vector<int> everyPage(int pageCount)
+{
+    std::vector<int> pages(static_cast<std::size_t>(std::max(pageCount, 0)));
+    std::iota(pages.begin(), pages.end(), 0);
+    return pages;
+}
+
 // Paints sheets (page numbers, 0-based) onto printer, one page each.
 KvsPrintOutcome paintSheets(QPrinter &printer, const std::vector<int> &sheets,
                             const KvsPagePainter &paintPage, const KvsSheetProgress &progress)
@@ -281,8 +289,7 @@ std::vector<int> printedPages(const QPrinter &printer, int pageCount)
             }
         }
     } else {
-        pages.resize(static_cast<std::size_t>(std::max(pageCount, 0)));
-        std::iota(pages.begin(), pages.end(), 0);
+        pages = everyPage(pageCount);
     }
     // A printer that makes the copies itself gets the pages once.
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
@@ -363,9 +370,7 @@ KvsPrintResult printPages(QPrinter &printer, int pageCount, const KvsPagePainter
                           const KvsSheetProgress &progress)
 {
     if (isPrintPreview(printer)) {
-        std::vector<int> every(static_cast<std::size_t>(std::max(pageCount, 0)));
-        std::iota(every.begin(), every.end(), 0);
-        return {paintSheets(printer, every, paintPage, {}), QString(), QString()};
+        return {paintSheets(printer, everyPage(pageCount), paintPage, {}), QString(), QString()};
     }
     KvsPrintResult result;
     result.file = printer.outputFileName();

@@ -62,9 +62,7 @@ public:
     {
 #ifdef Q_OS_WIN
         // Held through the file's own handle, which the system closes with the process.
-        m_lock.emplace(fileName);
-        m_lock->setStaleLockTime(0);
-        (void)m_lock->tryLock(0);
+        (void)tryHold(fileName);
         return true;
 #else
         const QByteArray name = QFile::encodeName(fileName);
@@ -74,20 +72,16 @@ public:
         }
         // A file system without these locks leaves the file unheld: no clean-up can take it either.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            ::close(fd);
-            return false;
+            return dropped(fd);
         }
         // Taken and removed by a clean-up before the hold was on, the file has gone from its name.
         struct stat held = {};
         struct stat named = {};
         if (::fstat(fd, &held) != 0 || ::stat(name.constData(), &named) != 0 || held.st_dev != named.st_dev ||
             held.st_ino != named.st_ino) {
-            ::close(fd);
-            return false;
+            return dropped(fd);
         }
-        m_fd = fd;
-        m_name = name;
-        return true;
+        return kept(fd, name);
 #endif
     }
 
@@ -96,9 +90,7 @@ public:
     [[nodiscard]] bool takeEnded(const QString &fileName)
     {
 #ifdef Q_OS_WIN
-        m_lock.emplace(fileName);
-        m_lock->setStaleLockTime(0);
-        return m_lock->tryLock(0);
+        return tryHold(fileName);
 #else
         // Older versions held their lock files the same way (through QLockFile), so their runs
         // are told apart alike; what such a file says of its owner plays no part.
@@ -108,12 +100,9 @@ public:
             return false;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            return false;
+            return dropped(fd);
         }
-        m_fd = fd;
-        m_name = name;
-        return true;
+        return kept(fd, name);
 #endif
     }
 
@@ -135,8 +124,28 @@ public:
 
 private:
 #ifdef Q_OS_WIN
+    bool tryHold(const QString &fileName)
+    {
+        m_lock.emplace(fileName);
+        m_lock->setStaleLockTime(0);
+        return m_lock->tryLock(0);
+    }
+
     std::optional<QLockFile> m_lock;
 #else
+    // Holds fd, open on the lock file name, until release.
+    bool kept(int fd, const QByteArray &name)
+    {
+        m_fd = fd;
+        m_name = name;
+        return true;
+    }
+    static bool dropped(int fd)
+    {
+        ::close(fd);
+        return false;
+    }
+
     int m_fd = -1;
     QByteArray m_name;
 #endif

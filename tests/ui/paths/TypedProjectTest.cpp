@@ -641,13 +641,13 @@ TEST_P(LongestTexts, AreSavedAndShownAgainWhole)
                                             {"UtilityName", 2, nullptr, "UNM"},
                                             {"SystemIndentification", 3, nullptr, "APP"},
                                             {"CatNumber", 3, nullptr, "CAT"}};
-    const std::array<const char *, 10> labelCombos = {
-        "ccbStp3_EditSyst_FlowPercLabl1", "ccbStp3_EditSyst_FlowPercLabl2", "ccbStp3_EditSyst_FlowPercLabl3",
-        "ccbStp3_EditSyst_FlowPercLabl4", "ccbStp3_EditSyst_FlowPercLabl5", "ccbStp3_EditSyst_FlowPercLabl6",
-        "ccbStp3_EditSyst_FlowPercLabl7", "ccbStp3_EditSyst_FlowPercLabl8", "ccbStp3_EditSyst_FlowPercLabl9",
-        "ccbStp3_EditSyst_FlowPercLabl10"};
-    for (const char *combo : labelCombos) {
-        fields.push_back({combo, 3, nullptr, nullptr});
+    // The ten duty-point label combos of step 3.
+    std::vector<QByteArray> labelCombos;
+    for (int i = 1; i <= 10; ++i) {
+        labelCombos.push_back("ccbStp3_EditSyst_FlowPercLabl" + QByteArray::number(i));
+    }
+    for (const QByteArray &combo : labelCombos) {
+        fields.push_back({combo.constData(), 3, nullptr, nullptr});
     }
     std::map<QString, QString> texts;
     for (const LongestTextField &f : fields) {
